@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace vetrolet {
+
+enum class GameErrorKind {
+    CannotOpen,    // the file is missing or cannot be opened for update
+    BadArchive,    // the archive's directory runs past the end of the file, or similar damage
+    ReadFailed,    // reading stopped short
+    WriteFailed,   // a write or a flush failed (a full disk, say)
+};
+
+// A game file that could not be read or changed. The file is named so that the caller can show
+// it; `detail` says what went wrong in one line.
+class GameFileError : public std::runtime_error {
+public:
+    GameFileError(GameErrorKind kind, std::filesystem::path file, const std::string& detail)
+        : std::runtime_error(file.string() + ": " + detail), kind_(kind), file_(std::move(file)) {}
+
+    GameErrorKind kind() const { return kind_; }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    GameErrorKind kind_;
+    std::filesystem::path file_;
+};
+
+}  // namespace vetrolet

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace vetrolet {
+
+// A bounds-checked cursor over a file. Every read first checks that it ends inside the file,
+// whose length is taken once when it is opened, so a count or size read from the file can never
+// make it read past the end or allocate more than the file holds. Failures throw PackageError
+// with the offset at which the read would have started.
+class ByteReader {
+public:
+    explicit ByteReader(const std::filesystem::path& file);
+    ~ByteReader();
+    ByteReader(const ByteReader&) = delete;
+    ByteReader& operator=(const ByteReader&) = delete;
+
+    std::uint64_t size() const { return size_; }
+    std::uint64_t tell() const { return pos_; }
+    std::uint64_t remaining() const { return size_ - pos_; }
+    void seek(std::uint64_t offset);
+
+    std::uint8_t u8(const char* what);
+    std::uint16_t u16(const char* what);
+    std::uint32_t u32(const char* what);
+    std::string bytes(std::uint64_t count, const char* what);
+    void skip(std::uint64_t count, const char* what);
+
+    // Reads `count` bytes at `offset` without moving the cursor.
+    std::string bytes_at(std::uint64_t offset, std::uint64_t count, const char* what);
+
+private:
+    void require(std::uint64_t count, const char* what) const;
+
+    std::FILE* file_ = nullptr;
+    std::uint64_t size_ = 0;
+    std::uint64_t pos_ = 0;
+};
+
+}  // namespace vetrolet

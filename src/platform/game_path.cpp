@@ -1,0 +1,80 @@
+#include "platform/game_path.h"
+
+#include "platform/cp1251.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+fs::path wine_prefix() {
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') return prefix;
+    const char* home = std::getenv("HOME");
+    return fs::path(home != nullptr ? home : "") / ".wine";
+}
+
+// The component as it stands in `folder`, or as written when nothing there matches it.
+fs::path match_component(const fs::path& folder, const std::string& component) {
+    std::error_code ec;
+    const fs::path exact = folder / component;
+    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (equal_ignoring_ascii_case(name, component)) return folder / name;
+    }
+    return exact;
+}
+
+}  // namespace
+
+fs::path resolve_game_path(std::string_view windows_path) {
+    std::string text = cp1251_to_utf8(windows_path);
+    for (char& c : text) {
+        if (c == '\\') c = '/';
+    }
+    fs::path result;
+    std::string_view rest = text;
+    if (text.size() >= 2 && text[1] == ':' &&
+        ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'))) {
+        const char drive = static_cast<char>(text[0] | 0x20);
+        result = wine_prefix() / "dosdevices" / (std::string(1, drive) + ":");
+        rest.remove_prefix(2);
+    } else if (!text.empty() && text[0] == '/') {
+        result = "/";
+    }
+    std::size_t pos = 0;
+    while (pos < rest.size()) {
+        const std::size_t end = std::min(rest.find('/', pos), rest.size());
+        const std::string component(rest.substr(pos, end - pos));
+        pos = end + 1;
+        if (component.empty() || component == ".") continue;
+        result = component == ".." ? result / component : match_component(result, component);
+    }
+    return result;
+}
+
+bool reset_file_attributes(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (ec || !fs::exists(st)) return true;
+    if ((st.permissions() & fs::perms::owner_write) != fs::perms::none) return true;
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ec);
+    return !ec;
+}
+
+}  // namespace vetrolet
