@@ -1,0 +1,37 @@
+#include "platform/temp_folder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+fs::path private_temp_folder() {
+    fs::path folder;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+        folder = fs::path(runtime) / "vetrolet";
+    } else {
+        const char* tmp = std::getenv("TMPDIR");
+        folder = fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / ("vetrolet-" + std::to_string(::getuid()));
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw std::runtime_error("cannot create the temporary folder " + folder.string() + ": " + std::strerror(errno));
+    }
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) {
+        throw std::runtime_error("cannot use the temporary folder " + folder.string() + ": " + std::strerror(errno));
+    }
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+        throw std::runtime_error("the temporary folder " + folder.string() +
+                                 " is not a private folder of this user; remove it and try again");
+    }
+    return folder;
+}
+
+}  // namespace vetrolet

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+
+namespace vetrolet {
+
+// The private folder that stands in for %TEMP%: $XDG_RUNTIME_DIR/vetrolet when that is set,
+// else ${TMPDIR:-/tmp}/vetrolet-<uid>. It is created with mode 0700 when missing, and refused
+// (std::runtime_error with the reason) when it exists but is a link, is not a folder, belongs to
+// another user or is open to others, since its file names are fixed and would otherwise let
+// another user plant or read them.
+std::filesystem::path private_temp_folder();
+
+}  // namespace vetrolet
