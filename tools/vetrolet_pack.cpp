@@ -1,0 +1,141 @@
+// vetrolet-pack: builds installers from a manifest, shows and extracts their packages, and
+// installs or removes a mod from the terminal.
+
+#include "commands.h"
+#include "manifest.h"
+#include "package/package_error.h"
+#include "platform/cp1251.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vetrolet;
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  vetrolet-pack build MANIFEST.json -o INSTALLER [--stub FILE]\n"
+    "  vetrolet-pack inspect FILE [--json]\n"
+    "  vetrolet-pack extract FILE DIR\n"
+    "  vetrolet-pack install FILE --game DIR [--vehicle NAME]\n"
+    "  vetrolet-pack remove FILE --game DIR\n";
+
+int fail(const std::string& reason) {
+    std::cerr << "vetrolet-pack: " << reason << '\n';
+    return 1;
+}
+
+// The program part that goes before the package: the given stub's first PACKAGE_OFFSET bytes
+// (so an existing installer serves too), else the installer program of this build, else zeros.
+std::string load_stub(const std::string& path) {
+    std::string chosen = path;
+#ifdef VETROLET_DEFAULT_STUB
+    if (chosen.empty()) chosen = VETROLET_DEFAULT_STUB;
+#endif
+    if (chosen.empty()) return std::string(PACKAGE_OFFSET, '\0');
+    std::ifstream in(chosen, std::ios::binary);
+    if (!in) throw tool::ManifestError("cannot read the stub " + chosen);
+    std::string stub(PACKAGE_OFFSET, '\0');
+    in.read(stub.data(), static_cast<std::streamsize>(stub.size()));
+    if (static_cast<std::uint64_t>(in.gcount()) != PACKAGE_OFFSET) {
+        throw tool::ManifestError("the stub " + chosen + " is shorter than " + std::to_string(PACKAGE_OFFSET) + " bytes");
+    }
+    return stub;
+}
+
+}  // namespace
+
+int run_build(const std::vector<std::string>& args) {
+    std::string manifest, output, stub;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size()) output = args[++i];
+        else if (args[i] == "--stub" && i + 1 < args.size()) stub = args[++i];
+        else if (manifest.empty() && !args[i].starts_with("-")) manifest = args[i];
+        else return fail(std::string("build: unexpected argument \"") + args[i] + "\"\n" + kUsage);
+    }
+    if (manifest.empty() || output.empty()) return fail(std::string("build needs a manifest and -o INSTALLER\n") + kUsage);
+    try {
+        tool::build_installer(manifest, load_stub(stub), output);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    return 0;
+}
+
+int run_inspect(const std::vector<std::string>& args) {
+    std::string file;
+    bool json = false;
+    for (const std::string& a : args) {
+        if (a == "--json") json = true;
+        else if (file.empty() && !a.starts_with("-")) file = a;
+        else return fail("inspect: unexpected argument \"" + a + "\"\n" + kUsage);
+    }
+    if (file.empty()) return fail(std::string("inspect needs a file\n") + kUsage);
+    try {
+        const ModPackage package = read_package(file);
+        const auto description = tool::describe_package(package);
+        if (json) {
+            std::cout << description.dump(2) << '\n';
+            return 0;
+        }
+        // The same facts as the JSON, a line each, for people.
+        for (const auto& [key, value] : description.items()) {
+            if (!value.is_array()) {
+                std::cout << key << ": " << (value.is_string() ? value.get<std::string>() : value.dump()) << '\n';
+                continue;
+            }
+            std::cout << key << ": " << value.size() << '\n';
+            for (const auto& record : value) {
+                std::cout << "  ";
+                bool first = true;
+                for (const auto& [field, v] : record.items()) {
+                    if (field == "edits") continue;
+                    std::cout << (first ? "" : ", ") << field << " " << (v.is_string() ? v.get<std::string>() : v.dump());
+                    first = false;
+                }
+                std::cout << '\n';
+                if (record.contains("edits")) {
+                    for (const auto& edit : record["edits"]) std::cout << "    edit " << edit.dump() << '\n';
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        return fail(file + ": " + e.what());
+    }
+    return 0;
+}
+
+int run_extract(const std::vector<std::string>& args) {
+    if (args.size() != 2) return fail(std::string("extract needs a file and a folder\n") + kUsage);
+    try {
+        tool::extract_package(args[0], read_package(args[0]), args[1]);
+    } catch (const std::exception& e) {
+        return fail(args[0] + ": " + e.what());
+    }
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) return fail(std::string("no command given\n") + kUsage);
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    const std::map<std::string, int (*)(const std::vector<std::string>&)> commands = {
+        {"build", run_build}, {"inspect", run_inspect}, {"extract", run_extract},
+        {"install", run_install}, {"remove", run_remove},
+    };
+    const auto it = commands.find(command);
+    if (it == commands.end()) {
+        if (command == "--help" || command == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        return fail("unknown command \"" + command + "\"\n" + kUsage);
+    }
+    return it->second(args);
+}

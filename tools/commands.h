@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Sub-commands of vetrolet-pack. Each takes the arguments after its name, prints a one-line
+// reason on standard error when it fails, and returns the process exit status.
+int run_build(const std::vector<std::string>& args);
+int run_inspect(const std::vector<std::string>& args);
+int run_extract(const std::vector<std::string>& args);
+int run_install(const std::vector<std::string>& args);
+int run_remove(const std::vector<std::string>& args);
