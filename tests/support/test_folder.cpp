@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 TestFolder::TestFolder() {
     static std::atomic<int> counter{0};
-    const fs::path base = fs::temp_directory_path();
+    // Taken once: each folder points TMPDIR inside itself and is gone after its test.
+    static const fs::path base = fs::temp_directory_path();
     root_ = base / ("vetrolet-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(root_);
     fs::create_directories(root_);
