@@ -1,6 +1,10 @@
 #pragma once
 
-// TODO(game files): implement in data_lines.cpp.
+// The vehicle lines of the game's four data files. A vehicle's line starts with its key (see
+// vehicle_data_key) as a whole word: the key is followed by the end of the line or by a character
+// that is no ASCII letter or digit, so "monster" never takes the line of "monstera". Files are
+// bytes without any character-set conversion, lines of any length; they are written back with
+// CR LF after every line but the last, which keeps the ending it had.
 
 #include <cstdint>
 #include <string>
@@ -16,15 +20,35 @@ std::string_view data_file_path(int kind);
 
 // The whole line that replaces the vehicle's line: in an installer, the key part for the
 // vehicle (its ide prefix for kind 0, its key and a tab for 1, its key, a comma and a tab for
-// 2 and 3) in front of the package line; in an uninstaller the package line itself.
+// 2 and 3) in front of the package line; in an uninstaller the package line itself. Empty in an
+// installer for a vehicle that has no line in that file (an item, a name in no row).
 std::string new_data_line(std::string_view display_name, int kind, std::string_view package_line, bool uninstaller);
 
 // Replaces the vehicle's line in the data file of `kind` under `game_folder` (the folder text as
 // typed, Windows-1251) and returns the line it replaced, or empty when the file had none (the new
 // line is then inserted after the kind's section header, where it has one). An empty key leaves
 // the file as it was and returns empty. Throws GameFileError when the file cannot be opened for
-// update or written.
+// update or written. The file is rewritten through a temporary file beside it and a rename.
 std::string replace_data_line(std::string_view game_folder, std::string_view display_name, int kind,
                               std::string_view package_line, bool uninstaller);
+
+// The line after which a new line goes when the file has none of the vehicle's: "car4" in
+// carcols.dat for Camper, Squalo and Cement, "car" there for the others, "mods" in carmods.dat;
+// empty for the other files.
+std::string_view insertion_header(std::string_view display_name, int kind);
+
+struct DataLineEdit {
+    std::string text;      // the whole file as it is to be written
+    std::string old_line;  // the line replaced, without its line end; empty when none matched
+};
+
+// The file's text with the first line of `key` replaced by `new_line` and later lines of the key
+// dropped (each leaves an empty line at the end). When no line matches, `new_line` is inserted
+// after every line that equals `header` (nothing when `header` is empty). `key` must not be empty.
+DataLineEdit edit_data_lines(std::string_view text, std::string_view key, std::string_view new_line,
+                             std::string_view header);
+
+// Whether `line` (without its line end) is the line of `key`.
+bool data_line_matches(std::string_view line, std::string_view key);
 
 }  // namespace vetrolet

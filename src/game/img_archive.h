@@ -1,7 +1,27 @@
 #pragma once
 
-// TODO(game files): implement in img_archive.cpp; the format description goes here.
+// The game's model archive (models\gta3.img), IMG version 2. All integers are unsigned 32-bit
+// little-endian:
+//
+//   0   4       version tag "VER2" (never read or written here)
+//   4   4       entry count N
+//   8   32 x N  directory records:  0 offset  first sector of the entry's data
+//                                   4 size    the entry's length in whole sectors
+//                                   8 name    24-byte field, zero-terminated, zero-filled
+//   ...         data area: each entry's data starts on a sector boundary
+//
+// A sector is IMG_SECTOR bytes. The archive does not know an entry's exact length: data written
+// here is followed by zero bytes up to the end of its last sector. Records need not follow the
+// order of their data, and the data area may hold sectors that no record refers to; nothing here
+// ever compacts the data area or shortens the file. The directory must end at or before the
+// lowest entry's first byte, so adding a record may first move the lowest data blocks to the end.
+//
+// Names match ignoring the case of ASCII letters; when several records match, the last one in
+// directory order is used. Each call opens the archive, works and closes it again. Before a write
+// the data is in place before the directory points at it, so a failure part-way leaves the old
+// directory valid.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +30,8 @@
 namespace vetrolet {
 
 inline constexpr std::size_t IMG_SECTOR = 2048;
+// The width of a record's name field; a stored name holds at most one byte less.
+inline constexpr std::size_t IMG_NAME_FIELD = 24;
 
 // The entry's whole sectors, zero fill included; empty optional when no record matches.
 // Throws GameFileError when the archive cannot be opened or its directory is damaged.

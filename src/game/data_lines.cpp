@@ -1,0 +1,200 @@
+#include "game/data_lines.h"
+
+#include "game/game_error.h"
+#include "game/vehicles.h"
+#include "platform/game_path.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string errno_text() { return std::generic_category().message(errno); }
+
+// The key of the vehicle's line, or empty when the vehicle has no line in the file: items have
+// none in any of the four (their kind-0 key "0," is no line of the game's), nor has a name that
+// is in no row.
+std::string line_key(std::string_view display_name, int kind) {
+    const int row = vehicle_index(display_name);
+    if (row < 0 || static_cast<std::size_t>(row) >= FIRST_ITEM_ROW) return {};
+    return vehicle_data_key(display_name, kind);
+}
+
+class OpenFile {
+public:
+    OpenFile(std::FILE* file) : file_(file) {}
+    ~OpenFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    std::FILE* get() const { return file_; }
+    // Flushes and closes; false when either failed.
+    bool close() {
+        std::FILE* file = file_;
+        file_ = nullptr;
+        const bool flushed = std::fflush(file) == 0;
+        return std::fclose(file) == 0 && flushed;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+// Opened for update, as the file will be changed, though only read here: a file that cannot be
+// opened so is reported before anything is written.
+std::string read_for_update(const fs::path& file) {
+    OpenFile in(std::fopen(file.c_str(), "rb+"));
+    if (in.get() == nullptr) throw GameFileError(GameErrorKind::CannotOpen, file, "cannot open for update: " + errno_text());
+    std::string text;
+    char chunk[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) text.append(chunk, n);
+    if (std::ferror(in.get())) throw GameFileError(GameErrorKind::ReadFailed, file, "reading failed: " + errno_text());
+    return text;
+}
+
+fs::path temporary_beside(const fs::path& file, std::FILE*& out) {
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = file.parent_path() / ("." + file.filename().string() + ".vetrolet-" +
+                                                         std::to_string(stamp % 1000000007ULL) + "-" + std::to_string(counter++));
+        out = std::fopen(candidate.c_str(), "wbx");
+        if (out != nullptr) return candidate;
+        if (errno != EEXIST) break;
+    }
+    throw GameFileError(GameErrorKind::CannotOpen, file, "cannot create a temporary file beside it: " + errno_text());
+}
+
+// Writes the whole file anew through a temporary file in the same folder and a rename, so the
+// file is either the old one or the new one, whatever happens in between. A link is followed, so
+// that it stays a link.
+void replace_file_contents(const fs::path& file, std::string_view bytes) {
+    std::error_code ec;
+    fs::path target = file;
+    if (fs::is_symlink(file, ec)) target = fs::canonical(file, ec);
+    if (ec) throw GameFileError(GameErrorKind::CannotOpen, file, "cannot follow the link: " + ec.message());
+    const fs::perms perms = fs::status(target, ec).permissions();
+
+    std::FILE* raw = nullptr;
+    const fs::path temporary = temporary_beside(target, raw);
+    OpenFile out(raw);
+    const auto fail = [&](const std::string& detail) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw GameFileError(GameErrorKind::WriteFailed, file, detail);
+    };
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size()) fail("writing failed: " + errno_text());
+    if (!out.close()) fail("writing failed: " + errno_text());
+    if (!ec) fs::permissions(temporary, perms, ec);
+    if (ec) fail("cannot give the new file the old one's permissions: " + ec.message());
+    fs::rename(temporary, target, ec);
+    if (ec) fail("cannot put the new file in place: " + ec.message());
+}
+
+}  // namespace
+
+std::string_view data_file_path(int kind) {
+    switch (kind) {
+    case 0: return "data\\vehicles.ide";
+    case 1: return "data\\handling.cfg";
+    case 2: return "data\\carcols.dat";
+    case 3: return "data\\carmods.dat";
+    default: return {};
+    }
+}
+
+std::string new_data_line(std::string_view display_name, int kind, std::string_view package_line, bool uninstaller) {
+    if (uninstaller) return std::string(package_line);
+    const std::string key = line_key(display_name, kind);
+    if (key.empty()) return {};
+    switch (kind) {
+    case 0: return vehicle_catalogue()[static_cast<std::size_t>(vehicle_index(display_name))].ide_prefix + "\t" + std::string(package_line);
+    case 1: return key + "\t" + std::string(package_line);
+    default: return key + ",\t" + std::string(package_line);
+    }
+}
+
+std::string_view insertion_header(std::string_view display_name, int kind) {
+    if (kind == 2) return display_name == "Camper" || display_name == "Squalo" || display_name == "Cement" ? "car4" : "car";
+    if (kind == 3) return "mods";
+    return {};
+}
+
+bool data_line_matches(std::string_view line, std::string_view key) {
+    if (key.empty() || line.size() < key.size() || line.substr(0, key.size()) != key) return false;
+    return line.size() == key.size() || !is_ascii_alnum(line[key.size()]);
+}
+
+DataLineEdit edit_data_lines(std::string_view text, std::string_view key, std::string_view new_line, std::string_view header) {
+    // Every line feed ends a line, however far from the last: a long line stays one line. After
+    // a final line feed comes one more, empty, line.
+    std::vector<std::string_view> lines;
+    std::string old_line;
+    bool matched = false;
+    std::size_t dropped = 0;
+    for (std::size_t pos = 0;;) {
+        const std::size_t feed = text.find('\n', pos);
+        std::string_view line = text.substr(pos, feed == std::string_view::npos ? std::string_view::npos : feed - pos);
+        if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!data_line_matches(line, key)) {
+            lines.push_back(line);
+        } else if (!matched) {
+            matched = true;
+            old_line = line;
+            lines.push_back(new_line);
+        } else {
+            ++dropped;
+        }
+        if (feed == std::string_view::npos) break;
+        pos = feed + 1;
+    }
+    // The file keeps its number of lines: a dropped line leaves an empty one at the end.
+    lines.insert(lines.end(), dropped, std::string_view());
+
+    DataLineEdit edit;
+    edit.text.reserve(text.size() + new_line.size() + 2 * lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool last = i + 1 == lines.size();
+        edit.text += lines[i];
+        if (!last) edit.text += "\r\n";
+        if (!matched && !header.empty() && lines[i] == header) {
+            // A header on the last line, without a line end, still gets the new line on a line
+            // of its own; the file's last line then stays without an end as before.
+            if (last) edit.text += "\r\n";
+            edit.text += new_line;
+            if (!last) edit.text += "\r\n";
+        }
+    }
+    edit.old_line = std::move(old_line);
+    return edit;
+}
+
+std::string replace_data_line(std::string_view game_folder, std::string_view display_name, int kind,
+                              std::string_view package_line, bool uninstaller) {
+    const std::string key = line_key(display_name, kind);
+    // Without a key every line would match: the file is left alone.
+    if (key.empty()) return {};
+    const std::string new_line = new_data_line(display_name, kind, package_line, uninstaller);
+    const fs::path file = resolve_game_path(std::string(game_folder) + "\\" + std::string(data_file_path(kind)));
+
+    reset_file_attributes(file);
+    const std::string text = read_for_update(file);
+    DataLineEdit edit = edit_data_lines(text, key, new_line, insertion_header(display_name, kind));
+    if (edit.text != text) replace_file_contents(file, edit.text);
+    return std::move(edit.old_line);
+}
+
+}  // namespace vetrolet

@@ -1,0 +1,350 @@
+#include "game/img_archive.h"
+
+#include "game/game_error.h"
+#include "platform/game_path.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t HEADER_SIZE = 8;
+constexpr std::uint64_t COUNT_OFFSET = 4;
+constexpr std::uint64_t RECORD_SIZE = 32;
+constexpr std::uint64_t SECTOR = IMG_SECTOR;
+constexpr std::uint64_t MAX_U32 = UINT32_MAX;
+// Moved blocks are copied through a buffer of at most this size, whatever their length.
+constexpr std::size_t COPY_CHUNK = std::size_t{1} << 20;
+
+std::uint32_t get_u32(const char* p) {
+    const auto b = [p](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])); };
+    return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
+}
+
+void put_u32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::string u32_bytes(std::uint32_t v) {
+    std::string bytes(4, '\0');
+    put_u32(bytes.data(), v);
+    return bytes;
+}
+
+std::uint64_t sectors_of(std::uint64_t length) { return length / SECTOR + (length % SECTOR != 0 ? 1 : 0); }
+
+// The text before the first zero byte: both a caller's name field and a record's may carry
+// zero padding, and a record's name may fill all 24 bytes without any zero.
+std::string_view up_to_zero(std::string_view field) { return field.substr(0, field.find('\0')); }
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::string errno_text() { return std::generic_category().message(errno); }
+
+// The archive opened without buffering: every read and write goes straight to the file, so a
+// failure is seen by the call that caused it and never surfaces later in a flush.
+class ArchiveFile {
+public:
+    ArchiveFile(const fs::path& path, const char* mode) : path_(path) {
+        file_ = std::fopen(path.c_str(), mode);
+        if (file_ == nullptr) throw GameFileError(GameErrorKind::CannotOpen, path_, "cannot open the archive: " + errno_text());
+        std::setvbuf(file_, nullptr, _IONBF, 0);
+        std::error_code ec;
+        if (!fs::is_regular_file(path_, ec)) fail(GameErrorKind::CannotOpen, "the archive is not a file");
+    }
+    ~ArchiveFile() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+    std::uint64_t size() {
+        if (std::fseek(file_, 0, SEEK_END) != 0) fail(GameErrorKind::ReadFailed, "cannot find the file's length");
+        const long end = std::ftell(file_);
+        if (end < 0) fail(GameErrorKind::ReadFailed, "cannot find the file's length");
+        return static_cast<std::uint64_t>(end);
+    }
+
+    void read_at(std::uint64_t pos, char* out, std::size_t n) {
+        seek(pos, GameErrorKind::ReadFailed);
+        if (std::fread(out, 1, n, file_) != n) fail(GameErrorKind::ReadFailed, "reading stopped short at byte " + std::to_string(pos));
+    }
+
+    void write_at(std::uint64_t pos, std::string_view bytes) {
+        seek(pos, GameErrorKind::WriteFailed);
+        write(bytes);
+    }
+
+    // Continues where the last write ended.
+    void write(std::string_view bytes) {
+        if (bytes.empty()) return;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+            fail(GameErrorKind::WriteFailed, "writing failed: " + errno_text());
+        }
+    }
+
+    void write_zeros(std::uint64_t n) {
+        static const std::string zeros(SECTOR, '\0');
+        while (n > 0) {
+            const std::uint64_t step = std::min<std::uint64_t>(n, zeros.size());
+            write(std::string_view(zeros.data(), step));
+            n -= step;
+        }
+    }
+
+    void close() {
+        std::FILE* file = file_;
+        file_ = nullptr;
+        const bool flushed = std::fflush(file) == 0;
+        const bool closed = std::fclose(file) == 0;
+        if (!flushed || !closed) fail(GameErrorKind::WriteFailed, "closing the archive failed: " + errno_text());
+    }
+
+    [[noreturn]] void fail(GameErrorKind kind, const std::string& detail) const { throw GameFileError(kind, path_, detail); }
+
+private:
+    void seek(std::uint64_t pos, GameErrorKind kind) {
+        if (pos > static_cast<std::uint64_t>(LONG_MAX) || std::fseek(file_, static_cast<long>(pos), SEEK_SET) != 0) {
+            fail(kind, "cannot seek to byte " + std::to_string(pos));
+        }
+    }
+
+    fs::path path_;
+    std::FILE* file_ = nullptr;
+};
+
+struct Record {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+};
+
+// The directory as read in one piece, checked against the file's length.
+class Directory {
+public:
+    explicit Directory(ArchiveFile& file) {
+        file_size_ = file.size();
+        if (file_size_ < HEADER_SIZE) file.fail(GameErrorKind::BadArchive, "the file is too short to be an archive");
+        char count[4];
+        file.read_at(COUNT_OFFSET, count, sizeof count);
+        count_ = get_u32(count);
+        const std::uint64_t end = HEADER_SIZE + RECORD_SIZE * count_;
+        if (end > file_size_) {
+            file.fail(GameErrorKind::BadArchive, "the directory of " + std::to_string(count_) + " entries runs past the end of the file");
+        }
+        records_.resize(RECORD_SIZE * count_);
+        file.read_at(HEADER_SIZE, records_.data(), records_.size());
+    }
+
+    std::uint32_t count() const { return count_; }
+    std::uint64_t file_size() const { return file_size_; }
+    // The file's length in whole sectors, a started one counted: the sector where appended data goes.
+    std::uint64_t file_sectors() const { return sectors_of(file_size_); }
+
+    Record record(std::size_t i) const {
+        const char* p = records_.data() + RECORD_SIZE * i;
+        return {get_u32(p), get_u32(p + 4)};
+    }
+    std::string_view record_bytes(std::size_t i) const { return std::string_view(records_).substr(RECORD_SIZE * i, RECORD_SIZE); }
+    // Record i and every one after it.
+    std::string_view records_from(std::size_t i) const { return std::string_view(records_).substr(RECORD_SIZE * i); }
+    std::string_view name(std::size_t i) const { return up_to_zero(record_bytes(i).substr(8, IMG_NAME_FIELD)); }
+
+    std::optional<std::size_t> find_last(std::string_view wanted) const {
+        std::optional<std::size_t> found;
+        for (std::size_t i = 0; i < count_; ++i) {
+            if (same_name(name(i), wanted)) found = i;
+        }
+        return found;
+    }
+
+    // An entry may reach into the file's last, partly written sector; the missing bytes read as
+    // zero. Anything further is damage.
+    void check_inside(ArchiveFile& file, std::size_t i) const {
+        const Record r = record(i);
+        if (std::uint64_t{r.offset} + r.size > file_sectors()) {
+            file.fail(GameErrorKind::BadArchive, "entry " + std::to_string(i) + " (" + std::string(name(i)) + ") at sector " +
+                                                     std::to_string(r.offset) + " with " + std::to_string(r.size) +
+                                                     " sectors runs past the end of the file");
+        }
+    }
+
+private:
+    std::uint32_t count_ = 0;
+    std::uint64_t file_size_ = 0;
+    std::string records_;
+};
+
+std::uint64_t record_position(std::size_t i) { return HEADER_SIZE + RECORD_SIZE * i; }
+
+// Reads `length` bytes at `pos`; bytes past the end of the file read as zero.
+void read_padded(ArchiveFile& file, std::uint64_t file_size, std::uint64_t pos, char* out, std::size_t length) {
+    const std::uint64_t available = pos < file_size ? std::min<std::uint64_t>(length, file_size - pos) : 0;
+    file.read_at(pos, out, static_cast<std::size_t>(available));
+    std::fill(out + available, out + length, '\0');
+}
+
+// Data followed by the zero fill of its last sector.
+void write_sectors(ArchiveFile& file, std::uint64_t sector, std::string_view data) {
+    file.write_at(sector * SECTOR, data);
+    file.write_zeros(sectors_of(data.size()) * SECTOR - data.size());
+}
+
+void check_sector_range(ArchiveFile& file, std::uint64_t first, std::uint64_t count) {
+    if (first + count > MAX_U32) file.fail(GameErrorKind::WriteFailed, "the archive would grow past 8 TB");
+}
+
+std::string checked_new_name(const fs::path& archive, std::string_view entry_name) {
+    const std::string_view name = up_to_zero(entry_name);
+    if (name.empty() || name.size() >= IMG_NAME_FIELD) {
+        throw GameFileError(GameErrorKind::WriteFailed, archive,
+                            "the entry name \"" + std::string(name) + "\" does not fit an archive record (1-23 characters)");
+    }
+    return std::string(name);
+}
+
+// Blocks that start inside the directory-to-be are copied, in order of their offsets, to the
+// sectors from `end` on; returns the sector after the last one copied. Records that share an
+// offset share the copy, and every block under the directory moves, not just the lowest, so an
+// archive whose directory already overlaps a block, or whose lowest entry is empty, keeps its data.
+std::uint64_t move_blocks_below(ArchiveFile& file, const Directory& dir, std::uint64_t directory_end, std::uint64_t end) {
+    std::vector<std::size_t> low;
+    for (std::size_t i = 0; i < dir.count(); ++i) {
+        if (std::uint64_t{dir.record(i).offset} * SECTOR < directory_end) low.push_back(i);
+    }
+    if (low.empty()) return end;
+    std::stable_sort(low.begin(), low.end(), [&](std::size_t a, std::size_t b) { return dir.record(a).offset < dir.record(b).offset; });
+    for (const std::size_t i : low) dir.check_inside(file, i);
+
+    struct Move {
+        std::uint32_t from = 0;
+        std::uint32_t sectors = 0;
+        std::uint64_t to = 0;
+    };
+    std::vector<Move> moves;
+    for (const std::size_t i : low) {
+        const Record r = dir.record(i);
+        if (moves.empty() || moves.back().from != r.offset) moves.push_back({r.offset, 0, 0});
+        moves.back().sectors = std::max(moves.back().sectors, r.size);
+    }
+    for (Move& m : moves) {
+        m.to = end;
+        end += m.sectors;
+    }
+    check_sector_range(file, end, 0);
+
+    std::uint64_t largest = 0;
+    for (const Move& m : moves) largest = std::max<std::uint64_t>(largest, m.sectors);
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(COPY_CHUNK, largest * SECTOR)));
+    for (const Move& m : moves) {
+        const std::uint64_t length = std::uint64_t{m.sectors} * SECTOR;
+        for (std::uint64_t done = 0; done < length;) {
+            const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
+            read_padded(file, dir.file_size(), std::uint64_t{m.from} * SECTOR + done, buffer.data(), step);
+            file.write_at(m.to * SECTOR + done, std::string_view(buffer.data(), step));
+            done += step;
+        }
+    }
+    // Only now, with every copy in place, do the records point at the copies.
+    std::size_t next = 0;
+    for (const std::size_t i : low) {
+        while (moves[next].from != dir.record(i).offset) ++next;
+        file.write_at(record_position(i), u32_bytes(static_cast<std::uint32_t>(moves[next].to)));
+    }
+    return end;
+}
+
+}  // namespace
+
+std::optional<std::string> img_read_entry(const fs::path& archive, std::string_view entry_name) {
+    reset_file_attributes(archive);
+    ArchiveFile file(archive, "rb");
+    const Directory dir(file);
+    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
+    if (!k) return std::nullopt;
+    dir.check_inside(file, *k);
+    const Record r = dir.record(*k);
+    std::string data(std::uint64_t{r.size} * SECTOR, '\0');
+    read_padded(file, dir.file_size(), std::uint64_t{r.offset} * SECTOR, data.data(), data.size());
+    return data;
+}
+
+void img_write_entry(const fs::path& archive, std::string_view entry_name, std::string_view data) {
+    reset_file_attributes(archive);
+    ArchiveFile file(archive, "rb+");
+    const Directory dir(file);
+    const std::uint64_t sectors = sectors_of(data.size());
+    const std::uint64_t end = dir.file_sectors();
+
+    if (const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name))) {
+        const Record r = dir.record(*k);
+        if (sectors > r.size) {
+            // The old sectors stay behind, unreferenced; the record moves to the copy at the end.
+            check_sector_range(file, end, sectors);
+            write_sectors(file, end, data);
+            file.write_at(record_position(*k), u32_bytes(static_cast<std::uint32_t>(end)) + u32_bytes(static_cast<std::uint32_t>(sectors)));
+        } else {
+            dir.check_inside(file, *k);
+            if (sectors == r.size) {
+                // Whatever followed the old data in the last sector stays; the directory is untouched.
+                file.write_at(std::uint64_t{r.offset} * SECTOR, data);
+            } else {
+                write_sectors(file, r.offset, data);
+                file.write_at(record_position(*k) + 4, u32_bytes(static_cast<std::uint32_t>(sectors)));
+            }
+        }
+        file.close();
+        return;
+    }
+
+    const std::string name = checked_new_name(archive, entry_name);
+    const std::uint64_t directory_end = record_position(std::uint64_t{dir.count()} + 1);
+    if (dir.count() == MAX_U32) file.fail(GameErrorKind::WriteFailed, "the archive holds the most entries it can");
+    // The grown directory may reach past the file's last sector when no data follows it; new
+    // data must then start after the directory, not under its last record.
+    std::uint64_t next = std::max(end, sectors_of(directory_end));
+    next = move_blocks_below(file, dir, directory_end, next);
+    check_sector_range(file, next, sectors);
+    write_sectors(file, next, data);
+
+    std::string record(RECORD_SIZE, '\0');
+    put_u32(record.data(), static_cast<std::uint32_t>(next));
+    put_u32(record.data() + 4, static_cast<std::uint32_t>(sectors));
+    std::copy(name.begin(), name.end(), record.begin() + 8);
+    file.write_at(record_position(dir.count()), record);
+    file.write_at(COUNT_OFFSET, u32_bytes(dir.count() + 1));
+    file.close();
+}
+
+bool img_remove_entry(const fs::path& archive, std::string_view entry_name) {
+    reset_file_attributes(archive);
+    ArchiveFile file(archive, "rb+");
+    const Directory dir(file);
+    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
+    if (!k) return false;
+    // The records after k move up one place; the old last position keeps its bytes, beyond the
+    // count. The count goes last, so a failure part-way leaves a record twice, never one lost.
+    file.write_at(record_position(*k), dir.records_from(*k + 1));
+    file.write_at(COUNT_OFFSET, u32_bytes(dir.count() - 1));
+    file.close();
+    return true;
+}
+
+}  // namespace vetrolet
