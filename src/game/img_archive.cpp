@@ -66,7 +66,10 @@ public:
         if (file_ == nullptr) throw GameFileError(GameErrorKind::CannotOpen, path_, "cannot open the archive: " + errno_text());
         std::setvbuf(file_, nullptr, _IONBF, 0);
         std::error_code ec;
-        if (!fs::is_regular_file(path_, ec)) fail(GameErrorKind::CannotOpen, "the archive is not a file");
+        if (!fs::is_regular_file(path_, ec)) {
+            std::fclose(file_);
+            throw GameFileError(GameErrorKind::CannotOpen, path_, "the archive is not a file");
+        }
     }
     ~ArchiveFile() {
         if (file_ != nullptr) std::fclose(file_);

@@ -1,0 +1,433 @@
+#include "game/game_error.h"
+#include "game/img_archive.h"
+#include "game/file_size_limit.h"
+#include "support/test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace vetrolet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TestFolder;
+using test::write_file;
+
+constexpr std::size_t SECTOR = 2048;
+
+std::string le32(std::uint32_t v) {
+    std::string b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+std::uint32_t read_le32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    return v;
+}
+
+// One record of a fixture; `data`, when given, is placed at the record's offset.
+struct Block {
+    std::string name;
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    std::string data;
+};
+
+// Sectors of one repeated letter, so that every block's bytes are told apart.
+std::string filled(char c, std::size_t sectors) { return std::string(sectors * SECTOR, c); }
+
+std::string make_archive(const std::vector<Block>& blocks, std::size_t min_length = 0) {
+    std::string bytes = "VER2" + le32(static_cast<std::uint32_t>(blocks.size()));
+    for (const Block& b : blocks) {
+        std::string name = b.name;
+        name.resize(24, '\0');
+        bytes += le32(b.offset) + le32(b.size) + name;
+    }
+    for (const Block& b : blocks) {
+        if (b.data.empty()) continue;
+        const std::size_t at = std::size_t{b.offset} * SECTOR;
+        if (bytes.size() < at + b.data.size()) bytes.resize(at + b.data.size(), '\0');
+        bytes.replace(at, b.data.size(), b.data);
+    }
+    if (bytes.size() < min_length) bytes.resize(min_length, '\0');
+    return bytes;
+}
+
+// The format read straight from the bytes, independently of the code under test.
+struct Parsed {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    std::string name;
+    bool operator==(const Parsed&) const = default;
+};
+
+std::vector<Parsed> parse_directory(const std::string& file) {
+    std::vector<Parsed> records;
+    const std::uint32_t count = read_le32(file, 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t at = 8 + 32 * std::size_t{i};
+        const char* name = file.data() + at + 8;
+        records.push_back({read_le32(file, at), read_le32(file, at + 4), std::string(name, strnlen(name, 24))});
+    }
+    return records;
+}
+
+std::string entry_bytes(const std::string& file, const Parsed& r) {
+    std::string bytes = file.substr(std::min(file.size(), std::size_t{r.offset} * SECTOR), std::size_t{r.size} * SECTOR);
+    bytes.resize(std::size_t{r.size} * SECTOR, '\0');
+    return bytes;
+}
+
+// Every entry's content by name (the last record of a name wins, as in the archive).
+std::map<std::string, std::string> contents(const std::string& file) {
+    std::map<std::string, std::string> all;
+    for (const Parsed& r : parse_directory(file)) all[r.name] = entry_bytes(file, r);
+    return all;
+}
+
+class ImgArchiveTest : public ::testing::Test {
+protected:
+    fs::path write_archive(const std::vector<Block>& blocks, std::size_t min_length = 0) {
+        write_file(archive, make_archive(blocks, min_length));
+        return archive;
+    }
+
+    TestFolder folder;
+    fs::path archive = folder / "models/gta3.img";
+};
+
+TEST_F(ImgArchiveTest, ReadFindsNamesIgnoringCaseAndTakesTheLastMatch) {
+    std::string admiral = std::string(3000, 'A');
+    admiral.resize(2 * SECTOR, 'z');  // what follows the real data in the last sector comes back too
+    write_archive({{"admiral.dff", 1, 2, admiral}, {"dup.txd", 3, 1, filled('1', 1)}, {"DUP.TXD", 4, 1, filled('2', 1)}});
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ADMIRAL.DFF", admiral},
+        {"admiral.dff", admiral},
+        {std::string_view("admiral.dff\0\0\0", 14).data(), admiral},  // a caller's zero-padded field
+        {"dup.txd", filled('2', 1)},
+        {"admiral", std::nullopt},
+        {"admiral.dff2", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(img_read_entry(archive, c.name), c.expected);
+    }
+}
+
+TEST_F(ImgArchiveTest, ReplacementKeepsOffsetOrMovesToTheEndBySectorCount) {
+    // Entry "car.dff": 2 sectors at sector 1, then "next.txd" at sector 3; the file is 4 sectors.
+    const std::vector<Block> base = {{"car.dff", 1, 2, filled('o', 2)}, {"next.txd", 3, 1, filled('n', 1)}};
+    struct Case {
+        const char* what;
+        std::size_t length;
+        std::uint32_t offset;         // expected record
+        std::uint32_t size;
+        std::size_t file_length;
+        std::string expected_entry;  // the record's whole sectors afterwards
+    };
+    const auto data_then = [](std::size_t length, std::string tail) { return std::string(length, 'N') + tail; };
+    const Case cases[] = {
+        // Same sector count: in place, no zero fill, the old tail of the last sector stays.
+        {"same", 2500, 1, 2, 4 * SECTOR, data_then(2500, std::string(2 * SECTOR - 2500, 'o'))},
+        {"same, whole sectors", 4096, 1, 2, 4 * SECTOR, data_then(4096, "")},
+        // Larger: appended at the old end, the file grows by exactly the new sectors.
+        {"larger", 4097, 4, 3, 7 * SECTOR, data_then(4097, std::string(2047, '\0'))},
+        // Smaller: same offset, the new last sector zero-filled.
+        {"smaller", 100, 1, 1, 4 * SECTOR, data_then(100, std::string(SECTOR - 100, '\0'))},
+        {"empty", 0, 1, 0, 4 * SECTOR, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_archive(base);
+        const std::string before = read_file(archive);
+        img_write_entry(archive, "CAR.DFF", std::string(c.length, 'N'));
+        const std::string after = read_file(archive);
+
+        EXPECT_EQ(after.size(), c.file_length);
+        const std::vector<Parsed> records = parse_directory(after);
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0], (Parsed{c.offset, c.size, "car.dff"}));
+        EXPECT_EQ(records[1], (Parsed{3, 1, "next.txd"}));
+        EXPECT_EQ(entry_bytes(after, records[0]), c.expected_entry);
+        EXPECT_EQ(entry_bytes(after, records[1]), filled('n', 1));
+        if (c.offset == 4) {
+            EXPECT_EQ(after.substr(SECTOR, 2 * SECTOR), filled('o', 2)) << "old sectors stay";
+        }
+        if (c.size == 2) {
+            EXPECT_EQ(after.substr(0, 8 + 64), before.substr(0, 8 + 64)) << "directory untouched";
+        }
+        if (c.size == 1) {
+            EXPECT_EQ(after.substr(2 * SECTOR, SECTOR), filled('o', 1)) << "the freed sector stays";
+        }
+    }
+}
+
+TEST_F(ImgArchiveTest, ReplacementUsesTheLastOfTwoRecordsWithTheName) {
+    write_archive({{"a.dff", 1, 1, filled('1', 1)}, {"A.dff", 2, 1, filled('2', 1)}});
+    img_write_entry(archive, "a.DFF", "new");
+    const std::string after = read_file(archive);
+    EXPECT_EQ(after.substr(SECTOR, SECTOR), filled('1', 1));
+    EXPECT_EQ(after.substr(2 * SECTOR, 3), "new");
+}
+
+TEST_F(ImgArchiveTest, AddingAppendsARecordAndTheDataAtTheEnd) {
+    struct Case {
+        const char* what;
+        std::vector<Block> blocks;
+        std::size_t length;         // of the archive before
+        std::size_t data_length;
+        std::uint32_t new_offset;
+        std::size_t file_length;    // after
+    };
+    const Case cases[] = {
+        // No entries: the data starts at the first sector boundary at or after the file's end.
+        {"empty archive", {}, 8, 4096, 1, 3 * SECTOR},
+        {"empty archive, data not sector-aligned", {}, 8, 4097, 1, 4 * SECTOR},
+        {"file ends mid-sector", {{"a", 1, 1, filled('a', 1)}}, 2 * SECTOR + 5, 10, 3, 4 * SECTOR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_archive(c.blocks, c.length);
+        img_write_entry(archive, "new.dff", std::string(c.data_length, 'N'));
+        const std::string after = read_file(archive);
+        const std::vector<Parsed> records = parse_directory(after);
+        ASSERT_EQ(records.size(), c.blocks.size() + 1);
+        const std::uint32_t sectors = static_cast<std::uint32_t>((c.data_length + SECTOR - 1) / SECTOR);
+        EXPECT_EQ(records.back(), (Parsed{c.new_offset, sectors, "new.dff"}));
+        std::string expected(c.data_length, 'N');
+        expected.resize(std::size_t{sectors} * SECTOR, '\0');
+        EXPECT_EQ(entry_bytes(after, records.back()), expected);
+        EXPECT_EQ(after.size(), c.file_length);
+        EXPECT_EQ(std::string(after.data() + 8 + 32 * c.blocks.size() + 8, 24), std::string("new.dff").append(17, '\0'));
+    }
+}
+
+// 62 records end the directory at byte 1992: 56 bytes are free before sector 1; 63 records
+// end it at 2024, only 24 bytes before.
+std::vector<Block> records_then_block(std::size_t count) {
+    std::vector<Block> blocks;
+    blocks.push_back({"first.dff", 1, 1, filled('F', 1)});
+    for (std::size_t i = 1; i < count; ++i) blocks.push_back({"e" + std::to_string(i), 2, 1, i == 1 ? filled('E', 1) : ""});
+    return blocks;
+}
+
+TEST_F(ImgArchiveTest, AddingMovesTheFirstBlockOnlyWhenTheDirectoryNeedsItsPlace) {
+    write_archive(records_then_block(62));
+    img_write_entry(archive, "new.dff", "x");
+    std::vector<Parsed> records = parse_directory(read_file(archive));
+    EXPECT_EQ(records[0].offset, 1u) << "56 free bytes: nothing moves";
+    EXPECT_EQ(records.back().offset, 3u);
+
+    write_archive(records_then_block(63));
+    const auto before = contents(read_file(archive));
+    img_write_entry(archive, "new.dff", "x");
+    const std::string after = read_file(archive);
+    records = parse_directory(after);
+    EXPECT_EQ(records[0], (Parsed{3, 1, "first.dff"})) << "24 free bytes: the first block goes to the end";
+    EXPECT_EQ(records.back(), (Parsed{4, 1, "new.dff"}));
+    auto expected = before;
+    expected["new.dff"] = "x" + std::string(SECTOR - 1, '\0');
+    EXPECT_EQ(contents(after), expected);
+    EXPECT_EQ(after.size(), 5 * SECTOR);
+}
+
+// Adding a record never changes what another record reads, however the old directory and the
+// data blocks lie; and afterwards no record's data starts inside the directory.
+TEST_F(ImgArchiveTest, AddingKeepsEveryOtherEntryWhereTheDirectoryCrowdsTheData) {
+    struct Case {
+        const char* what;
+        std::vector<Block> blocks;
+        std::size_t length = 0;
+    };
+    std::vector<Case> cases;
+    {
+        // The lowest entry is empty: moving it alone makes no room for the block behind it.
+        std::vector<Block> b = {{"empty.dff", 0, 0, ""}, {"first.dff", 1, 1, filled('F', 1)}};
+        for (int i = 2; i < 63; ++i) b.push_back({"e" + std::to_string(i), 2, 1, i == 2 ? filled('E', 1) : ""});
+        cases.push_back({"lowest entry of size 0", b});
+    }
+    {
+        // 127 records reach into sector 1 already; the grown directory reaches sector 2 as well.
+        std::vector<Block> b = {{"one.dff", 1, 1, ""}, {"two.dff", 2, 1, filled('T', 1)}};
+        for (int i = 2; i < 127; ++i) b.push_back({"e" + std::to_string(i), 3, 1, i == 2 ? filled('E', 1) : ""});
+        cases.push_back({"directory already overlaps the first block", b});
+    }
+    {
+        // Two records share the lowest block, and a third block lies right behind it.
+        std::vector<Block> b = {{"a.dff", 1, 1, filled('A', 1)}, {"b.dff", 1, 2, ""}, {"c.dff", 2, 1, ""}};
+        b[1].data = filled('A', 1) + filled('C', 1);
+        for (int i = 3; i < 63; ++i) b.push_back({"e" + std::to_string(i), 3, 1, i == 3 ? filled('E', 1) : ""});
+        cases.push_back({"records sharing a block", b});
+    }
+    {
+        // Only empty entries: the file ends with the directory's sector, and the grown directory
+        // passes its end; the new data must not start under the new record.
+        std::vector<Block> b;
+        for (int i = 0; i < 63; ++i) b.push_back({"z" + std::to_string(i), 0, 0, ""});
+        cases.push_back({"grown directory passes the file's end", b, 2024});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_archive(c.blocks, c.length);
+        const auto before = contents(read_file(archive));
+        const std::string data = std::string(3000, 'N');
+        img_write_entry(archive, "new.dff", data);
+        const std::string after = read_file(archive);
+
+        auto expected = before;
+        expected["new.dff"] = data + std::string(2 * SECTOR - data.size(), '\0');
+        EXPECT_EQ(contents(after), expected);
+        const std::vector<Parsed> records = parse_directory(after);
+        ASSERT_EQ(records.size(), c.blocks.size() + 1);
+        const std::size_t directory_end = 8 + 32 * records.size();
+        for (const Parsed& r : records) {
+            if (r.size > 0) {
+                EXPECT_GE(std::size_t{r.offset} * SECTOR, directory_end) << r.name;
+            }
+        }
+    }
+}
+
+TEST_F(ImgArchiveTest, RemovalShiftsLaterRecordsAndLeavesTheDataAlone) {
+    write_archive({{"a.dff", 1, 1, filled('a', 1)}, {"b.dff", 2, 1, filled('b', 1)}, {"B.DFF", 3, 1, filled('B', 1)},
+                   {"c.dff", 4, 1, filled('c', 1)}});
+    const std::string before = read_file(archive);
+    EXPECT_TRUE(img_remove_entry(archive, "b.dff"));
+    const std::string after = read_file(archive);
+
+    EXPECT_EQ(parse_directory(after),
+              (std::vector<Parsed>{{1, 1, "a.dff"}, {2, 1, "b.dff"}, {4, 1, "c.dff"}}));
+    EXPECT_EQ(after.substr(8 + 3 * 32, 32), before.substr(8 + 3 * 32, 32)) << "old last position not cleared";
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.substr(SECTOR), before.substr(SECTOR));
+}
+
+TEST_F(ImgArchiveTest, RemovingAMissingNameChangesNothing) {
+    write_archive({{"a.dff", 1, 1, filled('a', 1)}});
+    const std::string before = read_file(archive);
+    EXPECT_FALSE(img_remove_entry(archive, "b.dff"));
+    EXPECT_EQ(read_file(archive), before);
+}
+
+TEST_F(ImgArchiveTest, WrittenEntriesReadBackThroughBothReaders) {
+    write_archive({}, 8);
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"admiral.dff", std::string(5000, 'a')}, {"admiral.txd", std::string(2048, 't')}, {"x", "1"}};
+    for (const auto& [name, data] : entries) img_write_entry(archive, name, data);
+    img_write_entry(archive, "ADMIRAL.DFF", std::string(7000, 'A'));  // grows: moves to the end
+
+    const auto all = contents(read_file(archive));
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all.at("admiral.dff").substr(0, 7001), std::string(7000, 'A') + '\0');
+    EXPECT_EQ(all.at("admiral.txd"), std::string(2048, 't'));
+    EXPECT_EQ(img_read_entry(archive, "x"), "1" + std::string(SECTOR - 1, '\0'));
+    EXPECT_EQ(img_read_entry(archive, "admiral.dff"), all.at("admiral.dff"));
+}
+
+TEST_F(ImgArchiveTest, AReadOnlyArchiveGetsItsWritePermissionBack) {
+    write_archive({{"a.dff", 1, 1, filled('a', 1)}});
+    fs::permissions(archive, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
+    img_write_entry(archive, "a.dff", "new");
+    EXPECT_EQ(fs::status(archive).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(read_file(archive).substr(SECTOR, 3), "new");
+}
+
+GameErrorKind error_of(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const GameFileError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no GameFileError";
+    return GameErrorKind::ReadFailed;
+}
+
+// An archive that cannot be opened or is damaged is reported and never written.
+TEST_F(ImgArchiveTest, DamagedOrMissingArchivesAreReportedAndLeftUnchanged) {
+    struct Case {
+        const char* what;
+        std::string bytes;  // empty: no file; "<folder>": a folder in its place
+        GameErrorKind kind;
+    };
+    std::string count_past_end = make_archive({{"a.dff", 1, 1, filled('a', 1)}});
+    count_past_end.replace(4, 4, le32(1000));
+    const Case cases[] = {
+        {"missing", "", GameErrorKind::CannotOpen},
+        {"a folder", "<folder>", GameErrorKind::CannotOpen},
+        {"shorter than a header", "VER2", GameErrorKind::BadArchive},
+        {"directory past the end", count_past_end, GameErrorKind::BadArchive},
+        {"huge count", "VER2" + le32(0xFFFFFFFF), GameErrorKind::BadArchive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(archive);
+        if (c.bytes == "<folder>") fs::create_directories(archive);
+        else if (!c.bytes.empty()) write_file(archive, c.bytes);
+        EXPECT_EQ(error_of([&] { img_read_entry(archive, "a.dff"); }), c.kind);
+        EXPECT_EQ(error_of([&] { img_write_entry(archive, "a.dff", "x"); }), c.kind);
+        EXPECT_EQ(error_of([&] { img_write_entry(archive, "new.dff", "x"); }), c.kind);
+        EXPECT_EQ(error_of([&] { img_remove_entry(archive, "a.dff"); }), c.kind);
+        if (c.bytes.empty()) {
+            EXPECT_FALSE(fs::exists(archive));
+        } else if (c.bytes != "<folder>") {
+            EXPECT_EQ(read_file(archive), c.bytes);
+        }
+    }
+}
+
+TEST_F(ImgArchiveTest, AnEntryRunningPastTheEndIsReportedWhenItsDataIsNeeded) {
+    // "far" claims sectors 1-9 of a 2-sector file; "low" sits under the grown directory.
+    std::vector<Block> blocks = {{"far.dff", 1, 9, filled('f', 1)}};
+    for (int i = 1; i < 63; ++i) blocks.push_back({"e" + std::to_string(i), 1, 1, ""});
+    write_archive(blocks);
+    const std::string before = read_file(archive);
+
+    EXPECT_EQ(error_of([&] { img_read_entry(archive, "far.dff"); }), GameErrorKind::BadArchive);
+    EXPECT_EQ(error_of([&] { img_write_entry(archive, "far.dff", std::string(100, 'x')); }), GameErrorKind::BadArchive);
+    EXPECT_EQ(error_of([&] { img_write_entry(archive, "new.dff", "x"); }), GameErrorKind::BadArchive);
+    EXPECT_EQ(read_file(archive), before);
+    // Growing it needs none of its old data: it moves to the end, which mends the record.
+    img_write_entry(archive, "far.dff", std::string(10 * SECTOR, 'x'));
+    EXPECT_EQ(img_read_entry(archive, "far.dff"), std::string(10 * SECTOR, 'x'));
+}
+
+TEST_F(ImgArchiveTest, ANameThatDoesNotFitARecordIsRefused) {
+    write_archive({}, 8);
+    const std::string before = read_file(archive);
+    EXPECT_EQ(error_of([&] { img_write_entry(archive, std::string(24, 'n'), "x"); }), GameErrorKind::WriteFailed);
+    EXPECT_EQ(error_of([&] { img_write_entry(archive, "", "x"); }), GameErrorKind::WriteFailed);
+    EXPECT_EQ(read_file(archive), before);
+    img_write_entry(archive, std::string(23, 'n'), "x");
+    EXPECT_EQ(parse_directory(read_file(archive)).at(0).name, std::string(23, 'n'));
+}
+
+// A full disk in the middle of a write: the error reaches the caller, and the directory still
+// describes the old entries, since the data goes in before the directory points at it.
+TEST_F(ImgArchiveTest, AFailedWriteIsReportedAndTheDirectoryStaysValid) {
+    write_archive({{"a.dff", 1, 1, filled('a', 1)}});
+    const std::string before = read_file(archive);
+    {
+        test::FileSizeLimit limit(before.size() + SECTOR);
+        EXPECT_EQ(error_of([&] { img_write_entry(archive, "a.dff", std::string(3 * SECTOR, 'x')); }), GameErrorKind::WriteFailed);
+        EXPECT_EQ(error_of([&] { img_write_entry(archive, "b.dff", std::string(3 * SECTOR, 'x')); }), GameErrorKind::WriteFailed);
+    }
+    const std::string after = read_file(archive);
+    EXPECT_EQ(after.substr(0, SECTOR * 2), before);
+    EXPECT_EQ(parse_directory(after), (std::vector<Parsed>{{1, 1, "a.dff"}}));
+}
+
+}  // namespace
+}  // namespace vetrolet
