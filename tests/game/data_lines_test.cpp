@@ -1,0 +1,206 @@
+#include "game/data_lines.h"
+#include "game/file_size_limit.h"
+#include "game/game_error.h"
+#include "support/test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vetrolet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TestFolder;
+using test::write_file;
+
+TEST(DataLines, KeyMatchesOnlyAsAWholeWord) {
+    struct Case {
+        const char* line;
+        const char* key;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"445, \tadmiral, \tadmiral", "445,", true},
+        {"4450,\tx", "445,", false},
+        {"BIKE      1.0", "BIKE", true},
+        {"BIKE", "BIKE", true},
+        {"BIKEX 1.0", "BIKE", false},
+        {"BIKE_X 1.0", "BIKE", true},
+        {"monster, 1,1", "monster", true},
+        {"monstera, 1,1", "monster", false},
+        {"streakc, 1", "streak", false},
+        {"tugstair, 1", "tug", false},
+        {"car", "cargobob", false},
+        {"Monster, 1", "monster", false},
+        {"x", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.line) + " / " + c.key);
+        EXPECT_EQ(data_line_matches(c.line, c.key), c.matches);
+    }
+}
+
+TEST(DataLines, EditReplacesTheFirstLineAndKeepsTheFilesShape) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string header;
+        std::string expected;
+        std::string old_line;
+    };
+    const std::string long_line(1200, 'L');
+    const Case cases[] = {
+        {"final line end kept", "a\r\nkey 1\r\nb\r\n", "", "a\r\nNEW\r\nb\r\n", "key 1"},
+        {"no final line end", "a\r\nkey 1", "", "a\r\nNEW", "key 1"},
+        {"LF only becomes CR LF", "a\nkey 1\nb", "", "a\r\nNEW\r\nb", "key 1"},
+        {"later lines of the key dropped", "key 1\nb\nkey 2\n", "", "NEW\r\nb\r\n\r\n", "key 1"},
+        {"long lines stay whole", long_line + "\nkey " + long_line + "\n", "", long_line + "\r\nNEW\r\n",
+         "key " + long_line},
+        {"no match, no header", "a\nb\n", "", "a\r\nb\r\n", ""},
+        {"inserted after the header", "mods\nmods \nx\n", "mods", "mods\r\nNEW\r\nmods \r\nx\r\n", ""},
+        {"header on the last line", "x\ncar", "car", "x\r\ncar\r\nNEW", ""},
+        {"header twice", "car\ncar\n", "car", "car\r\nNEW\r\ncar\r\nNEW\r\n", ""},
+        {"no insertion when a line matched", "car\nkey 1\n", "car", "car\r\nNEW\r\n", "key 1"},
+        {"empty file", "", "car", "", ""},
+        {"lone CR on the last line kept", "key 1\r\nb\r", "", "NEW\r\nb\r", "key 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DataLineEdit edit = edit_data_lines(c.text, "key", "NEW", c.header);
+        EXPECT_EQ(edit.text, c.expected);
+        EXPECT_EQ(edit.old_line, c.old_line);
+    }
+}
+
+TEST(DataLines, NewLineByKind) {
+    EXPECT_EQ(new_data_line("Admiral", 0, "x", false), "445, \tadmiral, \tadmiral, \tcar, \t\tADMIRAL, \tADMIRAL,\tx");
+    EXPECT_EQ(new_data_line("Admiral", 1, "x", false), "ADMIRAL\tx");
+    EXPECT_EQ(new_data_line("Admiral", 2, "x", false), "admiral,\tx");
+    EXPECT_EQ(new_data_line("Bike", 3, "x", false), "bike,\tx");
+    for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(new_data_line("Admiral", kind, "whole line", true), "whole line");
+}
+
+class DataFileTest : public ::testing::Test {
+protected:
+    fs::path data_file(int kind) const {
+        std::string relative(data_file_path(kind));
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        return game / relative;
+    }
+
+    TestFolder folder;
+    fs::path game = folder / "GTA San Andreas";
+    std::string game_text = game.string();
+};
+
+TEST_F(DataFileTest, ReplacesTheVehiclesLineInEachFile) {
+    struct Case {
+        int kind;
+        const char* vehicle;
+        std::string before;
+        std::string after;
+        const char* old_line;
+    };
+    const Case cases[] = {
+        {0, "Admiral", "445, \tadmiral, old\n4450, x\n",
+         "445, \tadmiral, \tadmiral, \tcar, \t\tADMIRAL, \tADMIRAL,\tPKG\r\n4450, x\r\n", "445, \tadmiral, old"},
+        {1, "Bike", "CHOPPERBX 1\nCHOPPERB 1 2\n", "CHOPPERBX 1\r\nCHOPPERB\tPKG\r\n", "CHOPPERB 1 2"},
+        {2, "Monster", "car\nmonstera, 1\nmonster, 2\n", "car\r\nmonstera, 1\r\nmonster,\tPKG\r\n", "monster, 2"},
+        {2, "Camper", "car\ncar4\nx\n", "car\r\ncar4\r\ncamper,\tPKG\r\nx\r\n", ""},
+        {2, "Admiral", "car\ncar4\n", "car\r\nadmiral,\tPKG\r\ncar4\r\n", ""},
+        {2, "Cargobob", "car\n", "car\r\ncargobob,\tPKG\r\n", ""},
+        {3, "Admiral", "mods\nx\n", "mods\r\nadmiral,\tPKG\r\nx\r\n", ""},
+        {1, "Admiral", "A\nB", "A\r\nB", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.vehicle);
+        write_file(data_file(c.kind), c.before);
+        EXPECT_EQ(replace_data_line(game_text, c.vehicle, c.kind, "PKG", false), c.old_line);
+        EXPECT_EQ(read_file(data_file(c.kind)), c.after);
+    }
+}
+
+TEST_F(DataFileTest, AnUninstallerPutsTheKeptLineBackUnchanged) {
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        const std::string installed = new_data_line("Admiral", kind, "mod values", false);
+        write_file(data_file(kind), "first\r\n" + installed + "\r\n");
+        EXPECT_EQ(replace_data_line(game_text, "Admiral", kind, "the original line", true), installed);
+        EXPECT_EQ(read_file(data_file(kind)), "first\r\nthe original line\r\n");
+    }
+}
+
+// Without a key every non-empty line would match and the file would be lost.
+TEST_F(DataFileTest, AVehicleWithoutAKeyLeavesTheFileAsItWas) {
+    for (int kind = 0; kind < 4; ++kind) write_file(data_file(kind), "car\nmods\n331, brassknuckle\n0, x\n");
+    const struct {
+        const char* vehicle;
+        int kind;
+    } cases[] = {{"Brass Knuckles", 0}, {"Brass Knuckles", 1}, {"Brass Knuckles", 2}, {"Brass Knuckles", 3},
+                 {"No Such Car", 1}, {"No Such Car", 3}, {"Admiral", 4}, {"Admiral", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.vehicle) + " " + std::to_string(c.kind));
+        EXPECT_EQ(replace_data_line(game_text, c.vehicle, c.kind, "PKG", false), "");
+        EXPECT_EQ(replace_data_line(game_text, c.vehicle, c.kind, "PKG", true), "");
+    }
+    for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(read_file(data_file(kind)), "car\nmods\n331, brassknuckle\n0, x\n");
+}
+
+TEST_F(DataFileTest, TheFileIsFoundIgnoringCaseAndKeepsItsPermissions) {
+    const fs::path file = game / "Data" / "CarMods.dat";
+    write_file(file, "mods\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, fs::perm_options::replace);
+    replace_data_line(game_text + "\\", "Admiral", 3, "PKG", false);
+    EXPECT_EQ(read_file(file), "mods\r\nadmiral,\tPKG\r\n");
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1) << "no temporary file left";
+}
+
+TEST_F(DataFileTest, ALinkedFileStaysALink) {
+    const fs::path real = folder / "elsewhere" / "carmods.dat";
+    write_file(real, "mods\n");
+    fs::create_directories(data_file(3).parent_path());
+    fs::create_symlink(real, data_file(3));
+    replace_data_line(game_text, "Admiral", 3, "PKG", false);
+    EXPECT_TRUE(fs::is_symlink(data_file(3)));
+    EXPECT_EQ(read_file(real), "mods\r\nadmiral,\tPKG\r\n");
+}
+
+GameFileError error_of(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const GameFileError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no GameFileError";
+    return GameFileError(GameErrorKind::ReadFailed, "", "");
+}
+
+TEST_F(DataFileTest, AFileThatCannotBeOpenedIsNamedInTheError) {
+    // Missing, and a folder in the file's place (root may open any file, but never a folder).
+    GameFileError missing = error_of([&] { replace_data_line(game_text, "Admiral", 1, "PKG", false); });
+    EXPECT_EQ(missing.kind(), GameErrorKind::CannotOpen);
+    EXPECT_EQ(missing.file(), data_file(1));
+
+    fs::create_directories(data_file(2));
+    GameFileError folder_error = error_of([&] { replace_data_line(game_text, "Admiral", 2, "PKG", false); });
+    EXPECT_EQ(folder_error.kind(), GameErrorKind::CannotOpen);
+    EXPECT_EQ(folder_error.file(), data_file(2));
+}
+
+TEST_F(DataFileTest, AFailedWriteLeavesTheOldFileWhole) {
+    const std::string before = "car\n" + std::string(5000, 'x') + "\nadmiral, 1\n";
+    write_file(data_file(2), before);
+    {
+        test::FileSizeLimit limit(1000);
+        EXPECT_EQ(error_of([&] { replace_data_line(game_text, "Admiral", 2, "PKG", false); }).kind(), GameErrorKind::WriteFailed);
+    }
+    EXPECT_EQ(read_file(data_file(2)), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(data_file(2).parent_path()), {}), 1) << "no temporary file left";
+}
+
+}  // namespace
+}  // namespace vetrolet
