@@ -6,12 +6,13 @@ namespace vetrolet {
 
 namespace {
 
-// Code points of the bytes 0x80 to 0xFF; 0 marks the one byte (0x98) that has no character.
+// Code points of the bytes 0x80 to 0xFF. The one byte without a character, 0x98, maps to the
+// control U+0098 as Windows converts it, so that every byte survives a round trip.
 constexpr std::array<char16_t, 128> kHighHalf = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
     0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
     0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,
     0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
@@ -68,8 +69,7 @@ std::string cp1251_to_utf8(std::string_view bytes) {
         if (b < 0x80) {
             out += c;
         } else {
-            const char16_t cp = kHighHalf[b - 0x80];
-            append_utf8(out, cp != 0 ? cp : 0xFFFD);
+            append_utf8(out, kHighHalf[b - 0x80]);
         }
     }
     return out;
@@ -88,7 +88,7 @@ std::optional<std::string> utf8_to_cp1251(std::string_view text) {
         }
         bool found = false;
         for (std::size_t k = 0; k < kHighHalf.size(); ++k) {
-            if (kHighHalf[k] != 0 && kHighHalf[k] == cp) {
+            if (kHighHalf[k] == cp) {
                 out += static_cast<char>(0x80 + k);
                 found = true;
                 break;

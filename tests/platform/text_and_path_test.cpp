@@ -18,11 +18,8 @@ TEST(Cp1251, ConvertsBothWays) {
     EXPECT_EQ(utf8_to_cp1251("Заменяет:"), russian);
     EXPECT_EQ(utf8_to_cp1251("Ёё №"), std::string("\xA8\xB8 \xB9"));
     std::string every_byte;
-    for (int b = 1; b < 256; ++b) {
-        if (b != 0x98) every_byte += static_cast<char>(b);
-    }
+    for (int b = 0; b < 256; ++b) every_byte += static_cast<char>(b);
     EXPECT_EQ(utf8_to_cp1251(cp1251_to_utf8(every_byte)), every_byte);
-    EXPECT_EQ(cp1251_to_utf8("\x98"), "\xEF\xBF\xBD");  // the one unassigned byte
 }
 
 TEST(Cp1251, RefusesWhatItCannotHold) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vetrolet::test {
+
+struct ToolResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `program` with `args` (no shell in between) and collects its exit status and output.
+ToolResult run_tool(const std::filesystem::path& program, const std::vector<std::string>& args);
+
+}  // namespace vetrolet::test
