@@ -31,6 +31,8 @@ int fail(const std::string& reason) {
     return 1;
 }
 
+int usage_error(const std::string& reason) { return fail(reason + " (see vetrolet-pack --help)"); }
+
 // The program part that goes before the package: the given stub's first PACKAGE_OFFSET bytes
 // (so an existing installer serves too), else the installer program of this build, else zeros.
 std::string load_stub(const std::string& path) {
@@ -57,9 +59,9 @@ int run_build(const std::vector<std::string>& args) {
         if (args[i] == "-o" && i + 1 < args.size()) output = args[++i];
         else if (args[i] == "--stub" && i + 1 < args.size()) stub = args[++i];
         else if (manifest.empty() && !args[i].starts_with("-")) manifest = args[i];
-        else return fail(std::string("build: unexpected argument \"") + args[i] + "\"\n" + kUsage);
+        else return usage_error("build: unexpected argument \"" + args[i] + "\"");
     }
-    if (manifest.empty() || output.empty()) return fail(std::string("build needs a manifest and -o INSTALLER\n") + kUsage);
+    if (manifest.empty() || output.empty()) return usage_error("build needs a manifest and -o INSTALLER");
     try {
         tool::build_installer(manifest, load_stub(stub), output);
     } catch (const std::exception& e) {
@@ -74,9 +76,9 @@ int run_inspect(const std::vector<std::string>& args) {
     for (const std::string& a : args) {
         if (a == "--json") json = true;
         else if (file.empty() && !a.starts_with("-")) file = a;
-        else return fail("inspect: unexpected argument \"" + a + "\"\n" + kUsage);
+        else return usage_error("inspect: unexpected argument \"" + a + "\"");
     }
-    if (file.empty()) return fail(std::string("inspect needs a file\n") + kUsage);
+    if (file.empty()) return usage_error("inspect needs a file");
     try {
         const ModPackage package = read_package(file);
         const auto description = tool::describe_package(package);
@@ -112,7 +114,7 @@ int run_inspect(const std::vector<std::string>& args) {
 }
 
 int run_extract(const std::vector<std::string>& args) {
-    if (args.size() != 2) return fail(std::string("extract needs a file and a folder\n") + kUsage);
+    if (args.size() != 2) return usage_error("extract needs a file and a folder");
     try {
         tool::extract_package(args[0], read_package(args[0]), args[1]);
     } catch (const std::exception& e) {
@@ -122,7 +124,7 @@ int run_extract(const std::vector<std::string>& args) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2) return fail(std::string("no command given\n") + kUsage);
+    if (argc < 2) return usage_error("no command given");
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     const std::map<std::string, int (*)(const std::vector<std::string>&)> commands = {
@@ -135,7 +137,7 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
-        return fail("unknown command \"" + command + "\"\n" + kUsage);
+        return usage_error("unknown command \"" + command + "\"");
     }
     return it->second(args);
 }

@@ -128,7 +128,7 @@ public:
     }
 
 private:
-    static std::string text_of(const std::string& s) { return cp1251_to_utf8(s.substr(0, s.find('\0'))); }
+    static std::string text_of(const std::string& s) { return s.substr(0, s.find('\0')); }
     std::mt19937 rng_;
 };
 
@@ -169,7 +169,7 @@ TEST(PackTool, BuildsTheExampleMod) {
     EXPECT_EQ(seen["vehicle_name"], "Admiral");
     EXPECT_EQ(seen["screenshots"].size(), 2u);
     EXPECT_EQ(seen["data_lines"].size(), 4u);
-    EXPECT_EQ(seen["description"].get<std::string>().substr(0, 20), "Полностью");
+    EXPECT_TRUE(seen["description"].get<std::string>().starts_with("Полностью новая"));
 }
 
 TEST(PackTool, RefusesBadInputWithOneLine) {
@@ -201,7 +201,7 @@ TEST(PackTool, RefusesBadInputWithOneLine) {
         const test::ToolResult r = pack(c.args);
         EXPECT_NE(r.status, 0) << c.args[0];
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.args[0] == "frobnicate" ? 7 : 1) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_FALSE(fs::exists(dir / "x.exe"));
     EXPECT_FALSE(fs::exists(dir / "x.exe.part"));
