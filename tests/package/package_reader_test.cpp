@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <random>
 
 namespace vetrolet {
 namespace {
@@ -250,6 +250,32 @@ TEST(PackageWriter, RefusesFieldsThatDoNotFit) {
     EXPECT_THROW(encode_data_line(0, with_zero(std::string(255, 'x'))), std::invalid_argument);
     EXPECT_THROW(encode_data_line(0, "no zero"), std::invalid_argument);
     EXPECT_THROW(encode_entry_removal("a", std::string(24, 'n')), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace vetrolet
+
+namespace vetrolet {
+namespace {
+
+// Random damage anywhere in a valid package: the reader either reads it or refuses it with a
+// PackageError; it never crashes, reads past the end or throws anything else.
+TEST(PackageReader, SurvivesRandomDamage) {
+    test::TestFolder dir;
+    const std::string good = full_package().str();
+    std::mt19937 rng(2026);
+    std::uniform_int_distribution<std::size_t> position(0, good.size() - 1);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes = good;
+        for (int k = 0; k < 1 + round % 4; ++k) bytes[position(rng)] = static_cast<char>(byte(rng));
+        const auto file = write_package(dir, bytes);
+        try {
+            const ModPackage p = read_package(file, 0);
+            EXPECT_LE(p.end_offset, bytes.size());
+        } catch (const PackageError&) {
+        }
+    }
 }
 
 }  // namespace
