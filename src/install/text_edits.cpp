@@ -1,0 +1,192 @@
+#include "install/text_edits.h"
+
+#include "package/package_writer.h"
+#include "platform/atomic_write.h"
+#include "platform/game_path.h"
+
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// In the handling files a vehicle key must be matched as a whole word.
+bool is_handling_file(std::string_view path) {
+    return equal_ignoring_ascii_case(path, "data\\handling.cfg") ||
+           equal_ignoring_ascii_case(path, "common\\data\\handling.dat");
+}
+
+bool line_matches(std::string_view line, std::string_view match, std::uint16_t kind, bool whole_word) {
+    switch (static_cast<MatchKind>(kind)) {
+    case MatchKind::Prefix:
+        if (line.size() < match.size() || line.substr(0, match.size()) != match) return false;
+        return !whole_word || line.size() == match.size() || !is_ascii_alnum(line[match.size()]);
+    case MatchKind::Exact: return line == match;
+    case MatchKind::Contains: return line.find(match) != std::string_view::npos;
+    }
+    return false;
+}
+
+// Whether an inverse edit can find `line` again: it must be non-empty (empty lines are never
+// matched) and fit a stored text.
+bool matchable(std::string_view line) { return !line.empty() && line.size() < field::max_edit_text; }
+
+bool first_of_its_kind(const std::vector<std::string>& lines, std::size_t at) {
+    for (std::size_t i = 0; i < at; ++i) {
+        if (lines[i] == lines[at]) return false;
+    }
+    return true;
+}
+
+// The inverse of a Delete that removed `removed` from index `at` (`lines` as left after it): put
+// it back after the line before it, or before the line after it. A neighbour that an Exact match
+// finds earlier in the file would put it back in the wrong place, so one that is the first of its
+// kind is preferred.
+std::optional<LineEdit> reinsert(const std::vector<std::string>& lines, std::size_t at, const std::string& removed) {
+    if (removed.size() >= field::max_edit_text) return std::nullopt;
+    struct Candidate {
+        std::size_t index;
+        EditAction action;
+    };
+    std::vector<Candidate> candidates;
+    if (at > 0 && matchable(lines[at - 1])) candidates.push_back({at - 1, EditAction::InsertAfter});
+    if (at < lines.size() && matchable(lines[at])) candidates.push_back({at, EditAction::InsertBefore});
+    if (candidates.empty()) return std::nullopt;
+    Candidate chosen = candidates.front();
+    for (const Candidate& c : candidates) {
+        if (first_of_its_kind(lines, c.index)) {
+            chosen = c;
+            break;
+        }
+    }
+    LineEdit edit;
+    edit.match_kind = static_cast<std::uint16_t>(MatchKind::Exact);
+    edit.action = static_cast<std::uint16_t>(chosen.action);
+    edit.match_text = with_zero(lines[chosen.index]);
+    edit.new_text = with_zero(removed);
+    return edit;
+}
+
+std::string read_whole(const fs::path& file) {
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) throw std::runtime_error("cannot open " + file.string() + " for reading");
+    std::string content;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) content.append(buffer, n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) throw std::runtime_error("cannot read " + file.string());
+    return content;
+}
+
+}  // namespace
+
+std::vector<std::string> split_lines(std::string_view content) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t lf = content.find('\n', start);
+        if (lf == std::string_view::npos) {
+            lines.emplace_back(content.substr(start));
+            return lines;
+        }
+        std::size_t end = lf;
+        if (end > start && content[end - 1] == '\r') --end;
+        lines.emplace_back(content.substr(start, end - start));
+        start = lf + 1;
+    }
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += "\r\n";
+        out += lines[i];
+    }
+    return out;
+}
+
+std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const EditFileRecord& record) {
+    const bool whole_word = is_handling_file(text_of(record.path));
+    std::vector<LineEdit> inverse;
+    inverse.reserve(record.edits.size());
+    for (const LineEdit& edit : record.edits) {
+        const std::string_view match = text_of(edit.match_text);
+        const std::string_view new_text = text_of(edit.new_text);
+        std::size_t at = 0;
+        while (at < lines.size() && (lines[at].empty() || !line_matches(lines[at], match, edit.match_kind, whole_word))) {
+            ++at;
+        }
+        const bool found = at < lines.size();
+
+        LineEdit undo;
+        undo.match_kind = static_cast<std::uint16_t>(MatchKind::Exact);
+        undo.action = static_cast<std::uint16_t>(edit.action == static_cast<std::uint16_t>(EditAction::Replace)
+                                                     ? EditAction::Replace
+                                                     : EditAction::Delete);
+        undo.match_text = edit.new_text;
+        switch (static_cast<EditAction>(edit.action)) {
+        case EditAction::Replace:
+            if (found) {
+                if (lines[at].size() >= field::max_edit_text) {
+                    throw std::runtime_error("a line of " + std::string(text_of(record.path)) + " is " +
+                                             std::to_string(lines[at].size()) +
+                                             " characters long; the uninstaller can keep at most " +
+                                             std::to_string(field::max_edit_text - 1));
+                }
+                undo.new_text = with_zero(lines[at]);
+                lines[at] = new_text;
+            } else {
+                undo.new_text = edit.new_text;
+            }
+            break;
+        case EditAction::Delete:
+            if (found) {
+                const std::string removed = std::move(lines[at]);
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+                if (std::optional<LineEdit> back = reinsert(lines, at, removed)) undo = std::move(*back);
+            }
+            break;
+        case EditAction::InsertBefore:
+            if (found) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::string(new_text));
+            break;
+        case EditAction::InsertAfter:
+            if (found) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::string(new_text));
+            break;
+        }
+        inverse.push_back(std::move(undo));
+    }
+    return {inverse.rbegin(), inverse.rend()};
+}
+
+std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const fs::path& file) {
+    reset_file_attributes(file);
+    std::vector<std::string> lines = split_lines(read_whole(file));
+    std::vector<LineEdit> inverse = apply_line_edits(lines, record);
+    if (!record.edits.empty()) {
+        std::error_code ec;
+        const fs::perms mode = fs::status(file, ec).permissions();
+        write_file_atomically(file, join_lines(lines), ec ? fs::perms(0644) : mode);
+    }
+    return inverse;
+}
+
+}  // namespace vetrolet

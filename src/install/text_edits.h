@@ -1,0 +1,42 @@
+#pragma once
+
+// Line edits of a game text file, and the inverse edits that the uninstaller applies.
+//
+// A file is a run of lines: it is cut after every line feed, a carriage return just before that
+// line feed is dropped, and the text after the last line feed is the last line (empty when the
+// file ends with a line feed). Lines are never cut by length. Written back, the lines are joined
+// by CR LF, so a final line break survives as an empty last line and LF-only ends become CR LF.
+//
+// Each edit of a record acts on the first non-empty line that its match text finds (Prefix,
+// Exact or Contains, byte for byte; in handling files a Prefix match must end the vehicle key)
+// and the next edit sees the result. The inverse edits undo the edits when applied in their
+// order, which is the reverse of the record's:
+//   Replace that matched     Exact Replace, new text -> old line
+//   Replace that missed      Exact Replace, new text -> new text (changes nothing)
+//   Delete that matched      Exact InsertAfter the line before it, or InsertBefore the line
+//                            after it when it was the first, putting the line back
+//   other edits              Exact Delete of the new text
+
+#include "package/mod_package.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vetrolet {
+
+std::vector<std::string> split_lines(std::string_view content);
+std::string join_lines(const std::vector<std::string>& lines);
+
+// Applies the record's edits to `lines` and returns the inverse edits, in the order that undoes
+// them. Throws std::runtime_error when an inverse edit would need a text longer than the package
+// format holds, since the uninstaller could then not put the line back.
+std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const EditFileRecord& record);
+
+// Edits the file in place: reads it, applies the edits and, when the record has any, writes it
+// back through a temporary file and a rename, keeping its permissions. Returns the inverse edits.
+// Throws std::runtime_error naming the file when it cannot be read or written.
+std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const std::filesystem::path& file);
+
+}  // namespace vetrolet

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace vetrolet {
+
+// Replaces a file's content through a temporary file in the same folder and a rename, so that
+// the file is always either wholly old or wholly new. The temporary file gets `mode` before it
+// takes the file's place. A link is followed: the file it points to is replaced and the link
+// stays. Throws std::runtime_error naming the file when anything fails; the
+// temporary file is then removed and the old file is left as it was.
+void write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
+                           std::filesystem::perms mode = std::filesystem::perms(0644));
+
+// The same, for content that is written piece by piece: `fill` writes into the open temporary
+// file and throws on failure.
+void write_file_atomically(const std::filesystem::path& file, const std::function<void(std::FILE*)>& fill,
+                           std::filesystem::perms mode = std::filesystem::perms(0644));
+
+// Writes all bytes or throws std::runtime_error naming `what`.
+void write_all(std::FILE* out, std::string_view bytes, const std::string& what);
+
+}  // namespace vetrolet

@@ -1,0 +1,98 @@
+#include "platform/special_folders.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path home_folder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr && *pw->pw_dir == '/') {
+        return pw->pw_dir;
+    }
+    throw std::runtime_error("the home folder is unknown (HOME is not set)");
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the default below home.
+fs::path xdg_folder(const char* variable, const char* below_home) {
+    if (const char* value = std::getenv(variable); value != nullptr && *value == '/') return value;
+    return home_folder() / below_home;
+}
+
+fs::path desktop_folder() {
+    const fs::path home = home_folder();
+    std::ifstream in(xdg_folder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs", std::ios::binary);
+    if (in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (fs::path named = desktop_dir_from_user_dirs(text.str(), home); !named.empty()) return named;
+    }
+    return home / "Desktop";
+}
+
+}  // namespace
+
+fs::path desktop_dir_from_user_dirs(std::string_view text, const fs::path& home) {
+    fs::path found;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        constexpr std::string_view key = "XDG_DESKTOP_DIR=\"";
+        if (line.substr(0, key.size()) != key) continue;
+        line.remove_prefix(key.size());
+        // The value is shell-quoted: a backslash escapes the next character.
+        std::string value;
+        bool closed = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                value += line[++i];
+            } else if (line[i] == '"') {
+                closed = true;
+                break;
+            } else {
+                value += line[i];
+            }
+        }
+        if (!closed) continue;
+        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
+            found = home / value.substr(value.size() > 5 ? 6 : 5);
+        } else if (!value.empty() && value.front() == '/') {
+            found = value;
+        }
+    }
+    return found.lexically_normal();
+}
+
+fs::path special_folder(SpecialFolder which, bool create) {
+    fs::path folder;
+    switch (which) {
+    case SpecialFolder::Programs: folder = xdg_folder("XDG_DATA_HOME", ".local/share") / "applications"; break;
+    case SpecialFolder::Desktop: folder = desktop_folder(); break;
+    case SpecialFolder::Favorites: folder = home_folder() / "Favorites"; break;
+    }
+    if (create) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec || !fs::is_directory(folder)) {
+            throw std::runtime_error("cannot create the folder " + folder.string() +
+                                     (ec ? ": " + ec.message() : std::string()));
+        }
+    }
+    return folder;
+}
+
+}  // namespace vetrolet

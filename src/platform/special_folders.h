@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace vetrolet {
+
+// The user's folders that the Windows shell calls special folders, as a freedesktop system has
+// them:
+//   Programs   $XDG_DATA_HOME/applications (default ~/.local/share/applications), where menu
+//              entries live;
+//   Desktop    XDG_DESKTOP_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (default ~/.config), else
+//              ~/Desktop;
+//   Favorites  ~/Favorites.
+enum class SpecialFolder { Programs, Desktop, Favorites };
+
+// The folder's path; with `create` it is made, with its parents, when missing. Throws
+// std::runtime_error when the home folder is unknown or the folder cannot be made.
+std::filesystem::path special_folder(SpecialFolder which, bool create);
+
+// The desktop folder named by the text of a user-dirs.dirs file, or empty when the text names
+// none. Only "$HOME/..." and absolute paths count, as the file's format allows.
+std::filesystem::path desktop_dir_from_user_dirs(std::string_view text, const std::filesystem::path& home);
+
+}  // namespace vetrolet

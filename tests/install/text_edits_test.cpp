@@ -1,0 +1,171 @@
+#include "install/text_edits.h"
+#include "support/test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace vetrolet {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Stored texts count their zero; these spell that out without the project's helpers.
+std::string z(std::string_view text) { return std::string(text) + '\0'; }
+
+LineEdit edit(MatchKind kind, EditAction action, std::string match, std::string new_text) {
+    return {static_cast<std::uint16_t>(kind), static_cast<std::uint16_t>(action), std::move(match), std::move(new_text)};
+}
+
+EditFileRecord record(std::string path, std::vector<LineEdit> edits) { return {z(path), std::move(edits)}; }
+
+void expect_edits(const std::vector<LineEdit>& actual, const std::vector<LineEdit>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE("inverse edit " + std::to_string(i));
+        EXPECT_EQ(actual[i].match_kind, expected[i].match_kind);
+        EXPECT_EQ(actual[i].action, expected[i].action);
+        EXPECT_EQ(actual[i].match_text, expected[i].match_text);
+        EXPECT_EQ(actual[i].new_text, expected[i].new_text);
+    }
+}
+
+TEST(TextLines, SplitAtLineFeedsAndJoinWithCrLf) {
+    EXPECT_EQ(split_lines("A\r\nB\r\nC\r\n"), (std::vector<std::string>{"A", "B", "C", ""}));
+    EXPECT_EQ(split_lines("A\nB"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(split_lines(""), (std::vector<std::string>{""}));
+    // A carriage return counts as part of a line end only before a line feed.
+    EXPECT_EQ(split_lines("A\rB\r"), (std::vector<std::string>{"A\rB\r"}));
+    EXPECT_EQ(join_lines({"A", "B", "C", ""}), "A\r\nB\r\nC\r\n");
+    EXPECT_EQ(join_lines({"A", "B"}), "A\r\nB");
+    // Lines are never cut by length.
+    const std::string long_line(1200, 'x');
+    EXPECT_EQ(split_lines(long_line + "\nend"), (std::vector<std::string>{long_line, "end"}));
+}
+
+struct EditCase {
+    const char* name;
+    const char* path;
+    std::vector<std::string> lines;
+    LineEdit edit;
+    std::vector<std::string> expected;
+    LineEdit inverse;
+};
+
+class SingleEdit : public testing::TestWithParam<EditCase> {};
+
+TEST_P(SingleEdit, ChangesTheFirstMatchingLineAndGivesItsInverse) {
+    const EditCase& c = GetParam();
+    std::vector<std::string> lines = c.lines;
+    const std::vector<LineEdit> inverse = apply_line_edits(lines, record(c.path, {c.edit}));
+    EXPECT_EQ(lines, c.expected);
+    expect_edits(inverse, {c.inverse});
+}
+
+using MK = MatchKind;
+using EA = EditAction;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SingleEdit,
+    testing::Values(
+        EditCase{"ExactReplace", "data\\gta.dat", {"A", "B", "C", ""}, edit(MK::Exact, EA::Replace, z("B"), z("X")),
+                 {"A", "X", "C", ""}, edit(MK::Exact, EA::Replace, z("X"), z("B"))},
+        EditCase{"ReplaceThatMissesChangesNothingBack", "data\\gta.dat", {"A", "B"},
+                 edit(MK::Exact, EA::Replace, z("Q"), z("X")), {"A", "B"}, edit(MK::Exact, EA::Replace, z("X"), z("X"))},
+        EditCase{"OnlyTheFirstOfTwoEqualLines", "data\\gta.dat", {"B", "B"}, edit(MK::Exact, EA::Replace, z("B"), z("X")),
+                 {"X", "B"}, edit(MK::Exact, EA::Replace, z("X"), z("B"))},
+        EditCase{"InsertAfterTheLastLine", "data\\gta.dat", {"A", "B"}, edit(MK::Exact, EA::InsertAfter, z("B"), z("N")),
+                 {"A", "B", "N"}, edit(MK::Exact, EA::Delete, z("N"), "")},
+        EditCase{"InsertBefore", "data\\gta.dat", {"A", "B"}, edit(MK::Exact, EA::InsertBefore, z("B"), z("N")),
+                 {"A", "N", "B"}, edit(MK::Exact, EA::Delete, z("N"), "")},
+        EditCase{"InsertThatMissesStillDeletesItsTextBack", "data\\gta.dat", {"A"},
+                 edit(MK::Exact, EA::InsertAfter, z("Q"), z("N")), {"A"}, edit(MK::Exact, EA::Delete, z("N"), "")},
+        EditCase{"DeletePutsTheLineBackAfterTheOneBefore", "data\\gta.dat", {"A", "B", "C"},
+                 edit(MK::Exact, EA::Delete, z("B"), ""), {"A", "C"}, edit(MK::Exact, EA::InsertAfter, z("A"), z("B"))},
+        EditCase{"DeleteOfTheFirstLinePutsItBackBeforeTheNext", "data\\gta.dat", {"A", "B"},
+                 edit(MK::Exact, EA::Delete, z("A"), ""), {"B"}, edit(MK::Exact, EA::InsertBefore, z("B"), z("A"))},
+        EditCase{"DeleteAfterAnEmptyLineUsesTheLineAfter", "data\\gta.dat", {"", "B", "C"},
+                 edit(MK::Exact, EA::Delete, z("B"), ""), {"", "C"}, edit(MK::Exact, EA::InsertBefore, z("C"), z("B"))},
+        // An Exact match finds the first equal line, so a neighbour that occurs earlier would put
+        // the line back in the wrong place.
+        EditCase{"DeletePrefersANeighbourThatIsFoundFirst", "data\\gta.dat", {"A", "X", "A", "B", "C"},
+                 edit(MK::Exact, EA::Delete, z("B"), ""), {"A", "X", "A", "C"},
+                 edit(MK::Exact, EA::InsertBefore, z("C"), z("B"))},
+        EditCase{"DeleteThatMissesKeepsTheFormatsInverse", "data\\gta.dat", {"A"}, edit(MK::Exact, EA::Delete, z("Q"), ""),
+                 {"A"}, edit(MK::Exact, EA::Delete, "", "")},
+        EditCase{"PrefixInHandlingMatchesTheWholeKey", "DATA\\Handling.cfg", {"LANDSTAL2 1", "LANDSTAL  2"},
+                 edit(MK::Prefix, EA::Replace, z("LANDSTAL"), z("LANDSTAL  9")), {"LANDSTAL2 1", "LANDSTAL  9"},
+                 edit(MK::Exact, EA::Replace, z("LANDSTAL  9"), z("LANDSTAL  2"))},
+        EditCase{"PrefixElsewhereMatchesAnyStart", "data\\other.cfg", {"LANDSTAL2 1", "LANDSTAL  2"},
+                 edit(MK::Prefix, EA::Replace, z("LANDSTAL"), z("X")), {"X", "LANDSTAL  2"},
+                 edit(MK::Exact, EA::Replace, z("X"), z("LANDSTAL2 1"))},
+        EditCase{"PrefixLongerThanTheLineNeverMatches", "data\\carcols.dat", {"car", "cargobob, 1"},
+                 edit(MK::Prefix, EA::Replace, z("cargobob"), z("X")), {"car", "X"},
+                 edit(MK::Exact, EA::Replace, z("X"), z("cargobob, 1"))},
+        EditCase{"ContainsWithEmptyTextTakesTheFirstNonEmptyLine", "data\\gta.dat", {"", "A", "B"},
+                 edit(MK::Contains, EA::Replace, "", z("X")), {"", "X", "B"}, edit(MK::Exact, EA::Replace, z("X"), z("A"))},
+        EditCase{"EmptyLinesAreNeverMatched", "data\\gta.dat", {"", "A"}, edit(MK::Exact, EA::Replace, z(""), z("X")),
+                 {"", "A"}, edit(MK::Exact, EA::Replace, z("X"), z("X"))},
+        EditCase{"UnknownMatchKindMatchesNothing", "data\\gta.dat", {"A"},
+                 LineEdit{7, 0, z("A"), z("X")}, {"A"}, edit(MK::Exact, EA::Replace, z("X"), z("X"))},
+        EditCase{"UnknownActionLeavesTheLine", "data\\gta.dat", {"A", "B"}, LineEdit{1, 9, z("A"), z("X")},
+                 {"A", "B"}, edit(MK::Exact, EA::Delete, z("X"), "")}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+TEST(LineEdits, EachEditSeesTheLastAndTheInverseUndoesThemInReverse) {
+    const std::vector<std::string> original = {"[cars]", "admiral 1", "alpha 2", "banshee 3", ""};
+    std::vector<std::string> lines = original;
+    const EditFileRecord install = record(
+        "data\\gta.dat", {edit(MK::Exact, EA::InsertAfter, z("[cars]"), z("new 0")),
+                          edit(MK::Prefix, EA::Replace, z("new"), z("newer 0")),
+                          edit(MK::Exact, EA::Delete, z("alpha 2"), ""),
+                          edit(MK::Contains, EA::InsertBefore, z("shee"), z("before banshee"))});
+    const std::vector<LineEdit> inverse = apply_line_edits(lines, install);
+    EXPECT_EQ(lines, (std::vector<std::string>{"[cars]", "newer 0", "admiral 1", "before banshee", "banshee 3", ""}));
+    expect_edits(inverse, {edit(MK::Exact, EA::Delete, z("before banshee"), ""),
+                           edit(MK::Exact, EA::InsertAfter, z("admiral 1"), z("alpha 2")),
+                           edit(MK::Exact, EA::Replace, z("newer 0"), z("new 0")),
+                           edit(MK::Exact, EA::Delete, z("new 0"), "")});
+
+    // Applied as the uninstaller applies them, they give back the original lines.
+    apply_line_edits(lines, record("data\\gta.dat", inverse));
+    EXPECT_EQ(lines, original);
+}
+
+TEST(LineEdits, ReplacingALineTooLongToKeepIsRefused) {
+    std::vector<std::string> lines = {std::string(1000, 'a')};
+    EXPECT_THROW(apply_line_edits(lines, record("data\\gta.dat", {edit(MK::Prefix, EA::Replace, z("a"), z("b"))})),
+                 std::runtime_error);
+    std::vector<std::string> fits = {std::string(999, 'a')};
+    EXPECT_NO_THROW(apply_line_edits(fits, record("data\\gta.dat", {edit(MK::Prefix, EA::Replace, z("a"), z("b"))})));
+}
+
+TEST(EditFile, RewritesWithCrLfAndKeepsPermissions) {
+    test::TestFolder dir;
+    const fs::path file = dir / "game" / "gta.dat";
+    test::write_file(file, "A\nB\nC\n");
+    fs::permissions(file, fs::perms(0640), fs::perm_options::replace);
+    const std::vector<LineEdit> inverse =
+        apply_edit_file(record("data\\gta.dat", {edit(MK::Exact, EA::Replace, z("B"), z("X"))}), file);
+    EXPECT_EQ(test::read_file(file), "A\r\nX\r\nC\r\n");
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
+    expect_edits(inverse, {edit(MK::Exact, EA::Replace, z("X"), z("B"))});
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(EditFile, ARecordWithoutEditsLeavesTheFileAlone) {
+    test::TestFolder dir;
+    const fs::path file = dir / "gta.dat";
+    test::write_file(file, "A\nB");
+    EXPECT_TRUE(apply_edit_file(record("data\\gta.dat", {}), file).empty());
+    EXPECT_EQ(test::read_file(file), "A\nB");
+}
+
+TEST(EditFile, AMissingFileIsAnError) {
+    test::TestFolder dir;
+    EXPECT_THROW(apply_edit_file(record("x.txt", {edit(MK::Exact, EA::Delete, z("A"), "")}), dir / "x.txt"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace vetrolet
