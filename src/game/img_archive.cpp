@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -24,6 +25,8 @@ constexpr std::uint64_t SECTOR = IMG_SECTOR;
 constexpr std::uint64_t MAX_U32 = UINT32_MAX;
 // Moved blocks are copied through a buffer of at most this size, whatever their length.
 constexpr std::size_t COPY_CHUNK = std::size_t{1} << 20;
+// Small enough to stay in the processor's cache between the read and the copy out of it.
+constexpr std::size_t READ_CHUNK = std::size_t{256} << 10;
 
 std::uint32_t get_u32(const char* p) {
     const auto b = [p](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])); };
@@ -46,13 +49,22 @@ std::uint64_t sectors_of(std::uint64_t length) { return length / SECTOR + (lengt
 // zero padding, and a record's name may fill all 24 bytes without any zero.
 std::string_view up_to_zero(std::string_view field) { return field.substr(0, field.find('\0')); }
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string ascii_lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) c = ascii_lower(c);
+    return lowered;
+}
+
+// Whether a record's name field holds `lowered` (a name without zero bytes, in lower case),
+// ignoring case. Read byte by byte up to the field's width, so a field without its zero is safe.
+bool field_holds(const char* field, std::string_view lowered) {
+    if (lowered.size() > IMG_NAME_FIELD) return false;
+    for (std::size_t i = 0; i < lowered.size(); ++i) {
+        if (ascii_lower(field[i]) != lowered[i]) return false;
     }
-    return true;
+    return lowered.size() == IMG_NAME_FIELD || field[lowered.size()] == '\0';
 }
 
 std::string errno_text() { return std::generic_category().message(errno); }
@@ -152,8 +164,9 @@ public:
         if (end > file_size_) {
             file.fail(GameErrorKind::BadArchive, "the directory of " + std::to_string(count_) + " entries runs past the end of the file");
         }
-        records_.resize(RECORD_SIZE * count_);
-        file.read_at(HEADER_SIZE, records_.data(), records_.size());
+        records_size_ = RECORD_SIZE * count_;
+        records_ = std::make_unique_for_overwrite<char[]>(records_size_);
+        file.read_at(HEADER_SIZE, records_.get(), records_size_);
     }
 
     std::uint32_t count() const { return count_; }
@@ -162,20 +175,25 @@ public:
     std::uint64_t file_sectors() const { return sectors_of(file_size_); }
 
     Record record(std::size_t i) const {
-        const char* p = records_.data() + RECORD_SIZE * i;
+        const char* p = records_.get() + RECORD_SIZE * i;
         return {get_u32(p), get_u32(p + 4)};
     }
-    std::string_view record_bytes(std::size_t i) const { return std::string_view(records_).substr(RECORD_SIZE * i, RECORD_SIZE); }
     // Record i and every one after it.
-    std::string_view records_from(std::size_t i) const { return std::string_view(records_).substr(RECORD_SIZE * i); }
-    std::string_view name(std::size_t i) const { return up_to_zero(record_bytes(i).substr(8, IMG_NAME_FIELD)); }
+    std::string_view records_from(std::size_t i) const { return std::string_view(records_.get(), records_size_).substr(RECORD_SIZE * i); }
+    std::string_view name(std::size_t i) const { return up_to_zero(records_from(i).substr(8, IMG_NAME_FIELD)); }
 
     std::optional<std::size_t> find_last(std::string_view wanted) const {
-        std::optional<std::size_t> found;
-        for (std::size_t i = 0; i < count_; ++i) {
-            if (same_name(name(i), wanted)) found = i;
+        const std::string lowered = ascii_lowered(wanted);
+        if (lowered.empty() || lowered.size() > IMG_NAME_FIELD) return std::nullopt;
+        // The first letter in both cases, tested before anything else: most records fail there.
+        const char first = lowered[0];
+        const char first_upper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
+        for (std::size_t i = count_; i-- > 0;) {
+            const char* field = records_.get() + RECORD_SIZE * i + 8;
+            if (field[0] != first && field[0] != first_upper) continue;
+            if (field_holds(field, lowered)) return i;
         }
-        return found;
+        return std::nullopt;
     }
 
     // An entry may reach into the file's last, partly written sector; the missing bytes read as
@@ -192,7 +210,8 @@ public:
 private:
     std::uint32_t count_ = 0;
     std::uint64_t file_size_ = 0;
-    std::string records_;
+    std::unique_ptr<char[]> records_;
+    std::size_t records_size_ = 0;
 };
 
 std::uint64_t record_position(std::size_t i) { return HEADER_SIZE + RECORD_SIZE * i; }
@@ -284,8 +303,18 @@ std::optional<std::string> img_read_entry(const fs::path& archive, std::string_v
     if (!k) return std::nullopt;
     dir.check_inside(file, *k);
     const Record r = dir.record(*k);
-    std::string data(std::uint64_t{r.size} * SECTOR, '\0');
-    read_padded(file, dir.file_size(), std::uint64_t{r.offset} * SECTOR, data.data(), data.size());
+    // Read through a small buffer and appended: sizing the string first would clear every byte
+    // of it only to overwrite them at once, which costs as much again as the copy itself.
+    const std::uint64_t length = std::uint64_t{r.size} * SECTOR;
+    std::string data;
+    data.reserve(static_cast<std::size_t>(length));
+    const auto chunk = std::make_unique_for_overwrite<char[]>(std::min<std::uint64_t>(length, READ_CHUNK));
+    for (std::uint64_t done = 0; done < length;) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(READ_CHUNK, length - done));
+        read_padded(file, dir.file_size(), std::uint64_t{r.offset} * SECTOR + done, chunk.get(), step);
+        data.append(chunk.get(), step);
+        done += step;
+    }
     return data;
 }
 

@@ -17,7 +17,8 @@
 // lowest entry's first byte, so adding a record may first move the lowest data blocks to the end.
 //
 // Names match ignoring the case of ASCII letters; when several records match, the last one in
-// directory order is used. Each call opens the archive, works and closes it again. Before a write
+// directory order is used. A name given to these functions ends at its first zero byte, so a
+// caller's 24-byte field may be passed as it is. Each call opens the archive, works and closes it again. Before a write
 // the data is in place before the directory points at it, so a failure part-way leaves the old
 // directory valid.
 
