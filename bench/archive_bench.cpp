@@ -150,6 +150,9 @@ int main() {
     const std::uint64_t roomy_end = roomy.length;
     const std::uint64_t tight_end = tight.length;
 
+#ifndef NDEBUG
+    std::printf("built without NDEBUG: measure a Release build, a Debug one says little\n");
+#endif
     std::printf("archive: %u entries, %.2f GB (sparse), entry %zu bytes\n", roomy.count, roomy.length / 1e9, two_mb.size());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

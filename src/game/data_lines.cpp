@@ -33,7 +33,7 @@ std::string line_key(std::string_view display_name, int kind) {
 
 class OpenFile {
 public:
-    OpenFile(std::FILE* file) : file_(file) {}
+    explicit OpenFile(std::FILE* file) : file_(file) {}
     ~OpenFile() {
         if (file_ != nullptr) std::fclose(file_);
     }
