@@ -1,0 +1,31 @@
+#include "app/installer.h"
+
+namespace vetrolet::app {
+
+Installer::Installer(std::filesystem::path program_file, const SettingsStore& settings, std::function<void(int)> end_program) {
+    form1_ = std::make_unique<TForm1>(MainWindowSetup{std::move(program_file), &settings, std::move(end_program)});
+    form2_ = std::make_unique<ui::PreviewForm>("TForm2", 4);
+    form4_ = std::make_unique<ui::PreviewForm>("TForm4", 5);
+    form1_->attach_previews(form2_.get(), form4_.get());
+    form5_ = std::make_unique<ui::ChooserForm>(5);
+    form1_->attach_chooser(form5_.get());
+    language_ = std::make_unique<ui::TFormLanguage>(settings, *form1_);
+    form1_->attach_language_form(language_.get());
+    for (int n = ui::FIRST_CHOOSER + 1; n <= ui::LAST_CHOOSER; ++n) {
+        galleries_[static_cast<std::size_t>(n - ui::FIRST_CHOOSER - 1)] = std::make_unique<ui::ChooserForm>(n);
+    }
+    // TODO(chooser): the last gallery shows the replaced vehicle's picture in Image_zam_model.
+}
+
+Installer::~Installer() = default;
+
+void Installer::start() {
+    if (form1_->shown_on_start()) form1_->show_main_window();
+}
+
+ui::ChooserForm& Installer::chooser(int number) {
+    if (number == ui::FIRST_CHOOSER) return *form5_;
+    return *galleries_.at(static_cast<std::size_t>(number - ui::FIRST_CHOOSER - 1));
+}
+
+}  // namespace vetrolet::app

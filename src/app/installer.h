@@ -1,0 +1,46 @@
+#pragma once
+
+// The whole program's windows, created once in a fixed order and kept until the program ends:
+// the main window, the two preview windows, the tabbed model chooser, the language chooser and
+// the model galleries TForm6 ... TForm28.
+
+#include "app/main_window.h"
+#include "platform/settings_store.h"
+#include "ui/chooser_forms.h"
+#include "ui/language_form.h"
+#include "ui/preview_form.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace vetrolet::app {
+
+class Installer {
+public:
+    // Builds every window. Throws PackageError when `program_file` carries no sound package and
+    // std::runtime_error when the start-up cannot write its files.
+    Installer(std::filesystem::path program_file, const SettingsStore& settings, std::function<void(int)> end_program);
+    ~Installer();
+
+    // Shows the main window, unless the language chooser is asking first.
+    void start();
+
+    TForm1& main_window() { return *form1_; }
+    ui::PreviewForm& first_preview() { return *form2_; }
+    ui::PreviewForm& second_preview() { return *form4_; }
+    ui::TFormLanguage& language_form() { return *language_; }
+    // TForm5 ... TForm28.
+    ui::ChooserForm& chooser(int number);
+
+private:
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<ui::PreviewForm> form2_;
+    std::unique_ptr<ui::PreviewForm> form4_;
+    std::unique_ptr<ui::ChooserForm> form5_;
+    std::unique_ptr<ui::TFormLanguage> language_;
+    std::array<std::unique_ptr<ui::ChooserForm>, ui::LAST_CHOOSER - ui::FIRST_CHOOSER> galleries_;  // TForm6 ...
+};
+
+}  // namespace vetrolet::app

@@ -1,0 +1,260 @@
+#include "ui/controls.h"
+
+#include "skin/skin.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QScreen>
+
+namespace vetrolet::ui {
+
+namespace {
+
+MouseArgs args_of(const QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    return {p.x(), p.y(), event->button(), event->buttons()};
+}
+
+}  // namespace
+
+Control::Control(Form* form, const QString& name, const QRect& place) : QWidget(form) {
+    setObjectName(name);
+    setGeometry(place);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void Control::setVisible(bool visible) {
+    const bool changed = visible != isVisibleTo(parentWidget());
+    QWidget::setVisible(visible);
+    if (changed) look_changed();
+}
+
+void Control::look_changed() {
+    if (auto* form = qobject_cast<Form*>(window())) form->schedule_mask_update();
+}
+
+void Control::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    if (events.on_mouse_down) events.on_mouse_down(this, args_of(event));
+}
+
+void Control::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click && events.on_click) events.on_click(this);
+}
+
+void Control::mouseMoveEvent(QMouseEvent* event) {
+    if (events.on_mouse_move) events.on_mouse_move(this, args_of(event));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Picture::Picture(Form* form, const QString& name, const QRect& place, Fit fit) : Control(form, name, place), fit_(fit) {}
+
+void Picture::set_picture(const QImage& picture) {
+    picture_ = picture;
+    update();
+    look_changed();
+}
+
+void Picture::clear_picture() { set_picture(QImage()); }
+
+QRect Picture::picture_rect() const {
+    if (picture_.isNull()) return {};
+    const QSize own = picture_.size();
+    switch (fit_) {
+        case Fit::Natural: return QRect(QPoint(0, 0), own);
+        case Fit::Stretch: return rect();
+        case Fit::Center: return QRect((width() - own.width()) / 2, (height() - own.height()) / 2, own.width(), own.height());
+        case Fit::FitCenter: {
+            QSize shown = own;
+            if (own.width() > width() || own.height() > height()) shown = own.scaled(size(), Qt::KeepAspectRatio);
+            return QRect((width() - shown.width()) / 2, (height() - shown.height()) / 2, shown.width(), shown.height());
+        }
+    }
+    return {};
+}
+
+void Picture::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, fit_ == Fit::FitCenter);
+    painter.drawImage(picture_rect(), picture_);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Label::Label(Form* form, const QString& name, const QRect& place, const QFont& font, const QColor& colour,
+             AutoSize auto_size)
+    : Control(form, name, place), colour_(colour), auto_size_(auto_size) {
+    setFont(font);
+}
+
+void Label::set_caption(const QString& caption) {
+    caption_ = caption;
+    adjust_bounds();
+    update();
+    look_changed();
+}
+
+void Label::set_colour(const QColor& colour) {
+    colour_ = colour;
+    update();
+}
+
+void Label::set_word_wrap(bool on) {
+    word_wrap_ = on;
+    update();
+}
+
+void Label::set_centred(bool vertical) {
+    centred_ = true;
+    centred_vertically_ = vertical;
+    update();
+}
+
+void Label::set_auto_size(AutoSize auto_size) {
+    auto_size_ = auto_size;
+    adjust_bounds();
+}
+
+int Label::text_width() const { return QFontMetrics(font()).horizontalAdvance(caption_); }
+
+void Label::adjust_bounds() {
+    if (auto_size_ == AutoSize::Off || word_wrap_) return;
+    resize(text_width(), QFontMetrics(font()).height());
+}
+
+void Label::paintEvent(QPaintEvent*) {
+    if (caption_.isEmpty()) return;
+    QPainter painter(this);
+    painter.setPen(colour_);
+    painter.setFont(font());
+    int flags = centred_ ? Qt::AlignHCenter : Qt::AlignLeft;
+    flags |= centred_vertically_ ? Qt::AlignVCenter : Qt::AlignTop;
+    if (word_wrap_) flags |= Qt::TextWordWrap;
+    painter.setClipRect(rect());
+    // A caption wider than a fixed label is cut at the right, not squeezed.
+    QRect area = rect();
+    if (!word_wrap_ && !centred_) area.setWidth(std::max(width(), text_width()));
+    painter.drawText(area, flags, caption_);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CheckBox::CheckBox(Form* form, const QString& name, const QRect& place, bool checked)
+    : Control(form, name, place), checked_(checked) {}
+
+void CheckBox::set_checked(bool checked) {
+    checked_ = checked;
+    update();
+}
+
+void CheckBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(0, 0, skin::check_box(size(), checked_, underMouse()));
+}
+
+void CheckBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) toggle();
+    Control::mouseReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Edit::Edit(Form* form, const QString& name, const QRect& place, const QString& text) : QLineEdit(text, form) {
+    setObjectName(name);
+    setGeometry(place);
+    setMouseTracking(true);
+}
+
+void Edit::mousePressEvent(QMouseEvent* event) {
+    if (events.on_mouse_down) events.on_mouse_down(this, args_of(event));
+    QLineEdit::mousePressEvent(event);
+}
+
+void Edit::mouseMoveEvent(QMouseEvent* event) {
+    if (events.on_mouse_move) events.on_mouse_move(this, args_of(event));
+    QLineEdit::mouseMoveEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Timer::Timer(QObject* owner, const QString& name) : QObject(owner) {
+    setObjectName(name);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (on_timer) on_timer();
+    });
+}
+
+void Timer::set_interval(int ms) {
+    if (ms <= 0) {
+        interval_ = 0;
+        timer_.stop();
+    } else if (ms != interval_ || !timer_.isActive()) {
+        interval_ = ms;
+        timer_.start(ms);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Form::Form(const QString& class_name, const QString& caption, QSize client, Border border, bool stay_on_top)
+    : QWidget(nullptr) {
+    setObjectName(class_name);
+    setWindowTitle(caption);
+    Qt::WindowFlags flags = Qt::Window;
+    if (border == Border::None) flags |= Qt::FramelessWindowHint;
+    if (border == Border::Single) flags |= Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint;
+    if (stay_on_top) flags |= Qt::WindowStaysOnTopHint;
+    setWindowFlags(flags);
+    resize(client);
+    if (border != Border::Sizeable) setFixedSize(client);
+    setAutoFillBackground(true);
+    set_colour(QColor(skin::KEY_COLOUR));
+}
+
+void Form::set_colour(const QColor& colour) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+}
+
+void Form::set_layered(int opacity) {
+    opacity_ = opacity;
+    setWindowOpacity(opacity / 255.0);
+    if (!layered_) {
+        layered_ = true;
+        update_mask();
+    }
+}
+
+void Form::schedule_mask_update() {
+    if (!layered_ || mask_pending_) return;
+    mask_pending_ = true;
+    QMetaObject::invokeMethod(this, [this] { update_mask(); }, Qt::QueuedConnection);
+}
+
+void Form::update_mask() {
+    mask_pending_ = false;
+    if (!layered_) return;
+    const QImage composed = grab().toImage().scaled(size()).convertToFormat(QImage::Format_RGB32);
+    const QImage bits = composed.createMaskFromColor(skin::KEY_COLOUR, Qt::MaskInColor);
+    setMask(QRegion(QBitmap::fromImage(bits)));
+}
+
+void Form::centre_on_desktop() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return;
+    const QRect desk = screen->availableGeometry();
+    move(desk.center().x() - width() / 2, desk.center().y() - height() / 2);
+}
+
+}  // namespace vetrolet::ui

@@ -1,0 +1,214 @@
+#pragma once
+
+// A small window layer over Qt Widgets in the manner of the program's designs: a form is a
+// top-level window whose controls stand at fixed client places and are painted in the order they
+// were created (a later control over an earlier one). Every control carries its design name as
+// its Qt object name, and its events are plain handler slots that the window fills in, named as
+// in the design (on_click for OnClick and so on). A control without a handler ignores the event,
+// as a design control without an event does.
+
+#include <QFont>
+#include <QImage>
+#include <QLineEdit>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace vetrolet::ui {
+
+class Form;
+
+// Mouse position in the receiving control's own coordinates, and the buttons held.
+struct MouseArgs {
+    int x = 0;
+    int y = 0;
+    Qt::MouseButton button = Qt::NoButton;   // the button that went down (mouse-down)
+    Qt::MouseButtons buttons = Qt::NoButton;  // the buttons held (mouse-move)
+};
+
+using ClickHandler = std::function<void(QWidget* sender)>;
+using MouseHandler = std::function<void(QWidget* sender, const MouseArgs&)>;
+
+// The events of a control. A click is a left press and release inside the control.
+struct ControlEvents {
+    ClickHandler on_click;
+    MouseHandler on_mouse_down;
+    MouseHandler on_mouse_move;
+};
+
+// What all of the layer's own controls share: the events and the link to the form's mask.
+class Control : public QWidget {
+    Q_OBJECT
+public:
+    Control(Form* form, const QString& name, const QRect& place);
+
+    ControlEvents events;
+
+    void setVisible(bool visible) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // The form's shape follows what its controls show.
+    void look_changed();
+
+private:
+    bool pressed_ = false;
+};
+
+// A picture control. Pictures with an alpha channel let what lies beneath show through.
+class Picture : public Control {
+    Q_OBJECT
+public:
+    enum class Fit {
+        Natural,      // at its own size from the top left corner
+        Center,       // at its own size, centred
+        Stretch,      // stretched over the control
+        FitCenter,    // centred, scaled down with its aspect ratio kept when larger than the control
+    };
+
+    Picture(Form* form, const QString& name, const QRect& place, Fit fit = Fit::Natural);
+
+    void set_picture(const QImage& picture);
+    void clear_picture();
+    const QImage& picture() const { return picture_; }
+    bool has_picture() const { return !picture_.isNull(); }
+    Fit fit() const { return fit_; }
+
+    // Where the picture is drawn inside the control.
+    QRect picture_rect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage picture_;
+    Fit fit_;
+};
+
+// A transparent label: it draws only its text.
+class Label : public Control {
+    Q_OBJECT
+public:
+    enum class AutoSize { Off, On };
+
+    Label(Form* form, const QString& name, const QRect& place, const QFont& font, const QColor& colour,
+          AutoSize auto_size = AutoSize::On);
+
+    void set_caption(const QString& caption);
+    const QString& caption() const { return caption_; }
+    void set_colour(const QColor& colour);
+    QColor colour() const { return colour_; }
+    void set_word_wrap(bool on);
+    // Centred across; with `vertical` also down (a centred layout).
+    void set_centred(bool vertical);
+    void set_auto_size(AutoSize auto_size);
+    bool auto_size() const { return auto_size_ == AutoSize::On; }
+
+    // The width that the caption needs in the label's font.
+    int text_width() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void adjust_bounds();
+
+    QString caption_;
+    QColor colour_;
+    AutoSize auto_size_;
+    bool word_wrap_ = false;
+    bool centred_ = false;
+    bool centred_vertically_ = false;
+};
+
+// A check box without text, painted by the skin.
+class CheckBox : public Control {
+    Q_OBJECT
+public:
+    CheckBox(Form* form, const QString& name, const QRect& place, bool checked);
+
+    bool checked() const { return checked_; }
+    void set_checked(bool checked);
+    void toggle() { set_checked(!checked_); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool checked_;
+};
+
+// The one-line edit field.
+class Edit : public QLineEdit {
+    Q_OBJECT
+public:
+    Edit(Form* form, const QString& name, const QRect& place, const QString& text);
+
+    ControlEvents events;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+};
+
+// A timer whose interval 0 means stopped, as the design's timers: setting the interval it
+// already runs with leaves it running undisturbed.
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    Timer(QObject* owner, const QString& name);
+
+    void set_interval(int ms);
+    int interval() const { return interval_; }
+
+    std::function<void()> on_timer;
+
+private:
+    QTimer timer_;
+    int interval_ = 0;
+};
+
+// A top-level window of a design: its class name (also its object name), caption and client
+// size, and the colour key and opacity of a layered window.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    enum class Border {
+        None,       // borderless
+        Single,     // fixed single border
+        Sizeable,   // resizable border
+    };
+
+    Form(const QString& class_name, const QString& caption, QSize client, Border border, bool stay_on_top = false);
+
+    // Layered window: every pixel of the colour key lets mouse input through (the window mask
+    // is made from them) and the whole window shows at opacity 0-255. Once made layered the
+    // mask follows the controls whenever they change.
+    void set_layered(int opacity);
+    bool layered() const { return layered_; }
+    int applied_opacity() const { return opacity_; }
+
+    // Remakes the mask from the composed window now (it is otherwise remade on the next pass of
+    // the event loop after a control changes).
+    void update_mask();
+    void schedule_mask_update();
+
+    void centre_on_desktop();
+
+    // The client area's background, which is also the colour key of a layered form.
+    void set_colour(const QColor& colour);
+
+private:
+    bool layered_ = false;
+    bool mask_pending_ = false;
+    int opacity_ = 255;
+};
+
+}  // namespace vetrolet::ui

@@ -1,0 +1,26 @@
+#include "ui/frame_slot.h"
+
+namespace vetrolet::ui {
+
+FrameSlot insert_frame_slot(Form* form, int slot) {
+    FrameSlot s;
+    for (int k = 1; k <= skin::FRAME_PIECES; ++k) {
+        auto* piece = new Picture(form, QStringLiteral("shadow%1_%2").arg(slot).arg(k), QRect(),
+                                  skin::frame_piece_stretches(k) ? Picture::Fit::Stretch : Picture::Fit::Natural);
+        piece->setAttribute(Qt::WA_TransparentForMouseEvents);
+        s.pieces[static_cast<std::size_t>(k - 1)] = piece;
+    }
+    return s;
+}
+
+void set_shadow(const Picture& image, FrameSlot& slot, const FrameTemplates& templates) {
+    const skin::FramePlacement placement = skin::place_frame(image.geometry(), image.picture().size());
+    for (std::size_t i = 0; i < slot.pieces.size(); ++i) {
+        Picture* piece = slot.pieces[i];
+        piece->set_picture(templates[i]);
+        piece->setGeometry(placement.pieces[i]);
+        piece->raise();
+    }
+}
+
+}  // namespace vetrolet::ui

@@ -1,0 +1,35 @@
+#include "ui/preview_form.h"
+
+#include "skin/skin.h"
+
+namespace vetrolet::ui {
+
+PreviewForm::PreviewForm(const QString& class_name, int frame_slot)
+    : Form(class_name, "Vetrolet", QSize(800, 600), Border::None, true) {
+    using skin::Button;
+    using skin::Language;
+    Image_fon = new Picture(this, "Image_fon", QRect(3, 4, 794, 592), Picture::Fit::Stretch);
+    Image2 = new Picture(this, "Image2", QRect(4, 4, 792, 592), Picture::Fit::FitCenter);
+    Image1 = new Picture(this, "Image1", QRect(0, 0, 800, 600));
+    Image_ugolki = new Picture(this, "Image_ugolki", QRect(792, 0, 8, 600));
+    Image_close2_ru = new Picture(this, "Image_close2_ru", QRect(736, 8, 57, 25));
+    Image_close_ru = new Picture(this, "Image_close_ru", QRect(736, 8, 57, 25));
+    Image_close2_en = new Picture(this, "Image_close2_en", QRect(735, 8, 57, 25));
+    Image_close_en = new Picture(this, "Image_close_en", QRect(735, 8, 57, 25));
+    Image_fon->set_picture(skin::preview_background());
+    Image1->set_picture(skin::preview_border());
+    Image_ugolki->set_picture(skin::preview_edge());
+    Image_close2_ru->set_picture(skin::button(Button::Close, Language::Russian, true));
+    Image_close_ru->set_picture(skin::button(Button::Close, Language::Russian, false));
+    Image_close2_en->set_picture(skin::button(Button::Close, Language::English, true));
+    Image_close_en->set_picture(skin::button(Button::Close, Language::English, false));
+    for (Picture* p : {Image_close2_ru, Image_close_ru, Image_close2_en, Image_close_en}) p->setCursor(Qt::PointingHandCursor);
+    frame_ = insert_frame_slot(this, frame_slot);
+    close_to_front();
+}
+
+void PreviewForm::close_to_front() {
+    for (Picture* p : {Image_close2_ru, Image_close_ru, Image_close2_en, Image_close_en}) p->raise();
+}
+
+}  // namespace vetrolet::ui
