@@ -129,6 +129,20 @@ private:
 
 std::string utf8(std::string_view bytes) { return cp1251_to_utf8(bytes); }
 
+ordered_json header_json(const PackageHeader& h, std::string_view description) {
+    ordered_json j;
+    j["mod_name"] = utf8(h.mod_name);
+    j["description"] = utf8(description);
+    j["vehicle_name"] = utf8(h.vehicle_name);
+    j["author"] = utf8(h.author);
+    j["email"] = utf8(h.email);
+    j["site"] = utf8(h.site);
+    j["converter"] = utf8(h.converter);
+    j["uploader"] = utf8(h.uploader);
+    j["package_mode"] = h.package_mode;
+    return j;
+}
+
 // A text stored with its zero, for the manifest: null for a count of 0, else the bytes before
 // the last (the zero the builder appends again).
 ordered_json zero_counted_json(const std::string& stored) {
@@ -261,17 +275,7 @@ void build_installer(const fs::path& manifest_path, const std::string& stub, con
 }
 
 ordered_json describe_package(const ModPackage& p) {
-    const PackageHeader& h = p.header;
-    ordered_json j;
-    j["mod_name"] = utf8(h.mod_name);
-    j["description"] = utf8(text_of(h.description));
-    j["vehicle_name"] = utf8(h.vehicle_name);
-    j["author"] = utf8(h.author);
-    j["email"] = utf8(h.email);
-    j["site"] = utf8(h.site);
-    j["converter"] = utf8(h.converter);
-    j["uploader"] = utf8(h.uploader);
-    j["package_mode"] = h.package_mode;
+    ordered_json j = header_json(p.header, text_of(p.header.description));
     j["screenshots"] = ordered_json::array();
     for (const auto& s : p.screenshots) j["screenshots"].push_back({{"extension", utf8(s.extension)}, {"size", s.data.size}});
     j["entries"] = ordered_json::array();
@@ -319,17 +323,9 @@ void extract_package(const fs::path& file, const ModPackage& p, const fs::path& 
         if (!out) throw ManifestError("cannot write " + target.string());
         return relative;
     };
-    const PackageHeader& h = p.header;
-    ordered_json m;
-    m["mod_name"] = utf8(h.mod_name);
-    m["description"] = utf8(std::string_view(h.description).substr(0, h.description.size() - 1));
-    m["vehicle_name"] = utf8(h.vehicle_name);
-    m["author"] = utf8(h.author);
-    m["email"] = utf8(h.email);
-    m["site"] = utf8(h.site);
-    m["converter"] = utf8(h.converter);
-    m["uploader"] = utf8(h.uploader);
-    m["package_mode"] = h.package_mode;
+    // The builder appends the description's zero again; anything stored before it is kept.
+    const std::string& d = p.header.description;
+    ordered_json m = header_json(p.header, std::string_view(d).substr(0, d.size() - 1));
     m["screenshots"] = ordered_json::array();
     for (std::size_t i = 0; i < p.screenshots.size(); ++i) {
         const auto& s = p.screenshots[i];
