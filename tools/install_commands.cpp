@@ -1,14 +1,122 @@
-// TODO(install engine): replaced by the install and remove commands.
+// vetrolet-pack install and remove: what the install and delete buttons do, from the terminal.
+
 #include "commands.h"
 
+#include "game/vehicles.h"
+#include "install/apply_package.h"
+#include "install/game_paths.h"
+#include "package/mod_package.h"
+#include "package/package_error.h"
+#include "platform/cp1251.h"
+
+#include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
 
-int run_install(const std::vector<std::string>&) {
-    std::cerr << "vetrolet-pack: install is not available in this build yet\n";
-    return 2;
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vetrolet;
+
+int fail(const std::string& reason) {
+    std::cerr << "vetrolet-pack: " << reason << '\n';
+    return 1;
 }
 
-int run_remove(const std::vector<std::string>&) {
-    std::cerr << "vetrolet-pack: remove is not available in this build yet\n";
-    return 2;
+int usage_error(const std::string& reason) { return fail(reason + " (see vetrolet-pack --help)"); }
+
+class StderrReporter : public InstallReporter {
+public:
+    void no_access(const std::string& message, const fs::path&) override { fail(message); }
+    void failed(const std::string& message) override { fail(message); }
+    void warning(const std::string& message) override { std::cerr << "vetrolet-pack: warning: " << message << '\n'; }
+};
+
+struct Arguments {
+    std::string file;
+    std::optional<std::string> game;
+    std::optional<std::string> vehicle;
+};
+
+// FILE --game DIR [--vehicle NAME]; the reason in `error` when they are not that.
+std::optional<Arguments> parse(const std::vector<std::string>& args, const char* command, bool takes_vehicle, std::string& error) {
+    Arguments a;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if ((arg == "--game" || (takes_vehicle && arg == "--vehicle")) && i + 1 < args.size()) {
+            (arg == "--game" ? a.game : a.vehicle) = args[++i];
+        } else if (arg.rfind("--", 0) == 0 || !a.file.empty()) {
+            error = std::string(command) + " does not take \"" + arg + "\"";
+            return std::nullopt;
+        } else {
+            a.file = arg;
+        }
+    }
+    if (a.file.empty()) error = std::string(command) + " needs a file";
+    else if (!a.game) error = std::string(command) + " needs --game DIR";
+    if (!error.empty()) return std::nullopt;
+    return a;
 }
+
+int run(const std::vector<std::string>& args, PackageMode mode) {
+    const bool install = mode == PackageMode::Install;
+    const char* command = install ? "install" : "remove";
+    std::string error;
+    const std::optional<Arguments> a = parse(args, command, install, error);
+    if (!a) return usage_error(error);
+
+    PackageHeader header;
+    try {
+        header = read_package_header(a->file);
+    } catch (const std::exception& e) {
+        return fail(a->file + " holds no usable package: " + e.what());
+    }
+    if (header.package_mode != static_cast<std::uint8_t>(mode)) {
+        return fail(a->file + (install ? " is an uninstaller; use vetrolet-pack remove" : " is an installer; use vetrolet-pack install"));
+    }
+
+    // The engine takes the folder as the Windows-1251 text that the user would type; an absolute
+    // path keeps a relative one from being read as a drive letter.
+    if (a->game->empty()) return fail("Enter the path to the installed game!");
+    const std::string native = fs::absolute(*a->game).string();
+    const std::optional<std::string> folder = utf8_to_cp1251(native);
+    if (!folder) return fail("the game folder " + native + " has a name that Windows-1251 cannot write");
+    if (check_game_folder(*folder) != GameFolderCheck::Ok) {
+        return fail(native + ": Selected folder does not contain the game GTA San Andreas! "
+                             "Make sure that the installation path is correct.");
+    }
+
+    std::string vehicle = header.vehicle_name;
+    if (a->vehicle) {
+        const std::optional<std::string> name = utf8_to_cp1251(*a->vehicle);
+        if (!name || vehicle_index(*name) < 0) return fail("\"" + *a->vehicle + "\" is not a vehicle of the game");
+        vehicle = *name;
+    }
+
+    ApplyRequest request;
+    request.package_file = a->file;
+    request.program_name = fs::path(a->file).filename().string();
+    request.game_folder = *folder;
+    request.chosen_vehicle = vehicle;
+    StderrReporter reporter;
+    const ApplyResult result = apply_package(request, reporter);
+    if (!result.ok) return 1;
+
+    const std::string mod = cp1251_to_utf8(header.mod_name);
+    if (install) {
+        std::cout << "installed " << mod << " over " << cp1251_to_utf8(vehicle);
+        if (!result.uninstaller.empty()) std::cout << "; uninstaller: " << result.uninstaller.string();
+        std::cout << '\n';
+    } else {
+        std::cout << "removed " << mod << " from " << cp1251_to_utf8(vehicle) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+int run_install(const std::vector<std::string>& args) { return run(args, PackageMode::Install); }
+
+int run_remove(const std::vector<std::string>& args) { return run(args, PackageMode::Remove); }

@@ -32,8 +32,11 @@ void write_file_atomically(const fs::path& file, std::string_view bytes, fs::per
 
 void write_file_atomically(const fs::path& link, const std::function<void(std::FILE*)>& fill, fs::perms mode) {
     std::error_code ec;
-    const fs::path file = fs::is_symlink(link, ec) ? fs::canonical(link, ec) : link;
-    if (ec) fail("follow the link", link, ec.value());
+    fs::path file = link;
+    if (fs::symlink_status(link, ec).type() == fs::file_type::symlink) {
+        file = fs::canonical(link, ec);
+        if (ec) fail("follow the link", link, ec.value());
+    }
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());

@@ -1,0 +1,402 @@
+#include "install/apply_package.h"
+
+#include "game/data_lines.h"
+#include "game/img_archive.h"
+#include "game/model_files.h"
+#include "game/vehicles.h"
+#include "install/entry_renaming.h"
+#include "install/game_paths.h"
+#include "install/rollback_journal.h"
+#include "install/text_edits.h"
+#include "install/uninstaller_writer.h"
+#include "package/mod_package.h"
+#include "package/package_error.h"
+#include "package/package_writer.h"
+#include "platform/atomic_write.h"
+#include "platform/cp1251.h"
+#include "platform/game_path.h"
+
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lower_ascii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// Whether the file can be changed: it exists as a file and opens for update. A read-only file of
+// the user's own counts, since its write permission is given back before it is changed.
+bool open_for_update(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return false;
+    if (std::FILE* f = std::fopen(file.c_str(), "rb+"); f != nullptr) {
+        std::fclose(f);
+        return true;
+    }
+    struct stat st {};
+    return errno == EACCES && ::stat(file.c_str(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRUSR) != 0;
+}
+
+// A folder in which a file can be replaced through a temporary file and a rename.
+bool folder_writable(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Whether the vehicle has a line in data files of this kind; the data-line replacement leaves
+// the file alone otherwise.
+bool has_data_line(std::string_view vehicle, int kind) {
+    const int row = vehicle_index(vehicle);
+    return row >= 0 && static_cast<std::size_t>(row) < FIRST_ITEM_ROW && !data_file_path(kind).empty() &&
+           !vehicle_data_key(vehicle, kind).empty();
+}
+
+std::string utf8(std::string_view cp1251) { return cp1251_to_utf8(cp1251); }
+
+// Every game path of the package, resolved once, and what the entries become for the chosen
+// vehicle.
+struct Plan {
+    struct Entry {
+        fs::path archive;
+        std::string name;  // the name it is written as
+        bool fits = false;
+    };
+    std::vector<Entry> entries;
+    std::vector<fs::path> removal_archives;
+    std::vector<fs::path> files;
+    std::vector<fs::path> edit_files;
+    std::vector<std::optional<fs::path>> data_files;  // empty where the vehicle has no line
+};
+
+class PackageRun {
+public:
+    PackageRun(const ApplyRequest& request, const ModPackage& package)
+        : request_(request), package_(package), install_(package.header.package_mode == static_cast<std::uint8_t>(PackageMode::Install)) {}
+
+    bool installing() const { return install_; }
+
+    // An install writes an uninstaller when it replaces anything that can be put back.
+    bool needs_uninstaller() const {
+        const PackageHeader& h = package_.header;
+        return install_ && (h.entry_count != 0 || h.file_count != 0 || h.edit_file_count != 0 || h.data_line_count != 0);
+    }
+
+    Plan make_plan() const {
+        const std::string& folder = request_.game_folder;
+        const std::string& vehicle = request_.chosen_vehicle;
+        const EntryRenaming rename(package_.header.vehicle_name, vehicle);
+        Plan plan;
+        for (const EntryRecord& r : package_.entries) {
+            Plan::Entry e;
+            e.archive = resolve_game_path(archive_path_text(folder, r.archive_path));
+            e.name = rename(text_of(r.entry_name));
+            // A tuning part carried over to the chosen vehicle is saved under the name it is
+            // written as, so that the uninstaller puts back the entry the install replaced.
+            e.fits = entry_fits_vehicle(e.name, vehicle);
+            plan.entries.push_back(std::move(e));
+        }
+        for (const EntryRemovalRecord& r : package_.entry_removals) {
+            plan.removal_archives.push_back(resolve_game_path(archive_path_text(folder, r.archive_path)));
+        }
+        for (const FileRecord& r : package_.files) plan.files.push_back(resolve_game_path(game_path_text(folder, r.path)));
+        for (const EditFileRecord& r : package_.edit_files) {
+            plan.edit_files.push_back(resolve_game_path(game_path_text(folder, r.path)));
+        }
+        for (const DataLineRecord& r : package_.data_lines) {
+            if (has_data_line(vehicle, r.kind)) {
+                plan.data_files.push_back(resolve_game_path(game_path_text(folder, data_file_path(r.kind))));
+            } else {
+                plan.data_files.push_back(std::nullopt);
+            }
+        }
+        return plan;
+    }
+
+    // The first file that the package must change but cannot, checked before anything is written.
+    std::optional<fs::path> inaccessible_file(const Plan& plan) const {
+        std::set<std::string> written;
+        for (const fs::path& f : plan.files) written.insert(lower_ascii(f.string()));
+        const auto created = [&](const fs::path& f) { return written.count(lower_ascii(f.string())) != 0; };
+        for (const Plan::Entry& e : plan.entries) {
+            if (!open_for_update(e.archive)) return e.archive;
+        }
+        for (const fs::path& a : plan.removal_archives) {
+            if (!open_for_update(a)) return a;
+        }
+        for (const fs::path& f : plan.edit_files) {
+            if (!created(f) && (!open_for_update(f) || !folder_writable(f))) return f;
+        }
+        for (const std::optional<fs::path>& f : plan.data_files) {
+            if (f && !created(*f) && !open_for_update(*f)) return *f;
+        }
+        return std::nullopt;
+    }
+
+    // Keeps every archive's directory before the first write; entries are kept as they are written.
+    void keep_archives(const Plan& plan, RollbackJournal& journal) const {
+        std::map<std::string, std::uint64_t> added;
+        std::map<std::string, fs::path> archives;
+        for (const Plan::Entry& e : plan.entries) {
+            archives.emplace(e.archive.string(), e.archive);
+            if (e.fits) ++added[e.archive.string()];
+        }
+        for (const fs::path& a : plan.removal_archives) archives.emplace(a.string(), a);
+        for (const auto& [key, archive] : archives) journal.keep_archive(archive, added[key]);
+    }
+
+    // Paths are resolved again as each record is applied: a folder or file that an earlier record
+    // made is then found under the name it was given, whatever the letter case of this record.
+    void run(const Plan& plan, RollbackJournal& journal, UninstallerWriter* writer) {
+        const std::string& folder = request_.game_folder;
+        const fs::path& source = request_.package_file;
+        const PackageHeader& h = package_.header;
+        if (writer != nullptr) {
+            change("the uninstaller");
+            writer->start(source, package_, request_.chosen_vehicle);
+        }
+
+        unsigned saved = 0;
+        unsigned added = 0;
+        for (std::size_t i = 0; i < package_.entries.size(); ++i) {
+            const EntryRecord& r = package_.entries[i];
+            const Plan::Entry& e = plan.entries[i];
+            const fs::path archive = resolve_game_path(archive_path_text(folder, r.archive_path));
+            const std::string data = read_payload(source, r.data);
+            if (writer != nullptr) {
+                change("the uninstaller's entries");
+                if (std::optional<std::string> old = img_read_entry(archive, e.name)) {
+                    writer->entry_backup(r.archive_path, e.name, *old);
+                    ++saved;
+                } else {
+                    writer->entry_removal(r.archive_path, e.name);
+                    ++added;
+                }
+            }
+            if (e.fits) {
+                change("an archive entry");
+                journal.keep_archive_entry(archive, e.name);
+                img_write_entry(archive, e.name, data);
+            }
+        }
+        if (writer != nullptr && h.entry_count != 0) {
+            change("the uninstaller's entries");
+            writer->close_entries(saved, added);
+        }
+
+        for (const EntryRemovalRecord& r : package_.entry_removals) {
+            change("an archive entry removal");
+            img_remove_entry(resolve_game_path(archive_path_text(folder, r.archive_path)), text_of(r.entry_name));
+        }
+
+        saved = 0;
+        unsigned created = 0;
+        for (std::size_t i = 0; i < package_.files.size(); ++i) {
+            const FileRecord& r = package_.files[i];
+            const fs::path target = resolve_game_path(game_path_text(folder, r.path));
+            const std::string data = read_payload(source, r.data);
+            change("a file");
+            if (target.has_parent_path()) {
+                journal.keep_new_folders(target.parent_path());
+                std::error_code ec;
+                fs::create_directories(target.parent_path(), ec);
+                if (ec) throw std::runtime_error("cannot create the folder " + target.parent_path().string() + ": " + ec.message());
+            }
+            std::error_code ec;
+            const fs::file_status st = fs::status(target, ec);
+            if (fs::is_directory(st)) throw std::runtime_error("cannot write " + target.string() + ": a folder of that name is in the way");
+            const bool existed = fs::exists(st);
+            if (writer != nullptr && existed) {
+                writer->file_backup(r.path, target);
+                ++saved;
+            }
+            journal.keep_file(target);
+            reset_file_attributes(target);
+            write_file_atomically(target, data, existed ? fs::status(target).permissions() : fs::perms(0644));
+            if (writer != nullptr && !existed && r.remove_on_uninstall == 1) {
+                writer->file_removal(r.path);
+                ++created;
+            }
+        }
+        if (writer != nullptr && h.file_count != 0) {
+            change("the uninstaller's files");
+            writer->close_files(saved, created);
+        }
+
+        for (const FileRemovalRecord& r : package_.file_removals) {
+            const fs::path target = resolve_game_path(game_path_text(folder, r.path));
+            std::error_code ec;
+            const fs::file_status st = fs::symlink_status(target, ec);
+            if (!fs::exists(st) || fs::is_directory(st)) continue;
+            change("a file removal");
+            journal.keep_file(target);
+            reset_file_attributes(target);
+            if (!fs::remove(target, ec) || ec) throw std::runtime_error("cannot delete " + target.string() + ": " + ec.message());
+        }
+
+        for (std::size_t i = 0; i < package_.edit_files.size(); ++i) {
+            const EditFileRecord& r = package_.edit_files[i];
+            const fs::path target = resolve_game_path(game_path_text(folder, r.path));
+            change("a text file");
+            journal.keep_file(target);
+            const std::vector<LineEdit> inverse = apply_edit_file(r, target);
+            if (writer != nullptr) writer->edit_record(encode_edit_file(r.path, inverse));
+        }
+
+        std::vector<std::pair<std::uint8_t, std::string>> kept;
+        added = 0;
+        for (std::size_t i = 0; i < package_.data_lines.size(); ++i) {
+            const DataLineRecord& r = package_.data_lines[i];
+            if (!plan.data_files[i]) continue;
+            const std::string_view text = text_of(r.text);
+            change("a data line");
+            journal.keep_file(resolve_game_path(game_path_text(folder, data_file_path(r.kind))));
+            std::string old = replace_data_line(request_.game_folder, request_.chosen_vehicle, r.kind, text, !install_);
+            if (writer == nullptr) continue;
+            if (old.empty()) {
+                ++added;
+                writer->added_line(data_file_path(r.kind), new_data_line(request_.chosen_vehicle, r.kind, text, false));
+            } else {
+                if (old.size() >= field::max_data_line) {
+                    throw std::runtime_error("the line of " + utf8(request_.chosen_vehicle) + " in " +
+                                             std::string(data_file_path(r.kind)) + " is " + std::to_string(old.size()) +
+                                             " characters long; the uninstaller can keep at most " +
+                                             std::to_string(field::max_data_line - 1));
+                }
+                kept.emplace_back(r.kind, std::move(old));
+            }
+        }
+        if (writer != nullptr && h.data_line_count != 0) {
+            change("the uninstaller's data lines");
+            for (const auto& [kind, line] : kept) writer->kept_line(kind, line);
+            writer->close_data_lines(static_cast<unsigned>(kept.size()), added);
+        }
+
+        if (writer != nullptr) {
+            change("the uninstaller's toolbar blobs");
+            for (const ToolbarBlob& blob : package_.toolbar_blobs) writer->toolbar_blob(source, blob);
+            change("the uninstaller");
+            writer->finish();
+        }
+    }
+
+private:
+    void change(std::string_view what) const {
+        if (request_.before_change) request_.before_change(what);
+    }
+
+    const ApplyRequest& request_;
+    const ModPackage& package_;
+    bool install_;
+};
+
+// Why the chosen vehicle cannot be used, or empty.
+std::string vehicle_problem(const PackageHeader& h, std::string_view chosen) {
+    const bool install = h.package_mode == static_cast<std::uint8_t>(PackageMode::Install);
+    if (!install && chosen != h.vehicle_name) {
+        return "this uninstaller restores the vehicle \"" + utf8(h.vehicle_name) + "\", not \"" + utf8(chosen) + "\"";
+    }
+    if (chosen != h.vehicle_name && vehicle_index(chosen) < 0) return "\"" + utf8(chosen) + "\" is not a vehicle of the game";
+    if (chosen.size() >= field::vehicle_name) return "the vehicle name \"" + utf8(chosen) + "\" is too long";
+    return {};
+}
+
+}  // namespace
+
+std::string no_access_message(const fs::path& file) {
+    return "Ошибка! Нет доступа к файлу " + file.string() + " !!!";
+}
+
+ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter) {
+    ApplyResult result;
+    ModPackage package;
+    try {
+        package = read_package(request.package_file);
+    } catch (const PackageError& e) {
+        reporter.failed(request.package_file.string() + " holds no usable package: " + e.what());
+        return result;
+    }
+    result.toolbar_offsets = {package.toolbar_blobs[0].offset, package.toolbar_blobs[1].offset};
+    if (const std::string problem = vehicle_problem(package.header, request.chosen_vehicle); !problem.empty()) {
+        reporter.failed(problem);
+        return result;
+    }
+
+    PackageRun run(request, package);
+    const char* const doing = run.installing() ? "install" : "removal";
+    std::unique_ptr<RollbackJournal> journal;
+    std::unique_ptr<UninstallerWriter> writer;
+    Plan plan;
+    try {
+        plan = run.make_plan();
+        if (const std::optional<fs::path> file = run.inaccessible_file(plan)) {
+            reporter.no_access(no_access_message(*file), *file);
+            return result;
+        }
+        if (run.needs_uninstaller()) {
+            UninstallerNames names = uninstaller_names(request.game_folder, request.program_name, request.chosen_vehicle);
+            std::error_code ec;
+            if (fs::exists(fs::symlink_status(names.file, ec))) {
+                // Writing a new uninstaller over it would lose the only copy of the game's
+                // original files that the earlier install replaced.
+                reporter.failed("this mod is already installed over " + utf8(request.chosen_vehicle) +
+                                "; run its uninstaller " + names.file.string() +
+                                " first (if it has already been run, delete it and install again)");
+                return result;
+            }
+            writer = std::make_unique<UninstallerWriter>(std::move(names));
+        }
+        journal = std::make_unique<RollbackJournal>();
+        run.keep_archives(plan, *journal);
+    } catch (const std::exception& e) {
+        reporter.failed(std::string("the ") + doing + " cannot start: " + e.what());
+        return result;
+    }
+
+    try {
+        run.run(plan, *journal, writer.get());
+    } catch (const std::exception& e) {
+        std::vector<std::string> problems = journal->roll_back();
+        if (writer) {
+            if (std::string left = writer->discard(); !left.empty()) problems.push_back(left);
+        }
+        std::string message = std::string("the ") + doing + " failed and everything it changed was put back: " + e.what();
+        if (!problems.empty()) {
+            message = std::string("the ") + doing + " failed: " + e.what() + "; putting things back failed too:";
+            for (const std::string& p : problems) message += " " + p + ";";
+            message.pop_back();
+        }
+        reporter.failed(message);
+        return result;
+    }
+
+    if (writer) result.uninstaller = writer->names().file;
+    if (!run.installing()) {
+        std::error_code ec;
+        try {
+            const fs::path entry = uninstaller_menu_entry(request.program_name);
+            fs::remove(entry, ec);
+            if (ec) reporter.warning("cannot delete the menu entry " + entry.string() + ": " + ec.message());
+        } catch (const std::exception& e) {
+            reporter.warning(std::string("cannot delete the uninstaller's menu entry: ") + e.what());
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+}  // namespace vetrolet

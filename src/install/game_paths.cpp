@@ -1,0 +1,36 @@
+#include "install/game_paths.h"
+
+#include "package/mod_package.h"
+#include "platform/game_path.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace vetrolet {
+
+std::string archive_path_text(std::string_view game_folder, std::string_view archive_path) {
+    std::string text(game_folder);
+    if (game_folder.size() > 3) text += '\\';
+    text += text_of(archive_path);
+    return text;
+}
+
+std::string game_path_text(std::string_view game_folder, std::string_view path) {
+    std::string text(game_folder);
+    text += '\\';
+    text += text_of(path);
+    return text;
+}
+
+GameFolderCheck check_game_folder(std::string_view game_folder) {
+    if (game_folder.empty()) return GameFolderCheck::Empty;
+    const auto archive = resolve_game_path(archive_path_text(game_folder, "models\\gta3.img"));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(archive, ec)) return GameFolderCheck::NoGame;
+    std::FILE* in = std::fopen(archive.c_str(), "rb");
+    if (in == nullptr) return GameFolderCheck::NoGame;
+    std::fclose(in);
+    return GameFolderCheck::Ok;
+}
+
+}  // namespace vetrolet

@@ -1,0 +1,281 @@
+#include "install/uninstaller_writer.h"
+
+#include "package/package_writer.h"
+#include "platform/atomic_write.h"
+#include "platform/cp1251.h"
+#include "platform/desktop_entry.h"
+#include "platform/game_path.h"
+#include "platform/special_folders.h"
+#include "platform/temp_folder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool ends_with_exe(std::string_view name) {
+    if (name.size() < 4) return false;
+    const std::string_view tail = name.substr(name.size() - 4);
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return tail[0] == '.' && lower(tail[1]) == 'e' && lower(tail[2]) == 'x' && lower(tail[3]) == 'e';
+}
+
+std::string error_text() { return std::strerror(errno); }
+
+// Copies `length` bytes at `offset` of `from` to the end of `out`.
+void copy_range(const fs::path& from, std::uint64_t offset, std::uint64_t length, std::FILE* out, const fs::path& to) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (in == nullptr) throw std::runtime_error("cannot open " + from.string() + ": " + error_text());
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
+    try {
+        if (fseeko(in, static_cast<off_t>(offset), SEEK_SET) != 0) {
+            throw std::runtime_error("cannot read " + from.string() + ": " + error_text());
+        }
+        while (length > 0) {
+            const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
+            if (std::fread(buffer.data(), 1, step, in) != step) {
+                throw std::runtime_error("cannot read " + from.string() + ": it ended early");
+            }
+            write_all(out, std::string_view(buffer.data(), step), to.string());
+            length -= step;
+        }
+    } catch (...) {
+        std::fclose(in);
+        throw;
+    }
+    std::fclose(in);
+}
+
+std::uint16_t counter_value(unsigned value, const char* counter) {
+    if (value > 0xFFFF) {
+        throw std::runtime_error(std::string("the uninstaller would need ") + std::to_string(value) + " " + counter +
+                                 ", more than its package can count");
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+}  // namespace
+
+std::string installer_base_name(std::string_view file_name) {
+    return std::string(ends_with_exe(file_name) ? file_name.substr(0, file_name.size() - 4) : file_name);
+}
+
+UninstallerNames uninstaller_names(std::string_view game_folder, std::string_view program_name, std::string_view vehicle) {
+    const std::string vehicle_text = cp1251_to_utf8(vehicle);
+    if (vehicle_text.find('/') != std::string::npos || vehicle_text.find('\0') != std::string::npos) {
+        throw std::runtime_error("the vehicle name \"" + vehicle_text + "\" cannot be part of a file name");
+    }
+    UninstallerNames n;
+    n.folder = fs::absolute(resolve_game_path(std::string(game_folder) + "\\Vetrolet"));
+    n.title = "Uninstall " + installer_base_name(program_name) + " " + vehicle_text;
+    n.file = n.folder / (n.title + ".exe");
+    n.created_files_list = n.folder / "tmp";
+    n.removed_entries_list = private_temp_folder() / "Vetrolet_tempfile";
+    n.menu_folder = special_folder(SpecialFolder::Programs, false) / "Vetrolet";
+    n.menu_entry = n.menu_folder / (n.title + ".desktop");
+    return n;
+}
+
+fs::path uninstaller_menu_entry(std::string_view uninstaller_file_name) {
+    return special_folder(SpecialFolder::Programs, false) / "Vetrolet" /
+           (installer_base_name(uninstaller_file_name) + ".desktop");
+}
+
+UninstallerWriter::UninstallerWriter(UninstallerNames names) : names_(std::move(names)) {}
+
+UninstallerWriter::~UninstallerWriter() {
+    if (out_ != nullptr) std::fclose(out_);
+}
+
+void UninstallerWriter::make_folder(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+        throw std::runtime_error("cannot create the folder " + folder.string() + (ec ? ": " + ec.message() : std::string()));
+    }
+    made_folders_.insert(made_folders_.end(), missing.rbegin(), missing.rend());
+}
+
+void UninstallerWriter::write(std::string_view bytes) { write_all(out_, bytes, names_.file.string()); }
+
+void UninstallerWriter::start(const fs::path& installer, const ModPackage& package, std::string_view vehicle) {
+    make_folder(names_.folder);
+    std::error_code ec;
+    // Left over from an install that ended early, these would add records that are no part of
+    // this install.
+    fs::remove(names_.removed_entries_list, ec);
+    fs::remove(names_.created_files_list, ec);
+
+    // "x": the caller has made sure that no earlier uninstaller of this name is in the way.
+    out_ = std::fopen(names_.file.c_str(), "wbx");
+    if (out_ == nullptr) throw std::runtime_error("cannot create the uninstaller " + names_.file.string() + ": " + error_text());
+    created_file_ = true;
+    copy_range(installer, 0, PACKAGE_OFFSET, out_, names_.file);
+
+    const PackageHeader& h = package.header;
+    description_count_ = h.description.size();
+    installer_edit_files_ = h.edit_file_count;
+    std::string header = package.header_bytes;
+    const std::size_t d = description_count_;
+    ByteWriter vehicle_field;
+    vehicle_field.fixed(vehicle, field::vehicle_name, "the vehicle name");
+    header.replace(header_offset::description + d, field::vehicle_name, vehicle_field.data());
+    header.at(header_offset::package_mode + d) = static_cast<char>(PackageMode::Remove);
+    put_u16(header, header_offset::entry_removal_count + d, 0);
+    put_u16(header, header_offset::file_count + d, 0);
+    put_u16(header, header_offset::file_removal_count + d, h.file_count);
+    write(header);
+
+    if (!package.screenshots.empty()) {
+        const std::uint64_t first = PACKAGE_OFFSET + package.header_bytes.size();
+        const Payload& last = package.screenshots.back().data;
+        copy_range(installer, first, last.offset + last.size - first, out_, names_.file);
+    }
+
+    make_folder(names_.menu_folder);
+    wrote_menu_entry_ = true;
+    write_desktop_entry(names_.menu_entry, {names_.title, names_.file, names_.folder});
+}
+
+void UninstallerWriter::entry_backup(std::string_view archive_path, std::string_view entry_name, std::string_view data) {
+    if (data.size() > 0xFFFFFFFFu) throw std::runtime_error("the entry " + std::string(entry_name) + " is too large to save");
+    write(encode_entry_head(archive_path, entry_name, static_cast<std::uint32_t>(data.size())));
+    write(data);
+}
+
+void UninstallerWriter::append_to_list(const fs::path& list, std::string_view bytes) {
+    reset_file_attributes(list);
+    std::FILE* out = std::fopen(list.c_str(), "ab");
+    if (out == nullptr) throw std::runtime_error("cannot open " + list.string() + ": " + error_text());
+    try {
+        write_all(out, bytes, list.string());
+    } catch (...) {
+        std::fclose(out);
+        throw;
+    }
+    if (std::fclose(out) != 0) throw std::runtime_error("cannot write " + list.string() + ": " + error_text());
+}
+
+void UninstallerWriter::append_list(const fs::path& list) {
+    std::error_code ec;
+    if (!fs::exists(list, ec)) return;
+    const std::uint64_t size = fs::file_size(list, ec);
+    if (ec) throw std::runtime_error("cannot read " + list.string() + ": " + ec.message());
+    copy_range(list, 0, size, out_, names_.file);
+    fs::remove(list, ec);
+}
+
+void UninstallerWriter::patch_u16(std::uint64_t header_offset, unsigned value, const char* counter) {
+    const std::uint16_t v = counter_value(value, counter);
+    const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    if (fseeko(out_, static_cast<off_t>(PACKAGE_OFFSET + header_offset + description_count_), SEEK_SET) != 0) {
+        throw std::runtime_error("cannot write " + names_.file.string() + ": " + error_text());
+    }
+    write(std::string_view(bytes, 2));
+    if (fseeko(out_, 0, SEEK_END) != 0) throw std::runtime_error("cannot write " + names_.file.string() + ": " + error_text());
+}
+
+void UninstallerWriter::entry_removal(std::string_view archive_path, std::string_view entry_name) {
+    append_to_list(names_.removed_entries_list, encode_entry_removal(archive_path, entry_name));
+}
+
+void UninstallerWriter::close_entries(unsigned saved, unsigned added) {
+    append_list(names_.removed_entries_list);
+    patch_u16(header_offset::entry_count, saved, "saved entries");
+    patch_u16(header_offset::entry_removal_count, added, "added entries");
+}
+
+void UninstallerWriter::file_backup(std::string_view path, const fs::path& file) {
+    std::error_code ec;
+    const std::uint64_t size = fs::file_size(file, ec);
+    if (ec) throw std::runtime_error("cannot read " + file.string() + ": " + ec.message());
+    if (size > 0xFFFFFFFFu) throw std::runtime_error(file.string() + " is too large to be saved for the uninstaller");
+    ByteWriter head;
+    head.counted(path, "a file path");
+    head.u32(static_cast<std::uint32_t>(size));
+    write(head.data());
+    copy_range(file, 0, size, out_, names_.file);
+    write(std::string_view("\x01", 1));
+}
+
+void UninstallerWriter::file_removal(std::string_view path) {
+    append_to_list(names_.created_files_list, encode_file_removal(path));
+}
+
+void UninstallerWriter::close_files(unsigned saved, unsigned created) {
+    patch_u16(header_offset::file_count, saved, "saved files");
+    patch_u16(header_offset::file_removal_count, created, "created files");
+    append_list(names_.created_files_list);
+}
+
+void UninstallerWriter::edit_record(std::string_view record) { write(record); }
+
+void UninstallerWriter::added_line(std::string_view data_file, std::string_view line) {
+    LineEdit remove;
+    remove.match_kind = static_cast<std::uint16_t>(MatchKind::Exact);
+    remove.action = static_cast<std::uint16_t>(EditAction::Delete);
+    remove.match_text = with_zero(line);
+    write(encode_edit_file(with_zero(data_file), {remove}));
+}
+
+void UninstallerWriter::kept_line(std::uint8_t kind, std::string_view line) { write(encode_data_line(kind, with_zero(line))); }
+
+void UninstallerWriter::close_data_lines(unsigned kept, unsigned added) {
+    patch_u16(header_offset::data_line_count, kept, "kept data lines");
+    patch_u16(header_offset::edit_file_count, installer_edit_files_ + added, "edit files");
+}
+
+void UninstallerWriter::toolbar_blob(const fs::path& installer, const ToolbarBlob& blob) {
+    copy_range(installer, blob.offset, 4 + std::uint64_t{blob.data.size}, out_, names_.file);
+}
+
+void UninstallerWriter::finish() {
+    std::FILE* out = out_;
+    out_ = nullptr;
+    const bool written = std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
+    if (std::fclose(out) != 0 || !written) {
+        throw std::runtime_error("cannot write the uninstaller " + names_.file.string() + ": " + error_text());
+    }
+    std::error_code ec;
+    fs::permissions(names_.file, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, ec);
+    if (ec) throw std::runtime_error("cannot make the uninstaller " + names_.file.string() + " executable: " + ec.message());
+}
+
+std::string UninstallerWriter::discard() {
+    if (out_ != nullptr) {
+        std::fclose(out_);
+        out_ = nullptr;
+    }
+    std::string problems;
+    const auto remove = [&](const fs::path& file) {
+        std::error_code ec;
+        fs::remove(file, ec);
+        if (ec) problems += (problems.empty() ? "" : "; ") + ("cannot remove " + file.string() + ": " + ec.message());
+    };
+    if (created_file_) remove(names_.file);
+    remove(names_.removed_entries_list);
+    remove(names_.created_files_list);
+    if (wrote_menu_entry_) remove(names_.menu_entry);
+    // Only folders that start() made, and only when empty: anything else in them is not ours.
+    for (auto it = made_folders_.rbegin(); it != made_folders_.rend(); ++it) {
+        std::error_code ec;
+        fs::remove(*it, ec);
+    }
+    made_folders_.clear();
+    return problems;
+}
+
+}  // namespace vetrolet

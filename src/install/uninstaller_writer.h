@@ -1,0 +1,108 @@
+#pragma once
+
+// Writes the uninstaller while an install goes on: a copy of the installer's program part followed
+// by a package of mode 2 whose sections hold what the install replaced, and a menu entry that
+// starts it.
+//
+// The sections must stand in the package's order, but the install learns their records out of
+// that order: an entry that did not exist before belongs to the removals, which follow all saved
+// entries, and a file that the install creates belongs to the file removals, which follow all
+// saved files. Such records wait in two list files, "Vetrolet_tempfile" in the private temporary
+// folder and "tmp" in the uninstaller's folder, and are appended when their section closes. The
+// header is written first with placeholder counters, which are patched once the true counts are
+// known:
+//   entry_count          the installer's, until the entries close
+//   entry_removal_count  0, until the entries close
+//   file_count           0, until the files close
+//   file_removal_count   the installer's file_count, until the files close
+//   edit_file_count      the installer's, plus the added data lines when the data lines close
+//   data_line_count      the installer's, until the data lines close
+
+#include "package/mod_package.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vetrolet {
+
+// The installer's file name less a trailing ".exe" in any letter case, else the whole name.
+std::string installer_base_name(std::string_view file_name);
+
+// Where an uninstaller and its menu entry go.
+struct UninstallerNames {
+    std::filesystem::path folder;                // <game folder>/Vetrolet
+    std::filesystem::path file;                  // folder / "Uninstall <base> <vehicle>.exe"
+    std::filesystem::path created_files_list;    // folder / "tmp"
+    std::filesystem::path removed_entries_list;  // <private temp>/Vetrolet_tempfile
+    std::filesystem::path menu_folder;           // <Programs>/Vetrolet
+    std::filesystem::path menu_entry;            // menu_folder / "Uninstall <base> <vehicle>.desktop"
+    std::string title;                           // "Uninstall <base> <vehicle>", UTF-8
+};
+
+// `game_folder` and `vehicle` are Windows-1251 texts, `program_name` the installer's file name as
+// the file system has it. Throws std::runtime_error when a name cannot be formed (a vehicle name
+// that is no file name, an unusable temporary folder).
+UninstallerNames uninstaller_names(std::string_view game_folder, std::string_view program_name, std::string_view vehicle);
+
+// The menu entry of an uninstaller, found by the uninstaller's own file name.
+std::filesystem::path uninstaller_menu_entry(std::string_view uninstaller_file_name);
+
+class UninstallerWriter {
+public:
+    explicit UninstallerWriter(UninstallerNames names);
+    ~UninstallerWriter();
+    UninstallerWriter(const UninstallerWriter&) = delete;
+    UninstallerWriter& operator=(const UninstallerWriter&) = delete;
+
+    const UninstallerNames& names() const { return names_; }
+
+    // Creates the folder and the file, writes the installer's program part, the header for
+    // `vehicle` and the screenshots of `installer`'s package, and the menu entry.
+    void start(const std::filesystem::path& installer, const ModPackage& package, std::string_view vehicle);
+
+    void entry_backup(std::string_view archive_path, std::string_view entry_name, std::string_view data);
+    void entry_removal(std::string_view archive_path, std::string_view entry_name);
+    void close_entries(unsigned saved, unsigned added);
+
+    // Saves the file's present content, copied from `file`.
+    void file_backup(std::string_view path, const std::filesystem::path& file);
+    void file_removal(std::string_view path);
+    void close_files(unsigned saved, unsigned created);
+
+    // Inverse edit records, already encoded.
+    void edit_record(std::string_view record);
+    // A data line that the install inserted: an edit record that deletes it again.
+    void added_line(std::string_view data_file, std::string_view line);
+    void kept_line(std::uint8_t kind, std::string_view line);
+    void close_data_lines(unsigned kept, unsigned added);
+
+    // Copies a toolbar blob of the installer, size field and data.
+    void toolbar_blob(const std::filesystem::path& installer, const ToolbarBlob& blob);
+
+    // Closes the file and makes it executable.
+    void finish();
+    // Removes the uninstaller, its list files and its menu entry, and the folders that start()
+    // made. Returns what could not be removed, empty when all went.
+    std::string discard();
+
+private:
+    void write(std::string_view bytes);
+    void append_to_list(const std::filesystem::path& list, std::string_view bytes);
+    void append_list(const std::filesystem::path& list);
+    void patch_u16(std::uint64_t header_offset, unsigned value, const char* counter);
+    void make_folder(const std::filesystem::path& folder);
+
+    UninstallerNames names_;
+    std::FILE* out_ = nullptr;
+    std::uint64_t description_count_ = 0;
+    unsigned installer_edit_files_ = 0;
+    std::vector<std::filesystem::path> made_folders_;
+    bool created_file_ = false;
+    bool wrote_menu_entry_ = false;
+};
+
+}  // namespace vetrolet

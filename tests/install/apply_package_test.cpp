@@ -1,0 +1,498 @@
+#include "install/apply_package.h"
+#include "install/uninstaller_writer.h"
+#include "install/mod_fixture.h"
+#include "game/file_size_limit.h"
+#include "platform/desktop_entry.h"
+#include "platform/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace vetrolet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ImgEntry;
+using test::RawBytes;
+using test::RecordingReporter;
+using test::whole_sectors;
+using test::z;
+
+// The uninstaller of the Admiral mod installed over Admiral, laid out by hand from the format.
+std::string expected_admiral_uninstaller() {
+    using namespace test::mod_data;
+    RawBytes b;
+    b.header("Admiral Classic", description, "Admiral", 2, 1, 3, 3, 1, 1, 1, 4);
+    b.fixed("jpg", 4).u32(8).raw("JPEGDATA");
+    // Saved entries: their whole sectors, in package order.
+    b.counted("models\\gta3.img").u32(4096).fixed("admiral.dff", 24).raw(whole_sectors(std::string(3000, 'A')));
+    b.counted("models\\gta3.img").u32(2048).fixed("admiral.txd", 24).raw(std::string(2048, 'B'));
+    b.counted("models\\gta3.img").u32(2048).fixed("admiral1.txd", 24).raw(whole_sectors(std::string(1000, 'C')));
+    // Added entries, their archive paths copied as stored.
+    b.counted(z("models\\gta3.img")).fixed("admiral2.txd", 24);
+    b.counted("models\\gta3.img").fixed("mod_nto_b_l.dff", 24);
+    b.counted("models\\gta3.img").fixed("wheels.dff", 24);
+    b.counted("data\\existing.txt").u32(10).raw("OLDCONTENT").u8(1);
+    b.counted("data\\readme.txt");
+    // The inverse edits, last edit first; the deleted line goes back after its neighbour.
+    b.counted("data\\gta.dat").u16(3);
+    b.u16(1).u16(3).counted(z("admiral 9")).counted(z("alpha 2"));
+    b.u16(1).u16(1).counted(z("new 0")).counted("");
+    b.u16(1).u16(0).counted(z("admiral 9")).counted(z("admiral 1"));
+    b.u8(0).counted(z("445, admiral, admiral, car, ADMIRAL, ADMIRAL, null, normal, 10, 0, 0, -1, 0.66, 0.66, 0"));
+    b.u8(1).counted(z("ADMIRAL 1650.0 3851.4 2.0"));
+    b.u8(2).counted(z("admiral, 34,34, 35,35"));
+    b.u8(3).counted(z("admiral, nto_b_l, nto_b_s"));
+    b.u32(10).raw("EN-TOOLBAR");
+    b.u32(11).raw("RU-TOOLBAR!");
+    return test::program_part() + b.str();
+}
+
+// The same mod installed over Alpha: the entries renamed, and Alpha's missing lines in carcols.dat
+// and carmods.dat inserted, so deleted again by two more edit records.
+std::string expected_alpha_uninstaller() {
+    using namespace test::mod_data;
+    RawBytes b;
+    b.header("Admiral Classic", description, "Alpha", 2, 1, 2, 4, 1, 1, 3, 2);
+    b.fixed("jpg", 4).u32(8).raw("JPEGDATA");
+    b.counted("models\\gta3.img").u32(4096).fixed("alpha.dff", 24).raw(whole_sectors(std::string(3000, 'E')));
+    b.counted("models\\gta3.img").u32(2048).fixed("alpha.txd", 24).raw(std::string(2048, 'F'));
+    b.counted("models\\gta3.img").fixed("alpha1.txd", 24);
+    b.counted(z("models\\gta3.img")).fixed("alpha2.txd", 24);
+    b.counted("models\\gta3.img").fixed("mod_nto_b_l.dff", 24);
+    b.counted("models\\gta3.img").fixed("wheels.dff", 24);
+    b.counted("data\\existing.txt").u32(10).raw("OLDCONTENT").u8(1);
+    b.counted("data\\readme.txt");
+    b.counted("data\\gta.dat").u16(3);
+    b.u16(1).u16(3).counted(z("admiral 9")).counted(z("alpha 2"));
+    b.u16(1).u16(1).counted(z("new 0")).counted("");
+    b.u16(1).u16(0).counted(z("admiral 9")).counted(z("admiral 1"));
+    b.counted(z("data\\carcols.dat")).u16(1).u16(1).u16(1).counted(z("alpha,\t1,1, 2,2")).counted("");
+    b.counted(z("data\\carmods.dat")).u16(1).u16(1).u16(1).counted(z("alpha,\tnto_b_l")).counted("");
+    b.u8(0).counted(z("602, alpha, alpha, car, ALPHA, ALPHA, null, normal, 10, 0, 0, -1, 0.7, 0.7, 0"));
+    b.u8(1).counted(z("ALPHA 1500.0 3400.0 2.0"));
+    b.u32(10).raw("EN-TOOLBAR");
+    b.u32(11).raw("RU-TOOLBAR!");
+    return test::program_part() + b.str();
+}
+
+class ApplyPackage : public testing::Test {
+protected:
+    void SetUp() override {
+        test::make_game_folder(game_);
+        test::write_file(installer_, test::installer(test::admiral_package()));
+        // Made on first use by any run; made here so that it is no difference between snapshots.
+        private_temp_folder();
+    }
+
+    ApplyRequest request(const fs::path& file, std::string vehicle = "Admiral") const {
+        ApplyRequest r;
+        r.package_file = file;
+        r.program_name = file.filename().string();
+        r.game_folder = game_.string();
+        r.chosen_vehicle = std::move(vehicle);
+        return r;
+    }
+
+    ApplyResult install(std::string vehicle, RecordingReporter& reporter) const {
+        return apply_package(request(installer_, std::move(vehicle)), reporter);
+    }
+
+    ApplyResult remove(const fs::path& uninstaller, std::string vehicle, RecordingReporter& reporter) const {
+        return apply_package(request(uninstaller, std::move(vehicle)), reporter);
+    }
+
+    std::vector<ImgEntry> archive() const { return test::img_entries(test::read_file(game_ / "models" / "gta3.img")); }
+    std::string entry(const std::string& name) const {
+        for (const ImgEntry& e : archive()) {
+            if (e.name == name) return e.data;
+        }
+        return "<absent>";
+    }
+    std::string read(const char* relative) const { return test::read_file(game_ / relative); }
+    fs::path menu_folder() const { return dir_ / "home/.local/share/applications/Vetrolet"; }
+
+    test::TestFolder dir_;
+    fs::path game_ = dir_ / "game";
+    fs::path installer_ = dir_ / "mod_admiral.exe";
+};
+
+TEST_F(ApplyPackage, InstallsEverySectionAndWritesTheUninstallerByteForByte) {
+    // List files left by an install that ended early must not add to this uninstaller.
+    test::write_file(game_ / "Vetrolet" / "tmp", "stale");
+    test::write_file(private_temp_folder() / "Vetrolet_tempfile", "stale");
+    RecordingReporter reporter;
+    const ApplyResult result = install("Admiral", reporter);
+    ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.failures);
+    EXPECT_TRUE(reporter.silent());
+
+    const std::uint64_t blobs = test::kProgramPart + test::admiral_package().size() - 4 - 11 - 4 - 10;
+    EXPECT_EQ(result.toolbar_offsets, (std::array<std::uint64_t, 2>{blobs, blobs + 14}));
+
+    using namespace test::mod_data;
+    EXPECT_EQ(entry("admiral.dff"), whole_sectors(dff));
+    EXPECT_EQ(entry("admiral.txd"), whole_sectors(txd));
+    EXPECT_EQ(entry("admiral2.txd"), whole_sectors(txd2));
+    EXPECT_EQ(entry("wheels.dff"), whole_sectors(wheels));
+    EXPECT_EQ(entry("mod_nto_b_l.dff"), whole_sectors(part));
+    EXPECT_EQ(entry("old.dff"), "<absent>");
+    EXPECT_EQ(entry("alpha.dff"), whole_sectors(std::string(3000, 'E')));
+    EXPECT_EQ(read("data/readme.txt"), "README");
+    EXPECT_EQ(read("text/new/deep.txt"), "DEEP");
+    EXPECT_EQ(read("data/existing.txt"), "NEWCONTENT");
+    EXPECT_FALSE(fs::exists(game_ / "junk.txt"));
+    EXPECT_EQ(read("data/gta.dat"), "[cars]\r\nnew 0\r\nadmiral 9\r\n");
+    EXPECT_EQ(read("data/handling.cfg"),
+              "; handling\r\nADMIRAL\t1700.0 4000.0 2.2\r\nALPHA 1500.0 3400.0 2.0\r\nLANDSTAL 1700.0 5008.3 2.5\r\n");
+    EXPECT_EQ(read("data/carmods.dat"), "mods\r\nadmiral,\tnto_b_l\r\nend\r\n");
+
+    const fs::path uninstaller = game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe";
+    EXPECT_EQ(result.uninstaller, uninstaller);
+    EXPECT_EQ(test::read_file(uninstaller), expected_admiral_uninstaller());
+    EXPECT_NE(fs::status(uninstaller).permissions() & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(test::read_file(menu_folder() / "Uninstall mod_admiral Admiral.desktop"),
+              desktop_entry_text({"Uninstall mod_admiral Admiral", uninstaller, game_ / "Vetrolet"}));
+    // The two list files are gone once appended.
+    EXPECT_FALSE(fs::exists(game_ / "Vetrolet" / "tmp"));
+    EXPECT_FALSE(fs::exists(private_temp_folder() / "Vetrolet_tempfile"));
+}
+
+TEST_F(ApplyPackage, RetargetedToAlphaRenamesEntriesAndLinesAndUndoesThemAgain) {
+    const auto before = test::tree(game_);
+    const std::vector<ImgEntry> archive_before = archive();
+    RecordingReporter reporter;
+    const ApplyResult result = install("Alpha", reporter);
+    ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.failures);
+
+    using namespace test::mod_data;
+    EXPECT_EQ(entry("alpha.dff"), whole_sectors(dff));
+    EXPECT_EQ(entry("alpha.txd"), whole_sectors(txd));
+    EXPECT_EQ(entry("alpha1.txd"), whole_sectors(txd1));
+    EXPECT_EQ(entry("alpha2.txd"), whole_sectors(txd2));
+    EXPECT_EQ(entry("admiral.dff"), whole_sectors(std::string(3000, 'A')));
+    EXPECT_EQ(entry("admiral1.txd"), whole_sectors(std::string(1000, 'C')));
+    EXPECT_EQ(read("data/carcols.dat"), "car\r\nalpha,\t1,1, 2,2\r\nadmiral, 34,34, 35,35\r\ncar4\r\nend\r\n");
+    EXPECT_EQ(read("data/vehicles.ide"),
+              "# vehicles\r\ncars\r\n"
+              "445, admiral, admiral, car, ADMIRAL, ADMIRAL, null, normal, 10, 0, 0, -1, 0.66, 0.66, 0\r\n"
+              "602, \talpha, \talpha, \tcar, \t\tALPHA, \tALPHA,\tnull, normal, 10, 0, 0, -1, 0.7, 0.7, 0\r\n"
+              "end\r\n");
+    const fs::path uninstaller = game_ / "Vetrolet" / "Uninstall mod_admiral Alpha.exe";
+    ASSERT_EQ(result.uninstaller, uninstaller);
+    EXPECT_EQ(test::read_file(uninstaller), expected_alpha_uninstaller());
+    EXPECT_TRUE(fs::exists(menu_folder() / "Uninstall mod_admiral Alpha.desktop"));
+
+    RecordingReporter removal;
+    ASSERT_TRUE(remove(uninstaller, "Alpha", removal).ok) << testing::PrintToString(removal.failures);
+    EXPECT_TRUE(removal.silent());
+    EXPECT_FALSE(fs::exists(menu_folder() / "Uninstall mod_admiral Alpha.desktop"));
+
+    // Back as it was, but for what removals never bring back: the entry and the file that the
+    // installer itself took out, the file it made to stay, and the uninstaller.
+    auto expected = before;
+    expected.erase("junk.txt");
+    expected["text"] = expected["text/new"] = "<folder>";
+    expected["text/new/deep.txt"] = "DEEP";
+    expected["Vetrolet"] = "<folder>";
+    expected["Vetrolet/Uninstall mod_admiral Alpha.exe"] = expected_alpha_uninstaller();
+    auto after = test::tree(game_);
+    expected.erase("models/gta3.img");
+    after.erase("models/gta3.img");
+    EXPECT_EQ(after, expected);
+    std::vector<ImgEntry> archive_expected = archive_before;
+    std::erase_if(archive_expected, [](const ImgEntry& e) { return e.name == "old.dff"; });
+    EXPECT_EQ(archive(), archive_expected);
+}
+
+TEST_F(ApplyPackage, RemovalRestoresTheFilesLinesAndEntriesOfAnInstallOverTheModsOwnVehicle) {
+    const auto before = test::tree(game_);
+    RecordingReporter reporter;
+    const ApplyResult result = install("Admiral", reporter);
+    ASSERT_TRUE(result.ok);
+    ASSERT_TRUE(remove(result.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+    auto after = test::tree(game_);
+    for (const char* same : {"data/vehicles.ide", "data/handling.cfg", "data/carcols.dat", "data/carmods.dat",
+                             "data/gta.dat", "data/existing.txt"}) {
+        EXPECT_EQ(after[same], before.at(same)) << same;
+    }
+    EXPECT_EQ(after.count("data/readme.txt"), 0u);
+    std::vector<ImgEntry> expected = test::game_archive_entries();
+    for (ImgEntry& e : expected) e.data = whole_sectors(e.data);
+    std::erase_if(expected, [](const ImgEntry& e) { return e.name == "old.dff"; });
+    EXPECT_EQ(archive(), expected);
+}
+
+TEST_F(ApplyPackage, TuningPartsAreSavedUnderTheNamesTheyAreWrittenAs) {
+    // Made for Elegy and installed over Flash: Elegy's exhaust goes to Flash's exhaust, a part
+    // for many vehicles is not written (Flash takes its own parts only) yet still saved.
+    RawBytes p;
+    p.header("Elegy parts", "", "Elegy", 1, 0, 3, 0, 0, 0, 0, 0);
+    p.counted("models\\gta3.img").u32(5).fixed("elegy.dff", 24).raw("ELEGY");
+    p.counted("models\\gta3.img").u32(6).fixed("mod_exh_a_l.dff", 24).raw("EXHAUS");
+    p.counted("models\\gta3.img").u32(4).fixed("mod_nto_b_l.dff", 24).raw("NITR");
+    p.u32(0).u32(0);
+    const fs::path file = dir_ / "elegy_parts.EXE";
+    test::write_file(file, test::installer(p));
+
+    RecordingReporter reporter;
+    const ApplyResult result = apply_package(request(file, "Flash"), reporter);
+    ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.failures);
+    EXPECT_EQ(entry("flash.dff"), whole_sectors("ELEGY"));
+    // Written over the old data of the same sector count, whose tail stays.
+    EXPECT_EQ(entry("mod_exh_a_f.dff"), whole_sectors("EXHAUS" + std::string(694, 'X')));
+    EXPECT_EQ(entry("mod_exh_a_l.dff"), "<absent>");
+    EXPECT_EQ(entry("mod_nto_b_l.dff"), "<absent>");
+
+    RawBytes u;
+    u.header("Elegy parts", "", "Flash", 2, 0, 1, 2, 0, 0, 0, 0);
+    u.counted("models\\gta3.img").u32(2048).fixed("mod_exh_a_f.dff", 24).raw(whole_sectors(std::string(700, 'X')));
+    u.counted("models\\gta3.img").fixed("flash.dff", 24);
+    u.counted("models\\gta3.img").fixed("mod_nto_b_l.dff", 24);
+    u.u32(0).u32(0);
+    EXPECT_EQ(result.uninstaller, game_ / "Vetrolet" / "Uninstall elegy_parts Flash.exe");
+    EXPECT_EQ(test::read_file(result.uninstaller), test::program_part() + u.str());
+}
+
+TEST_F(ApplyPackage, AnInstallerOfRemovalsOnlyWritesNoUninstaller) {
+    RawBytes p;
+    p.header("Cleanup", "", "Admiral", 1, 1, 0, 1, 0, 1, 0, 0);
+    p.fixed("png", 4).u32(3).raw("PNG");
+    p.counted("models\\gta3.img").fixed("OLD.DFF", 24);
+    p.counted("junk.txt");
+    p.u32(1).raw("E").u32(1).raw("R");
+    const fs::path file = dir_ / "cleanup.exe";
+    test::write_file(file, test::installer(p));
+    RecordingReporter reporter;
+    const ApplyResult result = apply_package(request(file), reporter);
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(result.uninstaller.empty());
+    EXPECT_EQ(entry("old.dff"), "<absent>");
+    EXPECT_FALSE(fs::exists(game_ / "junk.txt"));
+    EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
+    EXPECT_FALSE(fs::exists(menu_folder()));
+}
+
+// Every change point of an install, made to fail in turn: each time the game folder, the home
+// folder and the temporary folder end exactly as they were, archive bytes included.
+TEST_F(ApplyPackage, AFailureAtAnyStepOfAnInstallPutsEverythingBack) {
+    int changes = 0;
+    {
+        // Counted on a copy of the game, which goes again with everything the count made.
+        const fs::path game = dir_ / "counting";
+        test::make_game_folder(game);
+        ApplyRequest r = request(installer_);
+        r.game_folder = game.string();
+        r.before_change = [&](std::string_view) { ++changes; };
+        RecordingReporter reporter;
+        ASSERT_TRUE(apply_package(r, reporter).ok);
+        fs::remove_all(game);
+        fs::remove_all(dir_ / "home/.local/share/applications");
+    }
+    ASSERT_GT(changes, 20);
+    // Read-only files get their write permission back to be changed, and lose it again.
+    fs::permissions(game_ / "models/gta3.img", fs::perms(0444), fs::perm_options::replace);
+    fs::permissions(game_ / "data/gta.dat", fs::perms(0444), fs::perm_options::replace);
+    fs::permissions(game_ / "data/existing.txt", fs::perms(0400), fs::perm_options::replace);
+    const auto before = test::tree(dir_.path());
+    const auto permissions_before = test::permissions(dir_.path());
+    for (int failing = 1; failing <= changes; ++failing) {
+        SCOPED_TRACE("failing change " + std::to_string(failing));
+        ApplyRequest r = request(installer_, failing % 2 == 0 ? "Alpha" : "Admiral");
+        int seen = 0;
+        r.before_change = [&](std::string_view what) {
+            if (++seen == failing) throw std::runtime_error("injected failure before " + std::string(what));
+        };
+        RecordingReporter reporter;
+        EXPECT_FALSE(apply_package(r, reporter).ok);
+        ASSERT_EQ(reporter.failures.size(), 1u);
+        EXPECT_NE(reporter.failures[0].find("injected failure"), std::string::npos);
+        EXPECT_NE(reporter.failures[0].find("was put back"), std::string::npos) << reporter.failures[0];
+        ASSERT_EQ(test::tree(dir_.path()), before);
+        ASSERT_EQ(test::permissions(dir_.path()), permissions_before);
+    }
+}
+
+TEST_F(ApplyPackage, AFailureAtAnyStepOfARemovalPutsTheInstalledStateBack) {
+    RecordingReporter reporter;
+    const ApplyResult installed = install("Alpha", reporter);
+    ASSERT_TRUE(installed.ok);
+    const auto before = test::tree(dir_.path());
+    for (int failing = 1;; ++failing) {
+        SCOPED_TRACE("failing change " + std::to_string(failing));
+        ApplyRequest r = request(installed.uninstaller, "Alpha");
+        int seen = 0;
+        r.before_change = [&](std::string_view) {
+            if (++seen == failing) throw std::runtime_error("injected failure");
+        };
+        RecordingReporter removal;
+        if (apply_package(r, removal).ok) {
+            EXPECT_GT(failing, 10);
+            break;
+        }
+        ASSERT_EQ(test::tree(dir_.path()), before);
+    }
+}
+
+TEST_F(ApplyPackage, AFullDiskPartWayPutsEverythingBack) {
+    const auto before = test::tree(dir_.path());
+    RecordingReporter reporter;
+    {
+        // Room for the uninstaller's program part and header, not for the saved entries.
+        test::FileSizeLimit limit(test::kProgramPart + 8000);
+        EXPECT_FALSE(install("Admiral", reporter).ok);
+    }
+    ASSERT_EQ(reporter.failures.size(), 1u);
+    EXPECT_NE(reporter.failures[0].find("was put back"), std::string::npos) << reporter.failures[0];
+    EXPECT_EQ(test::tree(dir_.path()), before);
+}
+
+TEST_F(ApplyPackage, AFolderInTheWayOfAFileFailsAfterTheEntriesAndPutsThemBack) {
+    fs::create_directories(game_ / "data" / "readme.txt");
+    const auto before = test::tree(dir_.path());
+    RecordingReporter reporter;
+    EXPECT_FALSE(install("Alpha", reporter).ok);
+    ASSERT_EQ(reporter.failures.size(), 1u);
+    EXPECT_NE(reporter.failures[0].find("readme.txt"), std::string::npos) << reporter.failures[0];
+    EXPECT_EQ(test::tree(dir_.path()), before);
+}
+
+TEST_F(ApplyPackage, AnUnsafeOrDamagedPackageIsRefusedBeforeAnythingIsWritten) {
+    const std::string good = test::installer(test::admiral_package());
+    const auto with_file_path = [](std::string_view path) {
+        RawBytes p;
+        p.header("Bad", "", "Admiral", 1, 0, 1, 0, 1, 0, 0, 0);
+        p.counted("models\\gta3.img").u32(3).fixed("admiral.dff", 24).raw("DFF");
+        p.counted(path).u32(1).raw("x").u8(1);
+        p.u32(0).u32(0);
+        return test::installer(p);
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"climbs out", with_file_path("..\\..\\evil.txt")},
+        {"climbs out later", with_file_path("data\\..\\..\\evil.txt")},
+        {"absolute", with_file_path("\\etc\\evil")},
+        {"drive", with_file_path("C:\\evil.txt")},
+        {"cut in the entries", good.substr(0, test::kProgramPart + 2000)},
+        {"cut in the last blob", good.substr(0, good.size() - 1)},
+        {"no package", good.substr(0, test::kProgramPart)},
+    };
+    const auto before = test::tree(dir_.path());
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir_ / "tmp" / "bad.exe";
+        test::write_file(file, bytes);
+        RecordingReporter reporter;
+        EXPECT_FALSE(apply_package(request(file), reporter).ok);
+        ASSERT_EQ(reporter.failures.size(), 1u);
+        EXPECT_NE(reporter.failures[0].find("no usable package"), std::string::npos) << reporter.failures[0];
+        fs::remove(file);
+        EXPECT_EQ(test::tree(dir_.path()), before);
+    }
+}
+
+TEST_F(ApplyPackage, AFileThatCannotBeUpdatedIsNamedBeforeAnythingIsWritten) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"data/handling.cfg", [&] { fs::remove(game_ / "data/handling.cfg"); }},
+        {"data/carmods.dat", [&] { fs::remove(game_ / "data/carmods.dat"); fs::create_directory(game_ / "data/carmods.dat"); }},
+        {"data/gta.dat", [&] { fs::remove(game_ / "data/gta.dat"); }},
+        {"models/gta3.img", [&] { fs::remove(game_ / "models/gta3.img"); }},
+    };
+    for (const auto& [file, damage] : cases) {
+        SCOPED_TRACE(file);
+        fs::remove_all(game_);
+        test::make_game_folder(game_);
+        damage();
+        const auto before = test::tree(dir_.path());
+        RecordingReporter reporter;
+        EXPECT_FALSE(install("Admiral", reporter).ok);
+        ASSERT_EQ(reporter.no_access_files.size(), 1u);
+        EXPECT_EQ(reporter.no_access_files[0], game_ / file);
+        EXPECT_EQ(reporter.no_access_messages[0], "Ошибка! Нет доступа к файлу " + (game_ / file).string() + " !!!");
+        EXPECT_TRUE(reporter.failures.empty());
+        EXPECT_EQ(test::tree(dir_.path()), before);
+    }
+}
+
+TEST_F(ApplyPackage, AnEditFileThatThePackageWritesNeedNotExistYet) {
+    RawBytes p;
+    p.header("Writes then edits", "", "Admiral", 1, 0, 0, 0, 1, 0, 1, 0);
+    p.counted("Data\\New.txt").u32(6).raw("A\nB\nC\n").u8(1);
+    p.counted("data\\new.txt").u16(1).u16(1).u16(0).counted(z("B")).counted(z("X"));
+    p.u32(0).u32(0);
+    const fs::path file = dir_ / "new.exe";
+    test::write_file(file, test::installer(p));
+    RecordingReporter reporter;
+    const ApplyResult result = apply_package(request(file), reporter);
+    ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.no_access_messages) << testing::PrintToString(reporter.failures);
+    EXPECT_EQ(read("data/New.txt"), "A\r\nX\r\nC\r\n");
+}
+
+TEST_F(ApplyPackage, ASecondInstallOverTheSameVehicleIsRefusedWhileItsUninstallerExists) {
+    RecordingReporter first;
+    const ApplyResult result = install("Admiral", first);
+    ASSERT_TRUE(result.ok);
+    const auto before = test::tree(dir_.path());
+    RecordingReporter second;
+    EXPECT_FALSE(install("Admiral", second).ok);
+    ASSERT_EQ(second.failures.size(), 1u);
+    EXPECT_NE(second.failures[0].find(result.uninstaller.string()), std::string::npos) << second.failures[0];
+    EXPECT_EQ(test::tree(dir_.path()), before);
+    // Another vehicle has an uninstaller of its own.
+    RecordingReporter other;
+    EXPECT_TRUE(install("Alpha", other).ok) << testing::PrintToString(other.failures);
+}
+
+TEST_F(ApplyPackage, AnUninstallerRestoresOnlyItsOwnVehicle) {
+    RecordingReporter reporter;
+    const ApplyResult result = install("Alpha", reporter);
+    ASSERT_TRUE(result.ok);
+    const auto before = test::tree(dir_.path());
+    EXPECT_FALSE(remove(result.uninstaller, "Admiral", reporter).ok);
+    EXPECT_FALSE(install("Nonexistent car", reporter).ok);
+    ASSERT_EQ(reporter.failures.size(), 2u);
+    EXPECT_NE(reporter.failures[1].find("not a vehicle"), std::string::npos);
+    EXPECT_EQ(test::tree(dir_.path()), before);
+}
+
+TEST_F(ApplyPackage, LongTextsAndPathsAreHandledWhole) {
+    // A description of the most bytes the format holds, a mod name that fills its field, a path
+    // of 300 characters below a game folder of over 300.
+    const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e') + "/" + std::string(100, 'g');
+    const fs::path game = dir_ / deep;
+    test::make_game_folder(game);
+    const std::string long_path = std::string(150, 'p') + "\\" + std::string(149, 'q');
+    RawBytes p;
+    p.header(std::string(254, 'M'), std::string(255, 'D'), "Admiral", 1, 0, 0, 0, 1, 0, 0, 1);
+    p.counted(long_path).u32(4).raw("LONG").u8(1);
+    p.u8(1).counted(z(std::string(200, 'h')));
+    p.u32(0).u32(0);
+    const std::string program = std::string(200, 'n') + ".exe";
+    const fs::path file = dir_ / program;
+    test::write_file(file, test::installer(p));
+    ApplyRequest r = request(file);
+    r.game_folder = game.string();
+    RecordingReporter reporter;
+    const ApplyResult result = apply_package(r, reporter);
+    ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.failures);
+    EXPECT_EQ(test::read_file(game / std::string(150, 'p') / std::string(149, 'q')), "LONG");
+    EXPECT_EQ(result.uninstaller, game / "Vetrolet" / ("Uninstall " + std::string(200, 'n') + " Admiral.exe"));
+
+    ApplyRequest back = request(result.uninstaller);
+    back.game_folder = game.string();
+    RecordingReporter removal;
+    ASSERT_TRUE(apply_package(back, removal).ok) << testing::PrintToString(removal.failures);
+    EXPECT_FALSE(fs::exists(game / std::string(150, 'p') / std::string(149, 'q')));
+    EXPECT_EQ(test::read_file(game / "data/handling.cfg"), test::game_text::handling_cfg);
+}
+
+TEST(InstallerBaseName, DropsATrailingExeInAnyCase) {
+    EXPECT_EQ(installer_base_name("mod_admiral.exe"), "mod_admiral");
+    EXPECT_EQ(installer_base_name("mod_admiral.EXE"), "mod_admiral");
+    EXPECT_EQ(installer_base_name("Mod.ExE"), "Mod");
+    EXPECT_EQ(installer_base_name("mod_admiral"), "mod_admiral");
+    EXPECT_EQ(installer_base_name("mod.exe.part"), "mod.exe.part");
+    EXPECT_EQ(installer_base_name("mod.bin"), "mod.bin");
+    EXPECT_EQ(installer_base_name("exe"), "exe");
+    EXPECT_EQ(installer_base_name(".exe"), "");
+}
+
+}  // namespace
+}  // namespace vetrolet
