@@ -1,0 +1,97 @@
+#include "install/mod_fixture.h"
+#include "support/run_tool.h"
+#include "support/test_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace vetrolet {
+namespace {
+
+namespace fs = std::filesystem;
+
+test::ToolResult tool(const std::vector<std::string>& args) { return test::run_tool(VETROLET_PACK, args); }
+
+bool one_line(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
+
+class InstallCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        test::make_game_folder(game_);
+        test::write_file(installer_, test::installer(test::admiral_package()));
+    }
+
+    test::TestFolder dir_;
+    fs::path game_ = dir_ / "game";
+    fs::path installer_ = dir_ / "mod_admiral.exe";
+};
+
+TEST_F(InstallCommand, InstallsOverTheChosenVehicleAndRemovesAgain) {
+    const test::ToolResult installed = tool({"install", installer_.string(), "--game", game_.string(), "--vehicle", "Alpha"});
+    ASSERT_EQ(installed.status, 0) << installed.err;
+    EXPECT_EQ(installed.err, "");
+    const fs::path uninstaller = game_ / "Vetrolet" / "Uninstall mod_admiral Alpha.exe";
+    EXPECT_NE(installed.out.find(uninstaller.string()), std::string::npos) << installed.out;
+    EXPECT_NE(test::read_file(game_ / "data/carcols.dat"), test::game_text::carcols_dat);
+    EXPECT_TRUE(fs::exists(dir_ / "home/.local/share/applications/Vetrolet/Uninstall mod_admiral Alpha.desktop"));
+
+    const test::ToolResult removed = tool({"remove", uninstaller.string(), "--game", game_.string() + "/"});
+    ASSERT_EQ(removed.status, 0) << removed.err;
+    for (const auto& [file, text] : std::vector<std::pair<const char*, std::string>>{
+             {"data/carcols.dat", test::game_text::carcols_dat}, {"data/carmods.dat", test::game_text::carmods_dat},
+             {"data/vehicles.ide", test::game_text::vehicles_ide}, {"data/gta.dat", test::game_text::gta_dat}}) {
+        EXPECT_EQ(test::read_file(game_ / file), text) << file;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "home/.local/share/applications/Vetrolet/Uninstall mod_admiral Alpha.desktop"));
+}
+
+TEST_F(InstallCommand, TheVehicleDefaultsToThePackages) {
+    const test::ToolResult installed = tool({"install", installer_.string(), "--game", game_.string()});
+    ASSERT_EQ(installed.status, 0) << installed.err;
+    EXPECT_TRUE(fs::exists(game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe"));
+}
+
+TEST_F(InstallCommand, RefusesWithOneLineAndChangesNothing) {
+    const fs::path uninstaller = dir_ / "Uninstall x Admiral.exe";
+    {
+        test::RawBytes u;
+        u.header("x", "", "Admiral", 2, 0, 0, 0, 0, 0, 0, 0).u32(0).u32(0);
+        test::write_file(uninstaller, test::installer(u));
+    }
+    fs::create_directories(dir_ / "empty");
+    fs::create_directories(dir_ / "日本");
+    const std::string game = game_.string();
+    const std::string installer = installer_.string();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"install", uninstaller.string(), "--game", game}, "is an uninstaller"},
+        {{"remove", installer, "--game", game}, "is an installer"},
+        {{"install", installer, "--game", game, "--vehicle", "Batmobile"}, "\"Batmobile\" is not a vehicle"},
+        {{"install", installer, "--game", game, "--vehicle", "admiral"}, "\"admiral\" is not a vehicle"},
+        {{"remove", uninstaller.string(), "--game", game, "--vehicle", "Alpha"}, "does not take \"--vehicle\""},
+        {{"install", installer}, "needs --game"},
+        {{"install", "--game", game}, "needs a file"},
+        {{"install", installer, "--game", ""}, "Enter the path to the installed game!"},
+        {{"install", installer, "--game", (dir_ / "empty").string()}, "does not contain the game"},
+        {{"install", installer, "--game", (dir_ / "日本").string()}, "Windows-1251"},
+        {{"install", (dir_ / "missing.exe").string(), "--game", game}, "holds no usable package"},
+    };
+    const auto before = test::tree(dir_.path());
+    for (const auto& [args, reason] : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const test::ToolResult r = tool(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(one_line(r.err)) << r.err;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        EXPECT_EQ(test::tree(dir_.path()), before);
+    }
+}
+
+TEST_F(InstallCommand, NamesTheFileThatCannotBeUpdated) {
+    fs::remove(game_ / "data/handling.cfg");
+    const test::ToolResult r = tool({"install", installer_.string(), "--game", game_.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "vetrolet-pack: Ошибка! Нет доступа к файлу " + (game_ / "data/handling.cfg").string() + " !!!\n");
+    EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
+}
+
+}  // namespace
+}  // namespace vetrolet
