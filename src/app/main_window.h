@@ -91,6 +91,8 @@ public:
     int fade_step() const { return fade_step_; }
     int language_index() const { return language_index_; }
     int window_state() const { return window_state_; }
+    // The install button moves the window to its finished stage (2); there is no way back.
+    void set_window_state(int state) { window_state_ = state; }
     int package_mode() const { return package_.header.package_mode; }
     bool hover_flag(Pair pair) const { return hover_flags_[pair]; }
     QPoint drag_anchor() const { return drag_anchor_; }

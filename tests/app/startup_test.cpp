@@ -1,0 +1,166 @@
+#include "app_fixture.h"
+
+#include "package/package_error.h"
+#include "platform/temp_folder.h"
+#include "ui/controls.h"
+
+#include <QLineEdit>
+#include <QScreen>
+
+namespace vetrolet::test {
+namespace {
+
+using ui::Label;
+using ui::Picture;
+
+class Startup : public AppTest {};
+
+TEST_F(Startup, ShowsTheModsTextsConvertedFromWindows1251) {
+    PackageSpec spec;
+    spec.mod_name = "Инфернус «Ночь»";
+    spec.description = "Новая модель.\r\nВторая строка.";
+    spec.author = "Кирилл";
+    start(spec);
+    EXPECT_EQ(control<Label>("Label_mode_name")->caption(), QStringLiteral("Инфернус «Ночь»"));
+    EXPECT_EQ(control<Label>("Label_mode_description")->caption(), QStringLiteral("Новая модель.\nВторая строка."));
+    EXPECT_EQ(control<Label>("Label_author")->caption(), QStringLiteral("Кирилл"));
+    EXPECT_EQ(control<Label>("Label_model_name")->caption(), "Admiral");
+    EXPECT_EQ(control<Label>("Label_uploader")->caption(), "Upl");
+}
+
+TEST_F(Startup, AModThatReplacesNoVehicleGivesTheDescriptionThePanelsPlace) {
+    PackageSpec spec;
+    spec.vehicle = "";
+    start(spec);
+    for (const char* name : {"Image_zm_podlogka", "Image_zam_model", "Label16", "Label_model_name", "Label_button_change",
+                             "Image_button_change", "Image_button_change2"}) {
+        EXPECT_FALSE(shown(name)) << name;
+    }
+    EXPECT_TRUE(shown("Image_nazv_podlogka"));
+    EXPECT_EQ(control<Label>("Label_mode_description")->geometry(), QRect(288, 48, 329, 217));
+}
+
+TEST_F(Startup, AnUninstallerShowsItsVehicleButNoChangeButton) {
+    PackageSpec spec;
+    spec.mode = 2;
+    spec.vehicle = "Sadler";
+    store_language("0");
+    start(spec);
+    EXPECT_TRUE(shown("Image_zm_podlogka"));
+    EXPECT_EQ(control<Label>("Label_model_name")->caption(), "Sadler");
+    for (const char* name : {"Label_button_change", "Image_button_change", "Image_button_change2"}) EXPECT_FALSE(shown(name)) << name;
+    EXPECT_TRUE(shown("Image_delete_ru"));
+    EXPECT_FALSE(shown("Image_install_ru"));
+}
+
+TEST_F(Startup, WithoutScreenshotsTheWindowLosesItsStripAndIsCentredAgain) {
+    start();
+    EXPECT_EQ(main().size(), QSize(800, 600));
+    for (const char* name : {"Image_thumb1", "Image_thumb2", "Image_thumb3", "Image_thumb4", "Image9", "Image_arrow_up",
+                             "Image_arrow_up2", "Image_arrow_down", "Image_arrow_down2"}) {
+        EXPECT_FALSE(shown(name)) << name;
+    }
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(main().pos(), QPoint(desk.center().x() - 400, desk.center().y() - 300));
+    EXPECT_EQ(main().screenshot_count(), 0);
+    EXPECT_FALSE(main().screenshot_path(0));
+}
+
+TEST_F(Startup, ScreenshotsAreWrittenToThePrivateTemporaryFolder) {
+    PackageSpec spec;
+    spec.screenshots = {{"jpg", "first picture"}, {"jpg", std::string("second\0picture", 14)}};
+    start(spec);
+    const auto temp = private_temp_folder();
+    EXPECT_EQ(read_file(temp / "0.jpg"), "first picture");
+    EXPECT_EQ(read_file(temp / "1.jpg"), std::string("second\0picture", 14));
+    EXPECT_EQ(main().screenshot_path(1), temp / "1.jpg");
+    EXPECT_FALSE(main().screenshot_path(2));
+    EXPECT_EQ(main().size(), QSize(964, 600));
+    // Only slots that have a screenshot react to clicks.
+    const std::pair<const char*, Qt::CursorShape> expected_cursors[] = {
+        {"Image_thumb1", Qt::PointingHandCursor}, {"Image_thumb2", Qt::PointingHandCursor},
+        {"Image_thumb3", Qt::ArrowCursor}, {"Image_thumb4", Qt::ArrowCursor}};
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(control<Picture>(expected_cursors[n - 1].first)->cursor().shape(), expected_cursors[n - 1].second) << n;
+        EXPECT_EQ(main().thumb_clickable(n), n <= 2) << n;
+    }
+}
+
+TEST_F(Startup, AScreenshotExtensionCannotNameAnotherFolder) {
+    const auto temp = private_temp_folder();
+    std::filesystem::create_directory(temp / "0.a");
+    PackageSpec spec;
+    spec.screenshots = {{"a/b", "picture"}, {"png", "png picture"}};
+    start(spec);
+    EXPECT_EQ(read_file(temp / "0.a_b"), "picture");
+    EXPECT_FALSE(std::filesystem::exists(temp / "0.a/b"));
+    EXPECT_EQ(read_file(temp / "1.png"), "png picture");
+}
+
+TEST_F(Startup, AReadOnlyScreenshotOfAnEarlierRunIsReplaced) {
+    write_file(private_temp_folder() / "0.jpg", "old");
+    std::filesystem::permissions(private_temp_folder() / "0.jpg", std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    PackageSpec spec;
+    spec.screenshots = {{"jpg", "new"}};
+    start(spec);
+    EXPECT_EQ(read_file(private_temp_folder() / "0.jpg"), "new");
+}
+
+TEST_F(Startup, TheFirstStartStoresTheDefaultFolderButShowsTheDesignedText) {
+    start();
+    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), "C:\\Program files\\Grand Theft Auto - San Andreas\\");
+    EXPECT_EQ(settings_.open(SETTINGS_KEY, false)->read_string(GAME_FOLDER_VALUE),
+              "C:\\Program Files\\Grand Theft Auto - San Andreas\\");
+}
+
+TEST_F(Startup, TheStoredGameFolderFillsTheField) {
+    settings_.open(SETTINGS_KEY, true)->write_string(GAME_FOLDER_VALUE, "D:\\Игры\\GTA");
+    start();
+    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), QStringLiteral("D:\\Игры\\GTA"));
+}
+
+TEST_F(Startup, WindowsAreCreatedOnceWithTheirClassNames) {
+    app::Installer& installer = start();
+    EXPECT_EQ(main().objectName(), "TForm1");
+    EXPECT_EQ(installer.first_preview().objectName(), "TForm2");
+    EXPECT_EQ(installer.second_preview().objectName(), "TForm4");
+    EXPECT_EQ(installer.language_form().objectName(), "TForm_language");
+    for (int n = 5; n <= 28; ++n) {
+        EXPECT_EQ(installer.chooser(n).objectName(), QStringLiteral("TForm%1").arg(n));
+        EXPECT_EQ(installer.chooser(n).windowTitle(), QStringLiteral("Выберите модель"));
+    }
+    EXPECT_EQ(installer.chooser(5).page_control()->count(), 5);
+    EXPECT_EQ(main().windowTitle(), "Vetrolet mode installer");
+    EXPECT_TRUE(main().windowFlags() & Qt::FramelessWindowHint);
+}
+
+// A file without a package, or with a damaged one, is refused before any window shows.
+TEST_F(Startup, AFileWithoutASoundPackageIsRefused) {
+    const std::filesystem::path file = folder_ / "installer.exe";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        PackageErrorKind kind;
+    };
+    PackageSpec spec;
+    write_installer(file, spec);
+    const std::string good = read_file(file);
+    const Case cases[] = {
+        {"only the program part", std::string(PACKAGE_OFFSET, '\0'), PackageErrorKind::TooShort},
+        {"cut inside the header", good.substr(0, PACKAGE_OFFSET + 600), PackageErrorKind::Truncated},
+        {"cut before the toolbar blobs", good.substr(0, good.size() - 20), PackageErrorKind::Truncated},
+    };
+    for (const Case& c : cases) {
+        write_file(file, c.bytes);
+        try {
+            app::Installer installer(file, settings_, [](int) {});
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const PackageError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.what << ": " << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vetrolet::test
