@@ -212,27 +212,37 @@ void draw_hero(QPainter& p, const QRectF& area) {
     // Palms at both sides.
     auto palm = [&](qreal x, qreal base, qreal height, qreal lean) {
         const QColor dark(18, 12, 26);
-        QPainterPath trunk;
         const QPointF top(x + lean, base - height);
-        trunk.moveTo(x - 3, base);
-        trunk.quadTo(x + lean * 0.2 - 2, base - height * 0.5, top.x() - 1, top.y());
+        QPainterPath trunk;
+        trunk.moveTo(x - 4, base);
+        trunk.quadTo(x + lean * 0.15 - 3, base - height * 0.5, top.x() - 1.5, top.y());
         trunk.lineTo(top.x() + 1.5, top.y());
-        trunk.quadTo(x + lean * 0.2 + 3, base - height * 0.5, x + 4, base);
+        trunk.quadTo(x + lean * 0.15 + 3, base - height * 0.5, x + 4, base);
         trunk.closeSubpath();
         p.setBrush(dark);
         p.drawPath(trunk);
-        const std::array<qreal, 7> angles{-170, -140, -110, -60, -30, -5, 20};
-        for (qreal a : angles) {
-            const qreal rad = a * M_PI / 180;
-            const qreal len = 34 + std::fmod(std::abs(a), 11);
-            const QPointF tip(top.x() + std::cos(rad) * len, top.y() + std::sin(rad) * len * 0.55 + 16);
-            const QPointF mid(top.x() + std::cos(rad) * len * 0.5, top.y() + std::sin(rad) * len * 0.5 - 8);
-            QPainterPath leaf;
-            leaf.moveTo(top);
-            leaf.quadTo(mid + QPointF(0, -5), tip);
-            leaf.quadTo(mid + QPointF(0, 4), top);
-            p.drawPath(leaf);
+        // Each frond is a tapered leaf along a drooping curve.
+        const std::array<std::pair<qreal, qreal>, 9> fronds{{{-178, 40}, {-150, 44}, {-122, 34}, {-95, 26}, {-70, 34},
+                                                             {-35, 44}, {-5, 40}, {160, 30}, {20, 30}}};
+        for (const auto& [angle, length] : fronds) {
+            const qreal rad = angle * M_PI / 180;
+            const QPointF dir(std::cos(rad), std::sin(rad));
+            const QPointF tip = top + QPointF(dir.x() * length, dir.y() * length * 0.45 + length * 0.42);
+            const QPointF ctrl = top + QPointF(dir.x() * length * 0.55, dir.y() * length * 0.5 - length * 0.22);
+            QPolygonF upper, lower;
+            for (int i = 0; i <= 16; ++i) {
+                const qreal t = i / 16.0;
+                const QPointF pt = (1 - t) * (1 - t) * top + 2 * (1 - t) * t * ctrl + t * t * tip;
+                const QPointF tangent = 2 * (1 - t) * (ctrl - top) + 2 * t * (tip - ctrl);
+                const qreal len = std::hypot(tangent.x(), tangent.y());
+                const QPointF normal = len > 0 ? QPointF(-tangent.y() / len, tangent.x() / len) : QPointF();
+                const qreal w = 4.2 * std::sin(M_PI * std::min(1.0, t * 1.15)) + 0.4;
+                upper << pt + normal * w;
+                lower.prepend(pt - normal * w * 0.6);
+            }
+            p.drawPolygon(upper + lower);
         }
+        p.drawEllipse(top, 4, 3);
     };
     palm(area.left() + 30, area.bottom() - 40, 170, 16);
     palm(area.right() - 22, area.bottom() - 30, 200, -20);
@@ -299,7 +309,7 @@ ButtonLook look_of(Button button, bool hover) {
         case Button::Install:
         case Button::Delete:
         case Button::Finish:
-            return hover ? ButtonLook{QColor(255, 205, 110), QColor(244, 142, 40), QColor(170, 84, 10), Qt::white}
+            return hover ? ButtonLook{QColor(255, 190, 80), QColor(238, 118, 16), QColor(160, 74, 6), Qt::white}
                          : ButtonLook{amber, amber_dark, QColor(150, 74, 8), Qt::white};
         case Button::Exit:
         case Button::Close:
