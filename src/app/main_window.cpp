@@ -10,6 +10,8 @@
 #include "ui/language_table.h"
 #include "ui/preview_form.h"
 
+#include <QCloseEvent>
+
 #include <fstream>
 #include <stdexcept>
 
@@ -277,6 +279,10 @@ void TForm1::build_controls() {
     Label_button_change->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_button_changeMouseMove(); };
     arrow_up_.plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_arrow_upMouseMove(); };
     arrow_down_.plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_arrow_downMouseMove(); };
+    // Each offer's label ticks and unticks its box.
+    LabelToolbar->events.on_click = [this](QWidget*) { CheckBoxToolbar->toggle(); };
+    LabelFavorites->events.on_click = [this](QWidget*) { CheckBoxFavorites->toggle(); };
+    LabelDesktop->events.on_click = [this](QWidget*) { CheckBoxDesktop->toggle(); };
     exit[0].hover->events.on_click = [this](QWidget*) { Image_exit2_ruClick(); };
     exit[1].hover->events.on_click = [this](QWidget*) { Image_exit2_ruClick(); };
 }
@@ -403,6 +409,8 @@ void TForm1::Image_exit2_ruClick() {
 }
 
 void TForm1::show_main_window() {
+    // Shown at the fade's first opacity, never for a moment at full opacity.
+    set_layered(fade_opacity_);
     show();
     raise();
     activateWindow();
@@ -410,6 +418,13 @@ void TForm1::show_main_window() {
 
 void TForm1::end_program(int status) {
     if (end_program_) end_program_(status);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closed by the window system (the only command of its menu): the program ends normally.
+    event->accept();
+    Timer1->set_interval(0);
+    end_program(0);
 }
 
 // ---------------------------------------------------------------------------------------------

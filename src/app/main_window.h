@@ -108,6 +108,9 @@ public:
     // The frame piece templates i1 ... i16.
     const ui::FrameTemplates& frame_templates() const { return templates_; }
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     struct ButtonPair {
         ui::Picture* hover = nullptr;  // lies beneath and carries the click

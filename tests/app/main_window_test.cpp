@@ -238,6 +238,19 @@ TEST_F(MainWindow, TheMoreInfoLinkFollowsTheToolbarOffer) {
     EXPECT_EQ(control<Label>("Label_about_toolbar")->x(), toolbar->x() + toolbar->text_width() + 5);
 }
 
+TEST_F(MainWindow, EachOfferLabelTicksAndUnticksItsBox) {
+    start_in(0);
+    for (auto [label, box] : {std::pair{"LabelToolbar", "CheckBoxToolbar"}, {"LabelFavorites", "CheckBoxFavorites"},
+                              {"LabelDesktop", "CheckBoxDesktop"}}) {
+        auto* check = control<ui::CheckBox>(box);
+        EXPECT_TRUE(check->checked()) << box;
+        click_on(label);
+        EXPECT_FALSE(check->checked()) << box;
+        click_on(label);
+        EXPECT_TRUE(check->checked()) << box;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Fade and exit
 
@@ -281,6 +294,12 @@ TEST_F(MainWindow, ExitDuringTheFadeInFadesOutFromWhereItIs) {
     click_on("Image_exit2_ru");
     EXPECT_EQ(ticks_until_stopped(), 3);
     EXPECT_EQ(exits_, std::vector<int>{1});
+}
+
+TEST_F(MainWindow, ClosingTheWindowFromTheWindowSystemEndsTheProgram) {
+    start_in(0);
+    main().close();
+    EXPECT_EQ(exits_, std::vector<int>{0});
 }
 
 TEST_F(MainWindow, TheRealTimerFadesTheWindowIn) {
