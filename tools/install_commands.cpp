@@ -91,7 +91,7 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
     std::string vehicle = header.vehicle_name;
     if (a->vehicle) {
         const std::optional<std::string> name = utf8_to_cp1251(*a->vehicle);
-        if (!name || vehicle_index(*name) < 0) return fail("\"" + *a->vehicle + "\" is not a vehicle of the game");
+        if (!name || vehicle_index(*name) < 0) return fail(std::string("\"").append(*a->vehicle).append("\" is not a vehicle of the game"));
         vehicle = *name;
     }
 

@@ -17,6 +17,8 @@
 #include "platform/game_path.h"
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,6 +69,46 @@ bool has_data_line(std::string_view vehicle, int kind) {
 }
 
 std::string utf8(std::string_view cp1251) { return cp1251_to_utf8(cp1251); }
+
+// A Windows-1251 text in quotes, in UTF-8.
+std::string in_quotes(std::string_view cp1251) {
+    std::string text = "\"";
+    text += utf8(cp1251);
+    text += '"';
+    return text;
+}
+
+// Reads record data from the package file into one buffer that is reused, so that a large entry
+// is neither zero-filled first nor given fresh memory each time.
+class PayloadReader {
+public:
+    explicit PayloadReader(const fs::path& file) : file_(file), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (fd_ < 0) throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
+    }
+    ~PayloadReader() { ::close(fd_); }
+    PayloadReader(const PayloadReader&) = delete;
+    PayloadReader& operator=(const PayloadReader&) = delete;
+
+    std::string_view read(const Payload& payload) {
+        if (payload.size > capacity_) {
+            buffer_ = std::make_unique_for_overwrite<char[]>(payload.size);
+            capacity_ = payload.size;
+        }
+        for (std::size_t done = 0; done < payload.size;) {
+            const ssize_t got = ::pread(fd_, buffer_.get() + done, payload.size - done, static_cast<off_t>(payload.offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) throw std::runtime_error("cannot read " + file_.string() + (got < 0 ? ": " + std::string(std::strerror(errno)) : ": it ended early"));
+            done += static_cast<std::size_t>(got);
+        }
+        return {buffer_.get(), payload.size};
+    }
+
+private:
+    fs::path file_;
+    int fd_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+};
 
 // Every game path of the package, resolved once, and what the entries become for the chosen
 // vehicle.
@@ -164,6 +206,7 @@ public:
     void run(const Plan& plan, RollbackJournal& journal, UninstallerWriter* writer) {
         const std::string& folder = request_.game_folder;
         const fs::path& source = request_.package_file;
+        PayloadReader payloads(source);
         const PackageHeader& h = package_.header;
         if (writer != nullptr) {
             change("the uninstaller");
@@ -176,11 +219,12 @@ public:
             const EntryRecord& r = package_.entries[i];
             const Plan::Entry& e = plan.entries[i];
             const fs::path archive = resolve_game_path(archive_path_text(folder, r.archive_path));
-            const std::string data = read_payload(source, r.data);
+            const std::string_view data = payloads.read(r.data);
+            std::optional<RollbackJournal::SavedCopy> saved_copy;
             if (writer != nullptr) {
                 change("the uninstaller's entries");
                 if (std::optional<std::string> old = img_read_entry(archive, e.name)) {
-                    writer->entry_backup(r.archive_path, e.name, *old);
+                    saved_copy = {writer->names().file, writer->entry_backup(r.archive_path, e.name, *old), old->size()};
                     ++saved;
                 } else {
                     writer->entry_removal(r.archive_path, e.name);
@@ -189,7 +233,7 @@ public:
             }
             if (e.fits) {
                 change("an archive entry");
-                journal.keep_archive_entry(archive, e.name);
+                journal.keep_archive_entry(archive, e.name, saved_copy ? &*saved_copy : nullptr);
                 img_write_entry(archive, e.name, data);
             }
         }
@@ -208,7 +252,7 @@ public:
         for (std::size_t i = 0; i < package_.files.size(); ++i) {
             const FileRecord& r = package_.files[i];
             const fs::path target = resolve_game_path(game_path_text(folder, r.path));
-            const std::string data = read_payload(source, r.data);
+            const std::string_view data = payloads.read(r.data);
             change("a file");
             if (target.has_parent_path()) {
                 journal.keep_new_folders(target.parent_path());
@@ -308,10 +352,10 @@ private:
 std::string vehicle_problem(const PackageHeader& h, std::string_view chosen) {
     const bool install = h.package_mode == static_cast<std::uint8_t>(PackageMode::Install);
     if (!install && chosen != h.vehicle_name) {
-        return "this uninstaller restores the vehicle \"" + utf8(h.vehicle_name) + "\", not \"" + utf8(chosen) + "\"";
+        return "this uninstaller restores the vehicle " + in_quotes(h.vehicle_name) + ", not " + in_quotes(chosen);
     }
-    if (chosen != h.vehicle_name && vehicle_index(chosen) < 0) return "\"" + utf8(chosen) + "\" is not a vehicle of the game";
-    if (chosen.size() >= field::vehicle_name) return "the vehicle name \"" + utf8(chosen) + "\" is too long";
+    if (chosen != h.vehicle_name && vehicle_index(chosen) < 0) return in_quotes(chosen) + " is not a vehicle of the game";
+    if (chosen.size() >= field::vehicle_name) return "the vehicle name " + in_quotes(chosen) + " is too long";
     return {};
 }
 
@@ -370,6 +414,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
     try {
         run.run(plan, *journal, writer.get());
     } catch (const std::exception& e) {
+        // The journal first: it reads replaced entries back from the uninstaller.
         std::vector<std::string> problems = journal->roll_back();
         if (writer) {
             if (std::string left = writer->discard(); !left.empty()) problems.push_back(left);

@@ -21,23 +21,46 @@ namespace {
 constexpr std::uint64_t SECTOR = 2048;
 constexpr std::uint64_t RECORD = 32;
 constexpr std::uint64_t DIRECTORY = 8;
+constexpr std::size_t NAME = 24;
 constexpr std::size_t CHUNK = 1 << 20;
 
 std::string error_text() { return std::strerror(errno); }
 
-std::uint32_t u32_at(const std::string& bytes, std::size_t at) {
+std::uint32_t u32_at(std::string_view bytes, std::size_t at) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return v;
 }
 
-bool same_entry_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
+// Archive names match ignoring the case of ASCII letters.
+std::string name_key(std::string_view name) {
+    std::string key(name.substr(0, name.find('\0')));
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
+bool record_named(std::string_view record, std::string_view key) {
+    std::string_view name = record.substr(8, NAME);
+    name = name.substr(0, name.find('\0'));
+    if (name.size() != key.size()) return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != key[i]) return false;
     }
     return true;
+}
+
+// The last of `count` records from `first` on that carries the name.
+std::optional<std::uint32_t> last_named(std::string_view records, std::uint32_t first, std::uint32_t count,
+                                        std::string_view key) {
+    std::optional<std::uint32_t> found;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (record_named(records.substr(RECORD * i, RECORD), key)) found = first + i;
+    }
+    return found;
 }
 
 // An open file descriptor, closed on every path.
@@ -77,11 +100,35 @@ void write_exact(int fd, const char* data, std::size_t n, std::uint64_t offset, 
     }
 }
 
-std::string read_at(const fs::path& file, std::uint64_t offset, std::uint64_t length) {
-    Fd in(file, O_RDONLY);
+std::string read_at(int fd, std::uint64_t offset, std::uint64_t length, const std::string& what) {
     std::string bytes(static_cast<std::size_t>(length), '\0');
-    read_exact(in.get(), bytes.data(), bytes.size(), offset, file.string());
+    read_exact(fd, bytes.data(), bytes.size(), offset, what);
     return bytes;
+}
+
+// Copies `length` bytes between two files, inside the kernel where it can.
+void copy_between(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::uint64_t length,
+                  const std::string& what) {
+    while (length > 0) {
+        loff_t from = static_cast<loff_t>(in_offset), to = static_cast<loff_t>(out_offset);
+        const ssize_t n = ::copy_file_range(in, &from, out, &to, static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30)), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) break;
+        if (n < 0) throw std::runtime_error("cannot copy " + what + ": " + error_text());
+        if (n == 0) throw std::runtime_error("cannot copy " + what + ": it ended early");
+        in_offset += static_cast<std::uint64_t>(n);
+        out_offset += static_cast<std::uint64_t>(n);
+        length -= static_cast<std::uint64_t>(n);
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, CHUNK)));
+    while (length > 0) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length));
+        read_exact(in, buffer.data(), step, in_offset, what);
+        write_exact(out, buffer.data(), step, out_offset, what);
+        in_offset += step;
+        out_offset += step;
+        length -= step;
+    }
 }
 
 }  // namespace
@@ -99,31 +146,12 @@ RollbackJournal::~RollbackJournal() {
     if (store_ >= 0) ::close(store_);
 }
 
-RollbackJournal::Blob RollbackJournal::save_bytes(std::string_view bytes) {
-    const Blob blob{store_size_, bytes.size()};
-    write_exact(store_, bytes.data(), bytes.size(), store_size_, "the rollback journal");
-    store_size_ += bytes.size();
-    return blob;
-}
-
 RollbackJournal::Blob RollbackJournal::save_range(const fs::path& from, std::uint64_t offset, std::uint64_t length) {
     Fd in(from, O_RDONLY);
     const Blob blob{store_size_, length};
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, CHUNK)));
-    for (std::uint64_t done = 0; done < length;) {
-        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
-        read_exact(in.get(), buffer.data(), step, offset + done, from.string());
-        write_exact(store_, buffer.data(), step, store_size_, "the rollback journal");
-        store_size_ += step;
-        done += step;
-    }
+    copy_between(in.get(), offset, store_, store_size_, length, from.string() + " into the rollback journal");
+    store_size_ += length;
     return blob;
-}
-
-std::string RollbackJournal::load(const Blob& blob) const {
-    std::string bytes(static_cast<std::size_t>(blob.length), '\0');
-    read_exact(store_, bytes.data(), bytes.size(), blob.offset, "the rollback journal");
-    return bytes;
 }
 
 void RollbackJournal::copy_out(const Blob& blob, std::FILE* out, const std::string& what) const {
@@ -164,48 +192,59 @@ void RollbackJournal::keep_new_folders(const fs::path& folder) {
 }
 
 void RollbackJournal::keep_archive(const fs::path& archive, std::uint64_t added_records) {
-    if (archive_lengths_.count(archive.string()) != 0) return;
+    if (archives_.count(archive.string()) != 0) return;
     std::error_code ec;
     const std::uint64_t length = fs::file_size(archive, ec);
     if (ec) throw std::runtime_error("cannot read the archive " + archive.string() + ": " + ec.message());
     if (length < DIRECTORY) throw std::runtime_error("the archive " + archive.string() + " is too short to be one");
-    const std::uint64_t count = u32_at(read_at(archive, 4, 4), 0);
-    const std::uint64_t area = std::min(length, DIRECTORY + RECORD * (count + added_records));
-    Change change{Kind::Archive, archive};
-    change.perms = fs::status(archive, ec).permissions();
-    change.position = length;
-    change.blob = save_range(archive, 0, area);
-    changes_.push_back(std::move(change));
-    archive_lengths_[archive.string()] = length;
-}
-
-void RollbackJournal::keep_archive_entry(const fs::path& archive, std::string_view entry_name) {
-    const auto kept = archive_lengths_.find(archive.string());
-    if (kept == archive_lengths_.end()) throw std::logic_error("an archive entry is kept before its archive");
-    const std::uint64_t old_length = kept->second;
-    std::error_code ec;
-    const std::uint64_t length = fs::file_size(archive, ec);
-    if (ec) throw std::runtime_error("cannot read the archive " + archive.string() + ": " + ec.message());
-    const std::uint64_t count = u32_at(read_at(archive, 4, 4), 0);
+    Fd in(archive, O_RDONLY);
+    const std::uint32_t count = u32_at(read_at(in.get(), 4, 4, archive.string()), 0);
     if (DIRECTORY + RECORD * count > length) {
         throw std::runtime_error("the directory of the archive " + archive.string() + " runs past its end");
     }
-    const std::string directory = read_at(archive, DIRECTORY, RECORD * count);
-    const std::string_view wanted = entry_name.substr(0, entry_name.find('\0'));
-    std::optional<std::size_t> match;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::string_view name = std::string_view(directory).substr(RECORD * i + 8, 24);
-        name = name.substr(0, name.find('\0'));
-        if (same_entry_name(name, wanted)) match = i;
+    Change change{Kind::Archive, archive};
+    change.perms = fs::status(archive, ec).permissions();
+    change.position = length;
+    change.bytes = read_at(in.get(), 0, std::min(length, DIRECTORY + RECORD * (std::uint64_t{count} + added_records)), archive.string());
+    changes_.push_back(std::move(change));
+    archives_.emplace(archive.string(), KeptArchive{length, count, changes_.size() - 1});
+}
+
+void RollbackJournal::keep_archive_entry(const fs::path& archive, std::string_view entry_name, const SavedCopy* saved) {
+    const auto found = archives_.find(archive.string());
+    if (found == archives_.end()) throw std::logic_error("an archive entry is kept before its archive");
+    const KeptArchive& kept = found->second;
+    const std::string wanted = name_key(entry_name);
+    Fd in(archive, O_RDONLY);
+    const std::uint32_t count = u32_at(read_at(in.get(), 4, 4, archive.string()), 0);
+
+    // The write acts on the last record of that name. One added since the journal began has its
+    // data after the old end, where nothing needs keeping; among the old records it is found in
+    // the kept directory, as long as none was taken out.
+    std::optional<std::uint32_t> index;
+    if (count >= kept.count) {
+        const std::string added = read_at(in.get(), DIRECTORY + RECORD * kept.count, RECORD * (count - kept.count), archive.string());
+        if (last_named(added, kept.count, count - kept.count, wanted)) return;
+        const std::string_view directory = std::string_view(changes_[kept.change].bytes).substr(DIRECTORY, RECORD * kept.count);
+        index = last_named(directory, 0, kept.count, wanted);
+    } else {
+        index = last_named(read_at(in.get(), DIRECTORY, RECORD * count, archive.string()), 0, count, wanted);
     }
-    if (!match) return;
+    if (!index) return;
+    const std::string record = read_at(in.get(), DIRECTORY + RECORD * *index, RECORD, archive.string());
+
     // Only the part below the old end can be overwritten; anything after it goes when the file is cut.
-    const std::uint64_t first = std::uint64_t{u32_at(directory, RECORD * *match)} * SECTOR;
-    const std::uint64_t end = std::min(old_length, first + std::uint64_t{u32_at(directory, RECORD * *match + 4)} * SECTOR);
+    const std::uint64_t first = std::uint64_t{u32_at(record, 0)} * SECTOR;
+    const std::uint64_t end = std::min(kept.length, first + std::uint64_t{u32_at(record, 4)} * SECTOR);
     if (first >= end || !kept_ranges_.insert({archive.string(), first, end}).second) return;
     Change change{Kind::ArchiveRange, archive};
     change.position = first;
-    change.blob = save_range(archive, first, end - first);
+    if (saved != nullptr && saved->length >= end - first) {
+        change.source = saved->file;
+        change.blob = {saved->offset, end - first};
+    } else {
+        change.blob = save_range(archive, first, end - first);
+    }
     changes_.push_back(std::move(change));
 }
 
@@ -230,15 +269,18 @@ void RollbackJournal::undo(const Change& change) const {
     case Kind::ArchiveRange: {
         reset_file_attributes(change.path);
         Fd out(change.path, O_WRONLY);
-        const std::string bytes = load(change.blob);
-        write_exact(out.get(), bytes.data(), bytes.size(), change.position, change.path.string());
+        if (change.source.empty()) {
+            copy_between(store_, change.blob.offset, out.get(), change.position, change.blob.length, change.path.string());
+        } else {
+            Fd in(change.source, O_RDONLY);
+            copy_between(in.get(), change.blob.offset, out.get(), change.position, change.blob.length, change.path.string());
+        }
         break;
     }
     case Kind::Archive: {
         reset_file_attributes(change.path);
         Fd out(change.path, O_WRONLY);
-        const std::string bytes = load(change.blob);
-        write_exact(out.get(), bytes.data(), bytes.size(), 0, change.path.string());
+        write_exact(out.get(), change.bytes.data(), change.bytes.size(), 0, change.path.string());
         if (::ftruncate(out.get(), static_cast<off_t>(change.position)) != 0 || ::fsync(out.get()) != 0) {
             throw std::runtime_error("cannot restore " + change.path.string() + ": " + error_text());
         }
@@ -260,7 +302,7 @@ std::vector<std::string> RollbackJournal::roll_back() {
     }
     changes_.clear();
     kept_files_.clear();
-    archive_lengths_.clear();
+    archives_.clear();
     kept_ranges_.clear();
     return problems;
 }

@@ -23,6 +23,9 @@ namespace vetrolet {
 // after the file's end. So the journal keeps the archive's length, its directory area with room
 // for the records the install may add, and, before each entry write, the sectors that the entry
 // holds; putting those back and cutting the file to its old length restores it byte for byte.
+//
+// Sectors that already stand in another file that outlives the journal's use (an install's
+// uninstaller keeps every entry it replaces) are not copied again: the journal notes where they are.
 class RollbackJournal {
 public:
     RollbackJournal();
@@ -38,8 +41,15 @@ public:
     // Before an archive is first changed, with the number of records that may be added to it.
     // Throws std::runtime_error when the archive is not one.
     void keep_archive(const std::filesystem::path& archive, std::uint64_t added_records);
-    // Before an entry of a kept archive is written or removed.
-    void keep_archive_entry(const std::filesystem::path& archive, std::string_view entry_name);
+    // The whole sectors of an entry as they stand, saved in `file` at `offset`.
+    struct SavedCopy {
+        std::filesystem::path file;
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+    };
+    // Before an entry of a kept archive is written, with a copy of its sectors when there is one.
+    void keep_archive_entry(const std::filesystem::path& archive, std::string_view entry_name,
+                            const SavedCopy* saved = nullptr);
 
     // Puts everything back, the latest change first. Returns what could not be put back.
     std::vector<std::string> roll_back();
@@ -57,12 +67,17 @@ private:
         bool existed = false;
         std::filesystem::perms perms{};
         std::uint64_t position = 0;  // ArchiveRange: where the bytes go; Archive: the old length
-        Blob blob;
+        Blob blob;                   // in the journal, or at blob.offset of `source`
+        std::filesystem::path source;
+        std::string bytes;           // Archive: the header and directory area
+    };
+    struct KeptArchive {
+        std::uint64_t length = 0;
+        std::uint32_t count = 0;
+        std::size_t change = 0;  // the Archive change that holds its directory
     };
 
-    Blob save_bytes(std::string_view bytes);
     Blob save_range(const std::filesystem::path& from, std::uint64_t offset, std::uint64_t length);
-    std::string load(const Blob& blob) const;
     void copy_out(const Blob& blob, std::FILE* out, const std::string& what) const;
     void undo(const Change& change) const;
 
@@ -71,7 +86,7 @@ private:
     std::uint64_t store_size_ = 0;
     std::vector<Change> changes_;
     std::set<std::string> kept_files_;
-    std::map<std::string, std::uint64_t> archive_lengths_;
+    std::map<std::string, KeptArchive> archives_;
     std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_ranges_;
 };
 

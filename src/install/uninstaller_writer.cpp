@@ -149,10 +149,13 @@ void UninstallerWriter::start(const fs::path& installer, const ModPackage& packa
     write_desktop_entry(names_.menu_entry, {names_.title, names_.file, names_.folder});
 }
 
-void UninstallerWriter::entry_backup(std::string_view archive_path, std::string_view entry_name, std::string_view data) {
+std::uint64_t UninstallerWriter::entry_backup(std::string_view archive_path, std::string_view entry_name, std::string_view data) {
     if (data.size() > 0xFFFFFFFFu) throw std::runtime_error("the entry " + std::string(entry_name) + " is too large to save");
     write(encode_entry_head(archive_path, entry_name, static_cast<std::uint32_t>(data.size())));
+    const off_t at = ftello(out_);
     write(data);
+    if (at < 0 || std::fflush(out_) != 0) throw std::runtime_error("cannot write " + names_.file.string() + ": " + error_text());
+    return static_cast<std::uint64_t>(at);
 }
 
 void UninstallerWriter::append_to_list(const fs::path& list, std::string_view bytes) {

@@ -64,7 +64,9 @@ public:
     // `vehicle` and the screenshots of `installer`'s package, and the menu entry.
     void start(const std::filesystem::path& installer, const ModPackage& package, std::string_view vehicle);
 
-    void entry_backup(std::string_view archive_path, std::string_view entry_name, std::string_view data);
+    // Returns where the data stands in the uninstaller, which is flushed so that the data can be
+    // read back from the file.
+    std::uint64_t entry_backup(std::string_view archive_path, std::string_view entry_name, std::string_view data);
     void entry_removal(std::string_view archive_path, std::string_view entry_name);
     void close_entries(unsigned saved, unsigned added);
 
