@@ -110,8 +110,8 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// Every game path of the package, resolved once, and what the entries become for the chosen
-// vehicle.
+// Every game path of the package as it resolves before anything is written, for the checks, and
+// what the entries become for the chosen vehicle.
 struct Plan {
     struct Entry {
         fs::path archive;

@@ -173,8 +173,9 @@ void RollbackJournal::keep_file(const fs::path& file) {
         change.existed = true;
         change.perms = st.permissions();
         change.blob = save_range(file, 0, fs::file_size(file));
-    } else if (fs::exists(st)) {
-        // Never changed by an install: writing over a folder fails, and deleting skips it.
+    } else if (fs::exists(st) || fs::exists(fs::symlink_status(file, ec))) {
+        // Never changed by an install: writing over a folder or through a broken link fails, and
+        // deleting skips a folder.
         kept_files_.erase(file.string());
         return;
     }

@@ -411,6 +411,18 @@ TEST_F(ApplyPackage, AFileThatCannotBeUpdatedIsNamedBeforeAnythingIsWritten) {
     }
 }
 
+TEST_F(ApplyPackage, ADataLineTooLongForTheUninstallerToKeepIsRefusedAndPutBack) {
+    // The uninstaller keeps a replaced line of at most 254 characters; a longer one would come
+    // back cut, so the install does not take place.
+    test::write_file(game_ / "data/handling.cfg", "ADMIRAL " + std::string(300, '1') + "\r\n");
+    const auto before = test::tree(dir_.path());
+    RecordingReporter reporter;
+    EXPECT_FALSE(install("Admiral", reporter).ok);
+    ASSERT_EQ(reporter.failures.size(), 1u);
+    EXPECT_NE(reporter.failures[0].find("308 characters long"), std::string::npos) << reporter.failures[0];
+    EXPECT_EQ(test::tree(dir_.path()), before);
+}
+
 TEST_F(ApplyPackage, AnEditFileThatThePackageWritesNeedNotExistYet) {
     RawBytes p;
     p.header("Writes then edits", "", "Admiral", 1, 0, 0, 0, 1, 0, 1, 0);
