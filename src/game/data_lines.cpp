@@ -2,11 +2,10 @@
 
 #include "game/game_error.h"
 #include "game/vehicles.h"
+#include "platform/atomic_write.h"
 #include "platform/game_path.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -65,43 +64,18 @@ std::string read_for_update(const fs::path& file) {
     return text;
 }
 
-fs::path temporary_beside(const fs::path& file, std::FILE*& out) {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = file.parent_path() / ("." + file.filename().string() + ".vetrolet-" +
-                                                         std::to_string(stamp % 1000000007ULL) + "-" + std::to_string(counter++));
-        out = std::fopen(candidate.c_str(), "wbx");
-        if (out != nullptr) return candidate;
-        if (errno != EEXIST) break;
-    }
-    throw GameFileError(GameErrorKind::CannotOpen, file, "cannot create a temporary file beside it: " + errno_text());
-}
-
 // Writes the whole file anew through a temporary file in the same folder and a rename, so the
-// file is either the old one or the new one, whatever happens in between. A link is followed, so
-// that it stays a link.
+// file is either the old one or the new one, whatever happens in between; it keeps its
+// permissions, and a link stays a link.
 void replace_file_contents(const fs::path& file, std::string_view bytes) {
     std::error_code ec;
-    fs::path target = file;
-    if (fs::is_symlink(file, ec)) target = fs::canonical(file, ec);
-    if (ec) throw GameFileError(GameErrorKind::CannotOpen, file, "cannot follow the link: " + ec.message());
-    const fs::perms perms = fs::status(target, ec).permissions();
-
-    std::FILE* raw = nullptr;
-    const fs::path temporary = temporary_beside(target, raw);
-    OpenFile out(raw);
-    const auto fail = [&](const std::string& detail) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw GameFileError(GameErrorKind::WriteFailed, file, detail);
-    };
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size()) fail("writing failed: " + errno_text());
-    if (!out.close()) fail("writing failed: " + errno_text());
-    if (!ec) fs::permissions(temporary, perms, ec);
-    if (ec) fail("cannot give the new file the old one's permissions: " + ec.message());
-    fs::rename(temporary, target, ec);
-    if (ec) fail("cannot put the new file in place: " + ec.message());
+    const fs::perms perms = fs::status(file, ec).permissions();
+    if (ec) throw GameFileError(GameErrorKind::CannotOpen, file, "cannot read its permissions: " + ec.message());
+    try {
+        write_file_atomically(file, bytes, perms);
+    } catch (const std::runtime_error& e) {
+        throw GameFileError(GameErrorKind::WriteFailed, file, e.what());
+    }
 }
 
 }  // namespace

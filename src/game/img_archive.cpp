@@ -1,6 +1,7 @@
 #include "game/img_archive.h"
 
 #include "game/game_error.h"
+#include "platform/ascii.h"
 #include "platform/game_path.h"
 
 #include <algorithm>
@@ -48,8 +49,6 @@ std::uint64_t sectors_of(std::uint64_t length) { return length / SECTOR + (lengt
 // The text before the first zero byte: both a caller's name field and a record's may carry
 // zero padding, and a record's name may fill all 24 bytes without any zero.
 std::string_view up_to_zero(std::string_view field) { return field.substr(0, field.find('\0')); }
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string ascii_lowered(std::string_view text) {
     std::string lowered(text);

@@ -1,6 +1,7 @@
 #include "install/uninstaller_writer.h"
 
 #include "package/package_writer.h"
+#include "platform/ascii.h"
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
 #include "platform/desktop_entry.h"
@@ -21,10 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool ends_with_exe(std::string_view name) {
-    if (name.size() < 4) return false;
-    const std::string_view tail = name.substr(name.size() - 4);
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return tail[0] == '.' && lower(tail[1]) == 'e' && lower(tail[2]) == 'x' && lower(tail[3]) == 'e';
+    return name.size() >= 4 && equal_ignoring_ascii_case(name.substr(name.size() - 4), ".exe");
 }
 
 std::string error_text() { return std::strerror(errno); }

@@ -1,5 +1,6 @@
 #include "platform/game_path.h"
 
+#include "platform/ascii.h"
 #include "platform/cp1251.h"
 
 #include <cstdlib>
@@ -11,15 +12,6 @@ namespace vetrolet {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 fs::path wine_prefix() {
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') return prefix;

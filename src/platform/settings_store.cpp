@@ -1,5 +1,8 @@
 #include "platform/settings_store.h"
 
+#include "platform/ascii.h"
+#include "platform/atomic_write.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -15,15 +18,6 @@ namespace vetrolet {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -144,7 +138,7 @@ std::vector<Line> parse(const std::string& contents) {
 // The index of the first section line of `key`, or -1.
 long find_key(const std::vector<Line>& lines, std::string_view key) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind == Line::Section && same_name(lines[i].name, key)) return static_cast<long>(i);
+        if (lines[i].kind == Line::Section && equal_ignoring_ascii_case(lines[i].name, key)) return static_cast<long>(i);
     }
     return -1;
 }
@@ -155,7 +149,7 @@ long find_value(const std::vector<Line>& lines, std::string_view key, std::strin
     if (section < 0) return -1;
     for (std::size_t i = static_cast<std::size_t>(section) + 1; i < lines.size(); ++i) {
         if (lines[i].kind == Line::Section || lines[i].kind == Line::BadSection) break;
-        if (lines[i].kind == Line::Value && same_name(lines[i].name, name)) return static_cast<long>(i);
+        if (lines[i].kind == Line::Value && equal_ignoring_ascii_case(lines[i].name, name)) return static_cast<long>(i);
     }
     return -1;
 }
@@ -173,31 +167,13 @@ std::string read_contents(const fs::path& file) {
 }
 
 void save_contents(const fs::path& file, const std::string& contents) {
-    const auto fail = [&](const std::string& what) {
-        throw SettingsError("cannot save the settings file " + file.string() + ": " + what);
-    };
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    if (ec) fail(ec.message());
-    std::string temp = (file.parent_path() / (file.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) fail(std::strerror(errno));
-    std::size_t done = 0;
-    while (done < contents.size()) {
-        const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            fail(std::strerror(err));
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), file.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        fail(std::strerror(err));
+    if (ec) throw SettingsError("cannot save the settings file " + file.string() + ": " + ec.message());
+    try {
+        write_file_atomically(file, contents, fs::perms(0600));
+    } catch (const std::runtime_error& e) {
+        throw SettingsError(std::string("cannot save the settings file: ") + e.what());
     }
 }
 
