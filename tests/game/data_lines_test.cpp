@@ -110,6 +110,8 @@ TEST_F(DataFileTest, ReplacesTheVehiclesLineInEachFile) {
         {1, "Bike", "CHOPPERBX 1\nCHOPPERB 1 2\n", "CHOPPERBX 1\r\nCHOPPERB\tPKG\r\n", "CHOPPERB 1 2"},
         {2, "Monster", "car\nmonstera, 1\nmonster, 2\n", "car\r\nmonstera, 1\r\nmonster,\tPKG\r\n", "monster, 2"},
         {2, "Camper", "car\ncar4\nx\n", "car\r\ncar4\r\ncamper,\tPKG\r\nx\r\n", ""},
+        {2, "Squalo", "car\ncar4\n", "car\r\ncar4\r\nsqualo,\tPKG\r\n", ""},
+        {2, "Cement", "car4\ncar\n", "car4\r\ncement,\tPKG\r\ncar\r\n", ""},
         {2, "Admiral", "car\ncar4\n", "car\r\nadmiral,\tPKG\r\ncar4\r\n", ""},
         {2, "Cargobob", "car\n", "car\r\ncargobob,\tPKG\r\n", ""},
         {3, "Admiral", "mods\nx\n", "mods\r\nadmiral,\tPKG\r\nx\r\n", ""},

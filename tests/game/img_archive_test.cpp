@@ -107,22 +107,31 @@ protected:
 TEST_F(ImgArchiveTest, ReadFindsNamesIgnoringCaseAndTakesTheLastMatch) {
     std::string admiral = std::string(3000, 'A');
     admiral.resize(2 * SECTOR, 'z');  // what follows the real data in the last sector comes back too
-    write_archive({{"admiral.dff", 1, 2, admiral}, {"dup.txd", 3, 1, filled('1', 1)}, {"DUP.TXD", 4, 1, filled('2', 1)}});
+    const std::string full_name(24, 'F');  // fills its field: no zero byte ends it
+    // Bytes after a stored name's zero are no part of the name.
+    write_archive({{std::string("admiral.dff\0old", 15), 1, 2, admiral},
+                   {"dup.txd", 3, 1, filled('1', 1)},
+                   {"DUP.TXD", 4, 1, filled('2', 1)},
+                   {full_name, 5, 1, filled('f', 1)}});
 
+    std::string caller_field = "admiral.dff";
+    caller_field.resize(24, '\0');
     struct Case {
-        const char* name;
+        std::string name;
         std::optional<std::string> expected;
     };
     const Case cases[] = {
         {"ADMIRAL.DFF", admiral},
         {"admiral.dff", admiral},
-        {std::string_view("admiral.dff\0\0\0", 14).data(), admiral},  // a caller's zero-padded field
+        {caller_field, admiral},
         {"dup.txd", filled('2', 1)},
         {"admiral", std::nullopt},
         {"admiral.dff2", std::nullopt},
+        {std::string(24, 'f'), filled('f', 1)},
+        {std::string(23, 'f'), std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(testing::PrintToString(c.name));
         EXPECT_EQ(img_read_entry(archive, c.name), c.expected);
     }
 }
