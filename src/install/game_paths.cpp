@@ -10,7 +10,9 @@ namespace vetrolet {
 
 std::string archive_path_text(std::string_view game_folder, std::string_view archive_path) {
     std::string text(game_folder);
-    if (game_folder.size() > 3) text += '\\';
+    // Only a drive root such as C:\ is that short and ends in a separator; a short native folder
+    // such as /g does not.
+    if (game_folder.size() > 3 || game_folder.starts_with('/')) text += '\\';
     text += text_of(archive_path);
     return text;
 }

@@ -9,7 +9,7 @@
 namespace vetrolet {
 
 // The folder text, a backslash and the archive path; a folder text of three characters or fewer
-// is a drive root such as C:\, which already ends in a backslash.
+// is a drive root such as C:\, which already ends in a backslash, unless it is a native path.
 std::string archive_path_text(std::string_view game_folder, std::string_view archive_path);
 
 // The folder text, a backslash and the path, always.
