@@ -78,8 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"A", "B", "N"}, edit(MK::Exact, EA::Delete, z("N"), "")},
         EditCase{"InsertBefore", "data\\gta.dat", {"A", "B"}, edit(MK::Exact, EA::InsertBefore, z("B"), z("N")),
                  {"A", "N", "B"}, edit(MK::Exact, EA::Delete, z("N"), "")},
-        EditCase{"InsertThatMissesStillDeletesItsTextBack", "data\\gta.dat", {"A"},
-                 edit(MK::Exact, EA::InsertAfter, z("Q"), z("N")), {"A"}, edit(MK::Exact, EA::Delete, z("N"), "")},
+        // An edit that changed nothing must not take out a line equal to its text at removal.
+        EditCase{"InsertThatMissesGetsAnInverseThatChangesNothing", "data\\gta.dat", {"A", "N"},
+                 edit(MK::Exact, EA::InsertAfter, z("Q"), z("N")), {"A", "N"}, edit(MK::Exact, EA::Replace, z("N"), z("N"))},
+        EditCase{"DeleteWithATextThatMissesGetsAnInverseThatChangesNothing", "data\\gta.dat", {"N"},
+                 edit(MK::Exact, EA::Delete, z("Q"), z("N")), {"N"}, edit(MK::Exact, EA::Replace, z("N"), z("N"))},
+        EditCase{"DeleteOfTheOnlyLineWithATextChangesNothingAtRemoval", "data\\gta.dat", {"A"},
+                 edit(MK::Exact, EA::Delete, z("A"), z("N")), {}, edit(MK::Exact, EA::Replace, z("N"), z("N"))},
         EditCase{"DeletePutsTheLineBackAfterTheOneBefore", "data\\gta.dat", {"A", "B", "C"},
                  edit(MK::Exact, EA::Delete, z("B"), ""), {"A", "C"}, edit(MK::Exact, EA::InsertAfter, z("A"), z("B"))},
         EditCase{"DeleteOfTheFirstLinePutsItBackBeforeTheNext", "data\\gta.dat", {"A", "B"},
@@ -109,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"UnknownMatchKindMatchesNothing", "data\\gta.dat", {"A"},
                  LineEdit{7, 0, z("A"), z("X")}, {"A"}, edit(MK::Exact, EA::Replace, z("X"), z("X"))},
         EditCase{"UnknownActionLeavesTheLine", "data\\gta.dat", {"A", "B"}, LineEdit{1, 9, z("A"), z("X")},
-                 {"A", "B"}, edit(MK::Exact, EA::Delete, z("X"), "")}),
+                 {"A", "B"}, edit(MK::Exact, EA::Replace, z("X"), z("X"))}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
 TEST(LineEdits, EachEditSeesTheLastAndTheInverseUndoesThemInReverse) {
