@@ -52,6 +52,8 @@ struct EditCase {
     LineEdit inverse;
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class SingleEdit : public testing::TestWithParam<EditCase> {};
 
 TEST_P(SingleEdit, ChangesTheFirstMatchingLineAndGivesItsInverse) {
