@@ -1,6 +1,7 @@
 #include "install/text_edits.h"
 
 #include "package/package_writer.h"
+#include "platform/ascii.h"
 #include "platform/atomic_write.h"
 #include "platform/game_path.h"
 
@@ -14,16 +15,6 @@ namespace vetrolet {
 namespace fs = std::filesystem;
 
 namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    }
-    return true;
-}
 
 bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -171,6 +162,16 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
         case EditAction::InsertAfter:
             if (found) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::string(new_text));
             break;
+        }
+        // A Delete inverse is right only for a line this edit inserted. Anywhere else (an edit that
+        // found nothing, an unknown action, a deleted line with no neighbour to put it back by) it
+        // would take out the first line equal to the new text, which the install never added; the
+        // inverse then changes nothing instead, as that of a Replace that found nothing does.
+        const bool inserted = found && (edit.action == static_cast<std::uint16_t>(EditAction::InsertBefore) ||
+                                        edit.action == static_cast<std::uint16_t>(EditAction::InsertAfter));
+        if (undo.action == static_cast<std::uint16_t>(EditAction::Delete) && !inserted && !new_text.empty()) {
+            undo.action = static_cast<std::uint16_t>(EditAction::Replace);
+            undo.new_text = edit.new_text;
         }
         inverse.push_back(std::move(undo));
     }
