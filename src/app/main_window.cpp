@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -93,9 +94,7 @@ void TForm1::build_controls() {
     Image2 = new Picture(this, "Image2", QRect(24, 496, 297, 33), Picture::Fit::Center);
     browse[0] = make_pair("Image_browse2_ru", "Image_browse_ru", browse_place, true);
     exit[0] = make_pair("Image_exit2_ru", "Image_exit_ru", exit_place, true);
-    QFont link = arial(16, false);
-    link.setUnderline(true);
-    Label8 = new Label(this, "Label8", QRect(648, 576, 139, 16), link, hot);
+    Label8 = new Label(this, "Label8", QRect(648, 576, 139, 16), arial(16, false), hot);
     Label8->setCursor(Qt::PointingHandCursor);
     Label7 = new Label(this, "Label7", QRect(648, 560, 143, 16), arial(16, false), QColor(skin::colour::inactive_caption_text));
     install[0] = make_pair("Image_install2_ru", "Image_install_ru", wide_place, false);
@@ -183,7 +182,7 @@ void TForm1::build_controls() {
     change_pair_ = make_pair("Image_button_change2", "Image_button_change", QRect(307, 87, 97, 25), true);
     Label_button_change = new Label(this, "Label_button_change", QRect(307, 87, 97, 26),
                                     skin::design_font("Comic Sans MS", -13, true), black, Label::AutoSize::Off);
-    Label_button_change->set_centred(true);
+    Label_button_change->set_centred(false);
     Label_button_change->setCursor(Qt::PointingHandCursor);
     Edit1 = new ui::Edit(this, "Edit1", QRect(40, 504, 265, 17), QString::fromUtf8(DESIGNED_GAME_FOLDER));
     Edit1->setFrame(false);
@@ -390,7 +389,8 @@ void TForm1::SetTransparent() {
     if (fade_step_ == FADE_STEP && fade_opacity_ < 255) {
         fade_opacity_ += FADE_STEP;
     } else if (fade_step_ == -FADE_STEP) {
-        fade_opacity_ -= FADE_STEP;
+        // A fade-out started before the fade-in's first step would pass 15 and never end.
+        fade_opacity_ = std::max(FADE_START, fade_opacity_ - FADE_STEP);
     } else {
         Timer1->set_interval(0);
     }

@@ -1,21 +1,24 @@
 #include "skin/picture_frame.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 
 namespace vetrolet::skin {
 
 FramePlacement place_frame(const QRect& control, QSize picture) {
     FramePlacement out;
     if (picture.width() <= 0 || picture.height() <= 0 || control.width() <= 0 || control.height() <= 0) return out;
-    const double W = control.width(), H = control.height();
-    const double a = static_cast<double>(picture.width()) / picture.height();
-    const double d = W / H;
+    // The margins H / 2 - W / (2a) and W / 2 - H * a / 2 (a the picture's aspect ratio), rounded
+    // up, are worked out on the products of the sides: in floating point a picture of the
+    // control's own aspect ratio could get a margin of one pixel from a rounding error.
+    const std::int64_t W = control.width(), H = control.height();
+    const std::int64_t pw = picture.width(), ph = picture.height();
+    const auto ceil_div = [](std::int64_t n, std::int64_t d) { return static_cast<int>((n + d - 1) / d); };
     int dx = 0, dy = 0;
-    if (a > d) {
-        dy = static_cast<int>(std::ceil(H * 0.5 - H * d / (2 * a)));
+    if (pw * H > W * ph) {  // the picture is relatively wider
+        dy = ceil_div(H * pw - W * ph, 2 * pw);
     } else {
-        dx = static_cast<int>(std::ceil(W * 0.5 - W * a / (2 * d)));
+        dx = ceil_div(W * ph - H * pw, 2 * ph);
     }
     const int L = control.left(), T = control.top();
     const int x0 = L + dx, x1 = L + control.width() - dx;

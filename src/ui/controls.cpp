@@ -124,6 +124,10 @@ void Label::set_auto_size(AutoSize auto_size) {
     adjust_bounds();
 }
 
+Qt::Alignment Label::alignment() const {
+    return (centred_ ? Qt::AlignHCenter : Qt::AlignLeft) | (centred_vertically_ ? Qt::AlignVCenter : Qt::AlignTop);
+}
+
 int Label::text_width() const { return QFontMetrics(font()).horizontalAdvance(caption_); }
 
 void Label::adjust_bounds() {
@@ -136,8 +140,7 @@ void Label::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(colour_);
     painter.setFont(font());
-    int flags = centred_ ? Qt::AlignHCenter : Qt::AlignLeft;
-    flags |= centred_vertically_ ? Qt::AlignVCenter : Qt::AlignTop;
+    int flags = static_cast<int>(alignment());
     if (word_wrap_) flags |= Qt::TextWordWrap;
     painter.setClipRect(rect());
     // A caption wider than a fixed label is cut at the right, not squeezed.

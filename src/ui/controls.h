@@ -107,6 +107,8 @@ public:
     void set_word_wrap(bool on);
     // Centred across; with `vertical` also down (a centred layout).
     void set_centred(bool vertical);
+    // Where the caption stands in the label.
+    Qt::Alignment alignment() const;
     void set_auto_size(AutoSize auto_size);
     bool auto_size() const { return auto_size_ == AutoSize::On; }
 

@@ -14,6 +14,7 @@ namespace vetrolet::ui {
 TFormLanguage::TFormLanguage(const SettingsStore& settings, LanguageHost& host)
     : Form("TForm_language", "Language", QSize(116, 64), Border::None), settings_(settings), host_(host) {
     set_colour(QColor(skin::colour::gradient_active_caption));
+    setFont(skin::design_font("MS Sans Serif", -11, false));
     const QFont font = skin::design_font("Comic Sans MS", -13, true);
     auto* english_flag = new Picture(this, "Image1", QRect(8, 8, 25, 17), Picture::Fit::Stretch);
     auto* russian_flag = new Picture(this, "Image2", QRect(8, 32, 25, 17), Picture::Fit::Stretch);

@@ -132,6 +132,55 @@ TEST_F(MainWindow, ShowsExactlyThePairsOfTheRuleInEveryLanguageStageAndMode) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Fonts and colours
+
+TEST_F(MainWindow, LabelsAndWindowsHaveTheFontsColoursAndAlignmentOfTheDesign) {
+    start_in(0);
+    namespace colour = skin::colour;
+    const Qt::Alignment top_left = Qt::AlignLeft | Qt::AlignTop;
+    struct Row {
+        const char* name;
+        const char* family;
+        int height;
+        bool bold;
+        QRgb colour;
+        Qt::Alignment alignment;
+    };
+    const Row rows[] = {
+        {"Label1", "Arial", 15, true, colour::window_text, top_left},
+        {"Label2", "Arial", 16, true, colour::window_text, top_left},
+        {"Label8", "Arial", 16, false, colour::hot_light, top_left},
+        {"Label7", "Arial", 16, false, colour::inactive_caption_text, top_left},
+        {"Label9", "Arial", 15, true, colour::window_text, top_left},
+        {"Label_author", "Arial", 15, true, colour::hot_light, top_left},
+        {"Label_email", "Arial", 15, true, colour::window_text, top_left},
+        {"Label_mode_description", "Arial", 15, true, colour::dark_shadow_3d, top_left},
+        {"LabelToolbar", "Arial", 16, true, colour::window_text, top_left},
+        {"Label_about_toolbar", "Arial", 16, false, colour::hot_light, top_left},
+        {"Label_converter", "Arial", 15, true, colour::window_text, top_left},
+        {"Label_uploader", "Arial", 15, true, colour::hot_light, top_left},
+        {"Label_model_name", "Arial", 18, true, colour::hot_light, Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Label16", "Arial", 18, true, colour::window_text, Qt::AlignHCenter | Qt::AlignVCenter},
+        {"Label_mode_name", "Arial", 18, true, colour::window_text, top_left},
+        {"Label_button_change", "Comic Sans MS", -13, true, colour::window_text, Qt::AlignHCenter | Qt::AlignTop},
+    };
+    const auto same_font = [](const QFont& font, const QFont& design) {
+        return font.family() == design.family() && font.pixelSize() == design.pixelSize() &&
+               font.bold() == design.bold() && !font.underline() && !font.italic();
+    };
+    for (const Row& r : rows) {
+        auto* label = control<Label>(r.name);
+        EXPECT_TRUE(same_font(label->font(), skin::design_font(r.family, r.height, r.bold))) << r.name;
+        EXPECT_EQ(label->colour(), QColor(r.colour)) << r.name;
+        EXPECT_EQ(label->alignment(), r.alignment) << r.name;
+    }
+    const QFont window_font = skin::design_font("MS Sans Serif", -11, false);
+    EXPECT_TRUE(same_font(main().font(), window_font));
+    EXPECT_TRUE(same_font(installer_->language_form().font(), window_font));
+    EXPECT_TRUE(same_font(control<QLineEdit>("Edit1")->font(), skin::design_font("MS Sans Serif", -11, true)));
+}
+
+// ---------------------------------------------------------------------------------------------
 // Hover
 
 TEST_F(MainWindow, AHoverLookStaysOverPlainSurfacesAndGoesOverBackgroundSurfaces) {
@@ -287,13 +336,20 @@ TEST_F(MainWindow, TheExitButtonFadesOutInFifteenTicksAndEndsWithStatusOne) {
 }
 
 TEST_F(MainWindow, ExitDuringTheFadeInFadesOutFromWhereItIs) {
-    start_in(0);
-    for (int i = 0; i < 3; ++i) main().SetTransparent();
-    EXPECT_EQ(main().fade_opacity(), 63);
-    click_on("Image_exit2_ru");
-    click_on("Image_exit2_ru");
-    EXPECT_EQ(ticks_until_stopped(), 3);
-    EXPECT_EQ(exits_, std::vector<int>{1});
+    // Exit after three steps of the fade-in, and before its first step, at the first opacity.
+    for (int steps : {3, 0}) {
+        SCOPED_TRACE(steps);
+        exits_.clear();
+        start_in(0);
+        for (int i = 0; i < steps; ++i) main().SetTransparent();
+        EXPECT_EQ(main().fade_opacity(), 15 + 16 * steps);
+        click_on("Image_exit2_ru");
+        click_on("Image_exit2_ru");
+        EXPECT_EQ(ticks_until_stopped(), std::max(steps, 1));
+        EXPECT_EQ(main().fade_opacity(), 15);
+        EXPECT_EQ(exits_, std::vector<int>{1});
+        installer_.reset();
+    }
 }
 
 TEST_F(MainWindow, ClosingTheWindowFromTheWindowSystemEndsTheProgram) {
@@ -374,6 +430,9 @@ TEST(PictureFrame, AFourToThreePictureInASquareGetsMarginsAboveAndBelow) {
 
 TEST(PictureFrame, TheMarginFollowsTheAspectRatio) {
     EXPECT_EQ(skin::place_frame(QRect(0, 0, 115, 115), QSize(50, 50)).framed, QRect(0, 0, 115, 115));
+    // The control's own aspect ratio, where a floating-point margin would round up to one pixel.
+    EXPECT_EQ(skin::place_frame(QRect(4, 4, 800, 600), QSize(1024, 768)).framed, QRect(4, 4, 800, 600));
+    EXPECT_EQ(skin::place_frame(QRect(0, 0, 3, 13), QSize(6, 26)).framed, QRect(0, 0, 3, 13));
     EXPECT_EQ(skin::place_frame(QRect(10, 20, 115, 115), QSize(300, 600)).framed, QRect(QPoint(39, 20), QPoint(95, 134)));
     EXPECT_EQ(skin::place_frame(QRect(0, 0, 115, 115), QSize(0, 10)).framed, QRect());
 }
