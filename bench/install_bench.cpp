@@ -226,6 +226,7 @@ double physical_limit(const fs::path& folder, const std::vector<std::uint64_t>& 
     std::vector<char> buffer(static_cast<std::size_t>(largest));
     double best = 1e9;
     for (int round = 0; round < ROUNDS; ++round) {
+        ::sync();
         const auto start = Clock::now();
         for (std::size_t i = 0; i < sizes.size(); ++i) {
             const int in = ::open(source.c_str(), O_RDONLY);
@@ -288,28 +289,41 @@ int main(int argc, char** argv) {
     remove.package_file = uninstaller;
     remove.program_name = uninstaller.filename().string();
 
-    const std::uint64_t data_files = size_of(game / "data/handling.cfg") + size_of(game / "data/vehicles.ide") +
-                                     size_of(game / "data/carcols.dat") + size_of(game / "data/carmods.dat");
     Measure best_install{1e9, 0}, best_remove{1e9, 0};
     std::uint64_t uninstaller_size = 0;
+    // Each measure starts with nothing left to flush from the one before, as each limit round does.
     for (int round = 0; round < ROUNDS; ++round) {
+        ::sync();
         const Measure i = measure(install);
         uninstaller_size = size_of(uninstaller);
+        ::sync();
         const Measure r = measure(remove);
         fs::remove(uninstaller);
         best_install = {std::min(best_install.seconds, i.seconds), std::max(best_install.peak_kb, i.peak_kb)};
         best_remove = {std::min(best_remove.seconds, r.seconds), std::max(best_remove.peak_kb, r.peak_kb)};
     }
 
-    // What each must write: the uninstaller, its menu entry, the mod's file and the text file are
-    // made durable, the entries go into the archive, the data files are rewritten whole.
+    // What each must write: the uninstaller, its menu entry, the mod's file, the text file and the
+    // four data files are made durable (a whole-file rewrite replaces the file only once its new
+    // content is on the disk); the entries go into the archive.
     const std::uint64_t entries = DFF + TXD + 2 * NUMBERED_TXD;
     const std::uint64_t saved = (DFF - 100 * 1024) + TXD + 2 * NUMBERED_TXD;
     const std::uint64_t text = size_of(game / "data/gta.dat");
     const std::uint64_t menu_entry = 200;
-    const double install_limit =
-        physical_limit(root / "tmp", {uninstaller_size, menu_entry, MOD_FILE, text, entries, data_files}, 4);
-    const double remove_limit = physical_limit(root / "tmp", {text, saved, data_files}, 1);
+    std::vector<std::uint64_t> data_file_sizes;
+    for (const char* name : {"handling.cfg", "vehicles.ide", "carcols.dat", "carmods.dat"}) {
+        data_file_sizes.push_back(size_of(game / "data" / name));
+    }
+    std::vector<std::uint64_t> install_outputs{uninstaller_size, menu_entry, MOD_FILE, text};
+    install_outputs.insert(install_outputs.end(), data_file_sizes.begin(), data_file_sizes.end());
+    const std::size_t install_durable = install_outputs.size();
+    install_outputs.push_back(entries);
+    std::vector<std::uint64_t> remove_outputs{text};
+    remove_outputs.insert(remove_outputs.end(), data_file_sizes.begin(), data_file_sizes.end());
+    const std::size_t remove_durable = remove_outputs.size();
+    remove_outputs.push_back(saved);
+    const double install_limit = physical_limit(root / "tmp", install_outputs, install_durable);
+    const double remove_limit = physical_limit(root / "tmp", remove_outputs, remove_durable);
     const long memory_limit_kb = static_cast<long>((3 * TXD) / 1024 + 32 * 1024);
 
     std::printf("archive %u entries, %.0f MB; mod entries %.1f MB; uninstaller %.1f MB\n", ARCHIVE_ENTRIES,
