@@ -10,3 +10,8 @@ int run_inspect(const std::vector<std::string>& args);
 int run_extract(const std::vector<std::string>& args);
 int run_install(const std::vector<std::string>& args);
 int run_remove(const std::vector<std::string>& args);
+
+// Prints "vetrolet-pack: REASON" on standard error and returns the failure status.
+int fail(const std::string& reason);
+// The same for arguments that are not what the command takes, pointing at --help.
+int usage_error(const std::string& reason);

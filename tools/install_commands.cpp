@@ -20,13 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vetrolet;
 
-int fail(const std::string& reason) {
-    std::cerr << "vetrolet-pack: " << reason << '\n';
-    return 1;
-}
-
-int usage_error(const std::string& reason) { return fail(reason + " (see vetrolet-pack --help)"); }
-
 class StderrReporter : public InstallReporter {
 public:
     void no_access(const std::string& message, const fs::path&) override { fail(message); }

@@ -26,13 +26,6 @@ constexpr const char* kUsage =
     "  vetrolet-pack install FILE --game DIR [--vehicle NAME]\n"
     "  vetrolet-pack remove FILE --game DIR\n";
 
-int fail(const std::string& reason) {
-    std::cerr << "vetrolet-pack: " << reason << '\n';
-    return 1;
-}
-
-int usage_error(const std::string& reason) { return fail(reason + " (see vetrolet-pack --help)"); }
-
 // The program part that goes before the package: the given stub's first PACKAGE_OFFSET bytes
 // (so an existing installer serves too), else the installer program of this build, else zeros.
 std::string load_stub(const std::string& path) {
@@ -52,6 +45,13 @@ std::string load_stub(const std::string& path) {
 }
 
 }  // namespace
+
+int fail(const std::string& reason) {
+    std::cerr << "vetrolet-pack: " << reason << '\n';
+    return 1;
+}
+
+int usage_error(const std::string& reason) { return fail(reason + " (see vetrolet-pack --help)"); }
 
 int run_build(const std::vector<std::string>& args) {
     std::string manifest, output, stub;
