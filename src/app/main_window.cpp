@@ -8,6 +8,7 @@
 #include "skin/skin.h"
 #include "ui/chooser_forms.h"
 #include "ui/language_table.h"
+#include "ui/picture_file.h"
 #include "ui/preview_form.h"
 
 #include <QCloseEvent>
@@ -323,6 +324,7 @@ void TForm1::write_screenshots() {
                                                           arrow_down_.hover}) {
             w->hide();
         }
+        for (int slot = 0; slot < FRAME_SLOTS; ++slot) set_thumb_clickable(slot, false);
         setFixedSize(NARROW_WIDTH, HEIGHT);
         centre_on_desktop();
         return;
@@ -341,9 +343,10 @@ void TForm1::write_screenshots() {
         screenshot_paths_.push_back(name);
     }
     for (int n = 2; n <= 4; ++n) {
-        if (n > count) Image_thumb[static_cast<std::size_t>(n - 1)]->setCursor(Qt::ArrowCursor);
+        if (n > count) set_thumb_clickable(n - 1, false);
     }
-    // TODO(strip): scr_refresh and scr_buttons_refresh load the thumbnails and set the arrows.
+    scr_refresh();
+    scr_buttons_refresh();
 }
 
 void TForm1::read_game_folder() {
@@ -366,7 +369,12 @@ std::optional<std::filesystem::path> TForm1::screenshot_path(int index) const {
     return private_temp_folder() / screenshot_paths_[static_cast<std::size_t>(index)];
 }
 
-bool TForm1::thumb_clickable(int n) const { return n == 1 || (n >= 2 && n <= 4 && n <= screenshot_count()); }
+bool TForm1::thumb_clickable(int n) const { return n >= 1 && n <= FRAME_SLOTS && thumb_clickable_[static_cast<std::size_t>(n - 1)]; }
+
+void TForm1::set_thumb_clickable(int slot, bool clickable) {
+    thumb_clickable_[static_cast<std::size_t>(slot)] = clickable;
+    Image_thumb[static_cast<std::size_t>(slot)]->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
 
 void TForm1::attach_previews(ui::PreviewForm* first, ui::PreviewForm* second) {
     form2_ = first;
@@ -376,6 +384,42 @@ void TForm1::attach_previews(ui::PreviewForm* first, ui::PreviewForm* second) {
 void TForm1::attach_chooser(ui::ChooserForm* tabbed) { form5_ = tabbed; }
 
 void TForm1::attach_language_form(ui::TFormLanguage* chooser) { language_form_ = chooser; }
+
+// ---------------------------------------------------------------------------------------------
+// Screenshot strip
+
+void TForm1::scr_refresh() {
+    for (int slot = 0; slot < FRAME_SLOTS; ++slot) {
+        const int index = scroll_position_ + slot;
+        if (index >= screenshot_count()) continue;
+        Picture* thumb = Image_thumb[static_cast<std::size_t>(slot)];
+        std::optional<QImage> picture;
+        try {
+            picture = ui::load_picture(*screenshot_path(index));
+        } catch (const std::runtime_error&) {
+            // One broken picture must not keep the player from installing the mod: its slot
+            // stays empty, and never opens an empty preview.
+        }
+        if (picture) {
+            thumb->set_picture(*picture);
+            set_shadow(*thumb, slot);
+        } else {
+            thumb->clear_picture();
+            ui::clear_shadow(frame_slots_[static_cast<std::size_t>(slot)]);
+        }
+        set_thumb_clickable(slot, picture.has_value());
+    }
+}
+
+void TForm1::scr_buttons_refresh() {
+    for (Picture* arrow : {arrow_up_.plain, arrow_up_.hover, arrow_down_.plain, arrow_down_.hover}) arrow->hide();
+    const auto show_arrow = [this](ButtonPair& arrow, Pair mark) {
+        if (!hover_flags_[mark]) arrow.plain->show();
+        arrow.hover->show();
+    };
+    if (scroll_position_ > 0) show_arrow(arrow_up_, ArrowUp);
+    if (scroll_position_ + FRAME_SLOTS < screenshot_count()) show_arrow(arrow_down_, ArrowDown);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Fade

@@ -13,6 +13,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vetrolet::ui {
@@ -102,8 +103,18 @@ public:
     // The screenshot files written at start-up; an index from screenshot_count() on has none.
     int screenshot_count() const { return static_cast<int>(screenshot_paths_.size()); }
     std::optional<std::filesystem::path> screenshot_path(int index) const;
-    // Whether strip slot `n` (1-4) takes clicks: only slots that have a screenshot do.
+    // Whether strip slot `n` (1-4) takes clicks: only a slot that shows a screenshot does, and it
+    // alone has the hand cursor.
     bool thumb_clickable(int n) const;
+
+    // The strip: the index of the screenshot in its first slot.
+    int scroll_position() const { return scroll_position_; }
+    // Loads the screenshots from scroll_position() on into the four slots and frames them. A
+    // screenshot that cannot be loaded leaves its slot empty and unclickable; a slot past the
+    // last screenshot is left as it is.
+    void scr_refresh();
+    // Shows the arrows of the directions the strip can scroll in.
+    void scr_buttons_refresh();
 
     // The frame piece templates i1 ... i16.
     const ui::FrameTemplates& frame_templates() const { return templates_; }
@@ -121,6 +132,8 @@ private:
     ButtonPair make_pair(const QString& hover_name, const QString& plain_name, const QRect& place, bool shown);
     void show_package();
     void write_screenshots();
+    // Slot index 0-3.
+    void set_thumb_clickable(int slot, bool clickable);
     void read_game_folder();
     void hover(Pair pair, int language);
     void clear_hover_marks();
@@ -142,6 +155,8 @@ private:
     int language_index_ = 0;
     bool shown_on_start_ = true;
     std::vector<std::string> screenshot_paths_;  // file names in the private temporary folder
+    int scroll_position_ = 0;
+    std::array<bool, FRAME_SLOTS> thumb_clickable_{true, true, true, true};
 
     ui::PreviewForm* form2_ = nullptr;
     ui::PreviewForm* form4_ = nullptr;

@@ -23,4 +23,11 @@ void set_shadow(const Picture& image, FrameSlot& slot, const FrameTemplates& tem
     }
 }
 
+void clear_shadow(FrameSlot& slot) {
+    for (Picture* piece : slot.pieces) {
+        piece->clear_picture();
+        piece->setGeometry(QRect());
+    }
+}
+
 }  // namespace vetrolet::ui

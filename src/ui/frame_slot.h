@@ -25,4 +25,7 @@ FrameSlot insert_frame_slot(Form* form, int slot);
 // Places the slot's pieces around the picture that `image` shows, each with its template.
 void set_shadow(const Picture& image, FrameSlot& slot, const FrameTemplates& templates);
 
+// Takes the slot's pieces away, as before they were first placed.
+void clear_shadow(FrameSlot& slot);
+
 }  // namespace vetrolet::ui

@@ -4,6 +4,7 @@
 #include "platform/temp_folder.h"
 #include "ui/controls.h"
 
+#include <QBuffer>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -68,11 +69,19 @@ TEST_F(Startup, WithoutScreenshotsTheWindowLosesItsStripAndIsCentredAgain) {
 
 TEST_F(Startup, ScreenshotsAreWrittenToThePrivateTemporaryFolder) {
     PackageSpec spec;
-    spec.screenshots = {{"jpg", "first picture"}, {"jpg", std::string("second\0picture", 14)}};
+    // Pictures, so that the slots show them and take clicks.
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray first, second;
+    QBuffer first_buffer(&first), second_buffer(&second);
+    ASSERT_TRUE(first_buffer.open(QIODevice::WriteOnly) && picture.save(&first_buffer, "JPEG"));
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(second_buffer.open(QIODevice::WriteOnly) && picture.save(&second_buffer, "JPEG"));
+    spec.screenshots = {{"jpg", first.toStdString()}, {"jpg", second.toStdString()}};
     start(spec);
     const auto temp = private_temp_folder();
-    EXPECT_EQ(read_file(temp / "0.jpg"), "first picture");
-    EXPECT_EQ(read_file(temp / "1.jpg"), std::string("second\0picture", 14));
+    EXPECT_EQ(read_file(temp / "0.jpg"), first.toStdString());
+    EXPECT_EQ(read_file(temp / "1.jpg"), second.toStdString());
     EXPECT_EQ(main().screenshot_path(1), temp / "1.jpg");
     EXPECT_FALSE(main().screenshot_path(2));
     EXPECT_EQ(main().size(), QSize(964, 600));
