@@ -569,7 +569,8 @@ QImage change_button(bool hover) {
     smooth(p);
     const ButtonLook look = hover ? ButtonLook{QColor(90, 140, 200), steel_dark, QColor(20, 44, 76), Qt::white}
                                   : ButtonLook{QColor(244, 247, 250), QColor(208, 216, 226), QColor(140, 154, 172), ink};
-    button_face(p, QRectF(0, 0, 97, 25), look, hover, 11);
+    // The caption stands at the top of its label, as a label draws it: the face fits around it.
+    button_face(p, QRectF(0, 0, 97, 20), look, hover, 10);
     p.end();
     return image;
 }
