@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint64_t HEADER_SIZE = 8;
-constexpr std::uint64_t COUNT_OFFSET = 4;
-constexpr std::uint64_t RECORD_SIZE = 32;
+constexpr std::uint64_t HEADER_SIZE = IMG_HEADER_SIZE;
+constexpr std::uint64_t COUNT_OFFSET = IMG_COUNT_OFFSET;
+constexpr std::uint64_t RECORD_SIZE = IMG_RECORD_SIZE;
 constexpr std::uint64_t SECTOR = IMG_SECTOR;
 constexpr std::uint64_t MAX_U32 = UINT32_MAX;
 // Moved blocks are copied through a buffer of at most this size, whatever their length.

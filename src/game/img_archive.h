@@ -18,9 +18,9 @@
 //
 // Names match ignoring the case of ASCII letters; when several records match, the last one in
 // directory order is used. A name given to these functions ends at its first zero byte, so a
-// caller's 24-byte field may be passed as it is. Each call opens the archive, works and closes it again. Before a write
-// the data is in place before the directory points at it, so a failure part-way leaves the old
-// directory valid.
+// caller's 24-byte field may be passed as it is. Each call opens the archive, works and closes
+// it again. Before a write the data is in place before the directory points at it, so a failure
+// part-way leaves the old directory valid.
 
 #include <cstddef>
 #include <filesystem>
@@ -31,6 +31,10 @@
 namespace vetrolet {
 
 inline constexpr std::size_t IMG_SECTOR = 2048;
+// Where the entry count stands, where the records start, and the size of one record.
+inline constexpr std::size_t IMG_COUNT_OFFSET = 4;
+inline constexpr std::size_t IMG_HEADER_SIZE = 8;
+inline constexpr std::size_t IMG_RECORD_SIZE = 32;
 // The width of a record's name field; a stored name holds at most one byte less.
 inline constexpr std::size_t IMG_NAME_FIELD = 24;
 

@@ -1,5 +1,7 @@
 #include "install/rollback_journal.h"
 
+#include "game/img_archive.h"
+#include "platform/ascii.h"
 #include "platform/atomic_write.h"
 #include "platform/game_path.h"
 #include "platform/temp_folder.h"
@@ -18,10 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint64_t SECTOR = 2048;
-constexpr std::uint64_t RECORD = 32;
-constexpr std::uint64_t DIRECTORY = 8;
-constexpr std::size_t NAME = 24;
+// The archive's layout, as img_archive.h describes it.
+constexpr std::uint64_t SECTOR = IMG_SECTOR;
+constexpr std::uint64_t RECORD = IMG_RECORD_SIZE;
+constexpr std::uint64_t DIRECTORY = IMG_HEADER_SIZE;
+constexpr std::size_t NAME = IMG_NAME_FIELD;
 constexpr std::size_t CHUNK = 1 << 20;
 
 std::string error_text() { return std::strerror(errno); }
@@ -32,25 +35,11 @@ std::uint32_t u32_at(std::string_view bytes, std::size_t at) {
     return v;
 }
 
-// Archive names match ignoring the case of ASCII letters.
-std::string name_key(std::string_view name) {
-    std::string key(name.substr(0, name.find('\0')));
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
-}
+// Archive names match ignoring the case of ASCII letters; a name ends at its first zero byte.
+std::string_view up_to_zero(std::string_view name) { return name.substr(0, name.find('\0')); }
 
-bool record_named(std::string_view record, std::string_view key) {
-    std::string_view name = record.substr(8, NAME);
-    name = name.substr(0, name.find('\0'));
-    if (name.size() != key.size()) return false;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != key[i]) return false;
-    }
-    return true;
+bool record_named(std::string_view record, std::string_view name) {
+    return equal_ignoring_ascii_case(up_to_zero(record.substr(8, NAME)), name);
 }
 
 // The last of `count` records from `first` on that carries the name.
@@ -199,7 +188,7 @@ void RollbackJournal::keep_archive(const fs::path& archive, std::uint64_t added_
     if (ec) throw std::runtime_error("cannot read the archive " + archive.string() + ": " + ec.message());
     if (length < DIRECTORY) throw std::runtime_error("the archive " + archive.string() + " is too short to be one");
     Fd in(archive, O_RDONLY);
-    const std::uint32_t count = u32_at(read_at(in.get(), 4, 4, archive.string()), 0);
+    const std::uint32_t count = u32_at(read_at(in.get(), IMG_COUNT_OFFSET, 4, archive.string()), 0);
     if (DIRECTORY + RECORD * count > length) {
         throw std::runtime_error("the directory of the archive " + archive.string() + " runs past its end");
     }
@@ -215,9 +204,9 @@ void RollbackJournal::keep_archive_entry(const fs::path& archive, std::string_vi
     const auto found = archives_.find(archive.string());
     if (found == archives_.end()) throw std::logic_error("an archive entry is kept before its archive");
     const KeptArchive& kept = found->second;
-    const std::string wanted = name_key(entry_name);
+    const std::string_view wanted = up_to_zero(entry_name);
     Fd in(archive, O_RDONLY);
-    const std::uint32_t count = u32_at(read_at(in.get(), 4, 4, archive.string()), 0);
+    const std::uint32_t count = u32_at(read_at(in.get(), IMG_COUNT_OFFSET, 4, archive.string()), 0);
 
     // The write acts on the last record of that name. One added since the journal began has its
     // data after the old end, where nothing needs keeping; among the old records it is found in
