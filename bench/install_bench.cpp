@@ -179,9 +179,8 @@ struct Measure {
 
 class Quiet : public InstallReporter {
 public:
-    void no_access(const std::string& message, const fs::path&) override { fail(message); }
-    void failed(const std::string& message) override { fail(message); }
-    void warning(const std::string& message) override { fail(message); }
+    void failed(const InstallProblem& problem) override { fail(describe(problem)); }
+    void warning(const InstallProblem& problem) override { fail(describe(problem)); }
 
 private:
     [[noreturn]] static void fail(const std::string& message) {

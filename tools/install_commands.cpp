@@ -22,9 +22,8 @@ using namespace vetrolet;
 
 class StderrReporter : public InstallReporter {
 public:
-    void no_access(const std::string& message, const fs::path&) override { fail(message); }
-    void failed(const std::string& message) override { fail(message); }
-    void warning(const std::string& message) override { std::cerr << "vetrolet-pack: warning: " << message << '\n'; }
+    void failed(const InstallProblem& problem) override { fail(describe(problem)); }
+    void warning(const InstallProblem& problem) override { std::cerr << "vetrolet-pack: warning: " << describe(problem) << '\n'; }
 };
 
 struct Arguments {

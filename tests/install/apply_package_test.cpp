@@ -303,9 +303,9 @@ TEST_F(ApplyPackage, AFailureAtAnyStepOfAnInstallPutsEverythingBack) {
         };
         RecordingReporter reporter;
         EXPECT_FALSE(apply_package(r, reporter).ok);
-        ASSERT_EQ(reporter.failures.size(), 1u);
-        EXPECT_NE(reporter.failures[0].find("injected failure"), std::string::npos);
-        EXPECT_NE(reporter.failures[0].find("was put back"), std::string::npos) << reporter.failures[0];
+        ASSERT_EQ(reporter.problems.size(), 1u);
+        EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::RolledBack);
+        EXPECT_NE(reporter.problems[0].detail.find("injected failure"), std::string::npos);
         ASSERT_EQ(test::tree(dir_.path()), before);
         ASSERT_EQ(test::permissions(dir_.path()), permissions_before);
     }
@@ -341,7 +341,7 @@ TEST_F(ApplyPackage, AFullDiskPartWayPutsEverythingBack) {
         EXPECT_FALSE(install("Admiral", reporter).ok);
     }
     ASSERT_EQ(reporter.failures.size(), 1u);
-    EXPECT_NE(reporter.failures[0].find("was put back"), std::string::npos) << reporter.failures[0];
+    EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::RolledBack) << reporter.failures[0];
     EXPECT_EQ(test::tree(dir_.path()), before);
 }
 
@@ -444,8 +444,9 @@ TEST_F(ApplyPackage, ASecondInstallOverTheSameVehicleIsRefusedWhileItsUninstalle
     const auto before = test::tree(dir_.path());
     RecordingReporter second;
     EXPECT_FALSE(install("Admiral", second).ok);
-    ASSERT_EQ(second.failures.size(), 1u);
-    EXPECT_NE(second.failures[0].find(result.uninstaller.string()), std::string::npos) << second.failures[0];
+    ASSERT_EQ(second.problems.size(), 1u);
+    EXPECT_EQ(second.problems[0].kind, InstallProblemKind::AlreadyInstalled);
+    EXPECT_EQ(second.problems[0].file, result.uninstaller);
     EXPECT_EQ(test::tree(dir_.path()), before);
     // Another vehicle has an uninstaller of its own.
     RecordingReporter other;
@@ -459,8 +460,9 @@ TEST_F(ApplyPackage, AnUninstallerRestoresOnlyItsOwnVehicle) {
     const auto before = test::tree(dir_.path());
     EXPECT_FALSE(remove(result.uninstaller, "Admiral", reporter).ok);
     EXPECT_FALSE(install("Nonexistent car", reporter).ok);
-    ASSERT_EQ(reporter.failures.size(), 2u);
-    EXPECT_NE(reporter.failures[1].find("not a vehicle"), std::string::npos);
+    ASSERT_EQ(reporter.problems.size(), 2u);
+    EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::WrongVehicle);
+    EXPECT_EQ(reporter.problems[1].kind, InstallProblemKind::UnknownVehicle);
     EXPECT_EQ(test::tree(dir_.path()), before);
 }
 
