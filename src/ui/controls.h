@@ -192,7 +192,8 @@ public:
 
     // Layered window: every pixel of the colour key lets mouse input through (the window mask
     // is made from them) and the whole window shows at opacity 0-255. Once made layered the
-    // mask follows the controls whenever they change.
+    // mask follows the controls whenever they change. The only way a form's opacity is set; each
+    // change is sent to the window system at once, also from a timer tick.
     void set_layered(int opacity);
     bool layered() const { return layered_; }
     int applied_opacity() const { return opacity_; }

@@ -70,10 +70,10 @@ protected:
 };
 
 TEST_F(Strip, TwoScreenshotsFillTheFirstTwoSlotsWithFramedPictures) {
-    PackageSpec spec;
-    spec.screenshots = {{"jpg", picture_bytes({640, 480}, Qt::red, "JPEG")},
+    TestPackage package;
+    package.screenshots = {{"jpg", picture_bytes({640, 480}, Qt::red, "JPEG")},
                         {"png", picture_bytes({60, 100}, Qt::blue, "PNG")}};
-    start(spec);
+    start(package);
     expect_framed(1, {640, 480});
     expect_framed(2, {60, 100});
     EXPECT_EQ(thumb(2)->picture().pixel(30, 50), QColor(Qt::blue).rgb());
@@ -93,10 +93,10 @@ TEST_F(Strip, OnlyTheDownArrowShowsWhenMoreThanFourScreenshotsWait) {
     } cases[] = {{1, false}, {4, false}, {5, true}, {6, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
-        PackageSpec spec;
-        for (int i = 0; i < c.count; ++i) spec.screenshots.push_back({"png", picture_bytes({10 + i, 20}, Qt::green, "PNG")});
+        TestPackage package;
+        for (int i = 0; i < c.count; ++i) package.screenshots.push_back({"png", picture_bytes({10 + i, 20}, Qt::green, "PNG")});
         installer_.reset();
-        start(spec);
+        start(package);
         EXPECT_EQ(arrows_shown(), (std::vector<bool>{false, false, c.down, c.down}));
         // The first four screenshots, in order.
         for (int n = 1; n <= std::min(c.count, 4); ++n) expect_framed(n, {10 + n - 1, 20});
@@ -104,9 +104,9 @@ TEST_F(Strip, OnlyTheDownArrowShowsWhenMoreThanFourScreenshotsWait) {
 }
 
 TEST_F(Strip, AHoveredDownArrowKeepsItsHoverLook) {
-    PackageSpec spec;
-    for (int i = 0; i < 6; ++i) spec.screenshots.push_back({"png", picture_bytes({20, 20}, Qt::green, "PNG")});
-    start(spec);
+    TestPackage package;
+    for (int i = 0; i < 6; ++i) package.screenshots.push_back({"png", picture_bytes({20, 20}, Qt::green, "PNG")});
+    start(package);
     QWidget* plain = control<QWidget>("Image_arrow_down");
     QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), plain->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
@@ -130,13 +130,13 @@ TEST_F(Strip, ABrokenScreenshotLeavesItsSlotEmpty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PackageSpec spec;
-        spec.screenshots = {{"png", picture_bytes({40, 30}, Qt::red, "PNG")},
+        TestPackage package;
+        package.screenshots = {{"png", picture_bytes({40, 30}, Qt::red, "PNG")},
                             {c.extension, c.bytes},
                             {"bmp", picture_bytes({30, 40}, Qt::red, "BMP")}};
         installer_.reset();
         store_language("0");
-        start(spec);
+        start(package);
         expect_framed(1, {40, 30});
         expect_empty(2);
         expect_framed(3, {30, 40});
@@ -149,9 +149,9 @@ TEST_F(Strip, ABrokenScreenshotLeavesItsSlotEmpty) {
 
 TEST_F(Strip, ASlotFollowsItsFileWhenTheStripIsLoadedAgain) {
     const std::string good = picture_bytes({50, 50}, Qt::red, "PNG");
-    PackageSpec spec;
-    spec.screenshots = {{"png", good}, {"png", good}};
-    start(spec);
+    TestPackage package;
+    package.screenshots = {{"png", good}, {"png", good}};
+    start(package);
     write_file(private_temp_folder() / "1.png", "broken since");
     main().scr_refresh();
     expect_framed(1, {50, 50});
