@@ -188,10 +188,16 @@ void CheckBox::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 
-Edit::Edit(Form* form, const QString& name, const QRect& place, const QString& text) : QLineEdit(text, form) {
+Edit::Edit(Form* form, const QString& name, const QRect& place, const QString& text) : QLineEdit(form) {
     setObjectName(name);
     setGeometry(place);
     setMouseTracking(true);
+    setText(text);
+}
+
+void Edit::setText(const QString& text) {
+    QLineEdit::setText(text);
+    setCursorPosition(0);
 }
 
 void Edit::mousePressEvent(QMouseEvent* event) {

@@ -155,6 +155,12 @@ public:
 
     ControlEvents events;
 
+    // Puts a text into the field with the cursor at its beginning, so that a text wider than the
+    // field shows its start (QLineEdit's own setText leaves the cursor at the end, which scrolls
+    // the beginning of a long path out of sight). Hides QLineEdit::setText on purpose: the
+    // windows call it through an Edit.
+    void setText(const QString& text);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

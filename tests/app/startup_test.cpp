@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -127,6 +128,33 @@ TEST_F(Startup, TheStoredGameFolderFillsTheField) {
     settings_.open(SETTINGS_KEY, true)->write_string(GAME_FOLDER_VALUE, "D:\\Игры\\GTA");
     start();
     EXPECT_EQ(control<QLineEdit>("Edit1")->text(), QStringLiteral("D:\\Игры\\GTA"));
+}
+
+// What the field shows at its left edge: the columns in which the start of `text` is drawn.
+QImage field_start(ui::Edit& field, const QString& text) {
+    const int width = QFontMetrics(field.font()).horizontalAdvance(text);
+    return field.grab().toImage().copy(0, 0, width, field.height());
+}
+
+TEST_F(Startup, TheFolderFieldShowsALongTextFromItsStart) {
+    // Far wider than the 265-pixel field.
+    const QString long_folder = QStringLiteral("D:\\Игры\\Grand Theft Auto - San Andreas\\Моды\\Последняя версия\\");
+    const QString start_of_it = QStringLiteral("D:\\Игры");
+    settings_.open(SETTINGS_KEY, true)->write_string(GAME_FOLDER_VALUE, long_folder.toStdString());
+    start();
+    auto* field = control<ui::Edit>("Edit1");
+    ASSERT_GT(QFontMetrics(field->font()).horizontalAdvance(long_folder), field->width() + 50);
+    const QImage shown = field_start(*field, start_of_it);
+    field->setText(start_of_it);  // fits: shown from its start whatever the cursor
+    const QImage expected = field_start(*field, start_of_it);
+    EXPECT_TRUE(shown == expected) << "the stored folder is not shown from its start";
+
+    // Put in again after the cursor went to the end, as it does while typing.
+    field->setText(long_folder);
+    field->end(false);
+    ASSERT_FALSE(field_start(*field, start_of_it) == expected);
+    field->setText(long_folder + QStringLiteral("GTA"));
+    EXPECT_TRUE(field_start(*field, start_of_it) == expected) << "a text put in later is not shown from its start";
 }
 
 TEST_F(Startup, WindowsAreCreatedOnceWithTheirClassNames) {
