@@ -32,6 +32,8 @@ const std::string ONE_PIXEL_GIF(
     ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
     35);
 
+std::string half(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
+
 class Strip : public AppTest {
 protected:
     Picture* thumb(int n) { return control<Picture>(QStringLiteral("Image_thumb%1").arg(n).toUtf8().constData()); }
@@ -126,6 +128,7 @@ TEST_F(Strip, ABrokenScreenshotLeavesItsSlotEmpty) {
         {"unknown extension", "tga", picture_bytes({30, 30}, Qt::red, "PNG")},
         {"corrupt picture", "png", "not a picture at all"},
         {"cut picture", "jpg", picture_bytes({300, 300}, Qt::red, "JPEG").substr(0, 100)},
+        {"JPEG cut in half", "jpg", half(picture_bytes({300, 300}, Qt::red, "JPEG"))},
         {"empty file", "bmp", ""},
     };
     for (const auto& c : cases) {
@@ -182,6 +185,7 @@ TEST_F(PictureLoader, TheExtensionChoosesTheDecoder) {
         {"d.gif", ONE_PIXEL_GIF, {1, 1}},
         {"e.bmp", picture_bytes({5, 3}, Qt::red, "BMP"), {5, 3}},
         {"f.ico", picture_bytes({16, 16}, Qt::red, "ICO"), {16, 16}},
+        {"bytes_after_the_end.jpg", picture_bytes({12, 8}, Qt::red, "JPEG") + "appended", {12, 8}},
     };
     for (const auto& c : cases) {
         write_file(folder_ / c.name, c.bytes);
@@ -206,6 +210,7 @@ TEST_F(PictureLoader, RefusesWhatItCannotDecodeNamingTheFile) {
         {"missing.png", "", ""},
         {"corrupt.png", "PNG but not really", ""},
         {"png_inside.jpg", png, ""},  // the content does not overrule the extension
+        {"cut_in_half.jpg", half(picture_bytes({300, 300}, Qt::red, "JPEG")), "the file is cut off"},
     };
     for (const auto& c : cases) {
         if (!c.bytes.empty()) write_file(folder_ / c.name, c.bytes);
