@@ -252,10 +252,15 @@ public:
     }
     // Follows the events until the opacity has not changed for `quiet`.
     bool until_quiet(Clock::duration quiet, Clock::time_point deadline) {
-        while (Clock::now() < deadline) {
-            const std::size_t seen = changes_.size();
-            next_event(std::min(deadline, Clock::now() + quiet));
-            if (changes_.size() == seen && !gone_) return true;
+        std::size_t seen = changes_.size();
+        auto last_change = Clock::now();
+        while (!gone_ && Clock::now() < deadline) {
+            if (changes_.size() != seen) {
+                seen = changes_.size();
+                last_change = Clock::now();
+            }
+            if (Clock::now() - last_change >= quiet) return true;
+            next_event(std::min(deadline, last_change + quiet));
         }
         return false;
     }
@@ -350,8 +355,9 @@ TEST(OnTheDisplay, TheFadesReachTheXServerAtTheirTicksWithoutInput) {
         EXPECT_GE(*steps[k].value, property_value(15)) << "step " << k;
         EXPECT_EQ(*steps[k].value % 0x01010101u, 0u) << "step " << k << ": " << hex(steps[k].value);
     }
-    // ... spread over the fade's ticks, not sent in one burst when the program ended. Even a tick
-    // held up by a busy machine leaves most of the 14 intervals between the first and the last.
+    // ... spread over the fade's ticks, not sent in one burst when the program ended. Qt keeps a
+    // timer on its schedule, so a tick held up by a busy machine shortens only the next interval
+    // or two: the 14 intervals between the first step and the last stay well above this.
     EXPECT_GE(steps.back().server_time - steps.front().server_time, 125u)
         << "the fade-out's steps reached the server together";
     EXPECT_EQ(program.exit_status(MARGIN), 1);
