@@ -362,6 +362,26 @@ std::optional<InstallProblem> vehicle_problem(const PackageHeader& h, const std:
     return std::nullopt;
 }
 
+// After a finished removal the uninstaller has done its work; left behind, it could be run again
+// or stand in the way of a new install of the mod. A running program's file may be deleted: its
+// pages stay readable, and so does the file through /proc/self/exe.
+void delete_uninstaller(const ApplyRequest& request, InstallReporter& reporter) {
+    std::error_code ec;
+    const fs::path own = fs::canonical(request.package_file, ec);
+    if (!ec) fs::remove(own, ec);
+    if (ec) {
+        reporter.warning({InstallProblemKind::UninstallerLeft, request.package_file, {}, ec.message()});
+        return;
+    }
+    try {
+        const fs::path folder = resolve_game_path(request.game_folder + "\\Vetrolet");
+        // Removed only when empty: another vehicle's uninstaller may still be in it.
+        if (fs::is_directory(fs::symlink_status(folder, ec))) fs::remove(folder, ec);
+    } catch (const std::exception&) {
+        // The folder stays; nothing is lost by that.
+    }
+}
+
 // The game file to blame for an exception, where it names one.
 fs::path file_of(const std::exception& e) {
     if (const auto* game = dynamic_cast<const GameFileError*>(&e)) return game->file();
@@ -387,6 +407,7 @@ std::string describe(const InstallProblem& p) {
         case InstallProblemKind::RolledBack: return "it failed and everything it changed was put back" + detail;
         case InstallProblemKind::NotRolledBack: return "it failed, and putting things back failed too" + detail;
         case InstallProblemKind::MenuEntryLeft: return "cannot delete the menu entry " + p.file.string() + detail;
+        case InstallProblemKind::UninstallerLeft: return "cannot delete the uninstaller " + p.file.string() + detail;
     }
     return "unknown problem" + detail;
 }
@@ -463,6 +484,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
         } catch (const std::exception& e) {
             reporter.warning({InstallProblemKind::MenuEntryLeft, entry, {}, e.what()});
         }
+        delete_uninstaller(request, reporter);
     }
     result.ok = true;
     return result;
