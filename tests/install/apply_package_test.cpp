@@ -595,6 +595,30 @@ TEST_F(ApplyPackage, TheUninstallersFolderStaysWhileItHoldsAnother) {
     EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
 }
 
+// Files are bytes: a line with a zero byte that the install replaces, by a line edit or as the
+// vehicle's data line, comes back whole.
+TEST_F(ApplyPackage, ALineWithAZeroByteComesBackWhole) {
+    const std::string gta_dat = "[cars]\r\n" + std::string("admiral 1\0tail", 14) + "\r\nalpha 2\r\n";
+    const std::string handling_cfg = "; handling\r\n" + std::string("ADMIRAL 1650.0\0old", 18) + "\r\nALPHA 1\r\n";
+    test::write_file(game_ / "data/gta.dat", gta_dat);
+    test::write_file(game_ / "data/handling.cfg", handling_cfg);
+    RawBytes p;
+    p.header("Zero", "", "Admiral", 1, 0, 0, 0, 0, 0, 1, 1);
+    p.counted("data\\gta.dat").u16(1).u16(0).u16(0).counted(z("admiral")).counted(z("admiral 9"));
+    p.u8(1).counted(z("1700.0"));
+    p.u32(0).u32(0);
+    test::write_file(installer_, test::installer(p));
+
+    RecordingReporter reporter;
+    const ApplyResult installed = install("Admiral", reporter);
+    ASSERT_TRUE(installed.ok) << testing::PrintToString(reporter.failures);
+    EXPECT_EQ(read("data/gta.dat"), "[cars]\r\nadmiral 9\r\nalpha 2\r\n");
+    EXPECT_EQ(read("data/handling.cfg"), "; handling\r\nADMIRAL\t1700.0\r\nALPHA 1\r\n");
+    ASSERT_TRUE(remove(installed.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+    EXPECT_EQ(read("data/gta.dat"), gta_dat);
+    EXPECT_EQ(read("data/handling.cfg"), handling_cfg);
+}
+
 TEST_F(ApplyPackage, AnUninstallerRestoresOnlyItsOwnVehicle) {
     RecordingReporter reporter;
     const ApplyResult result = install("Alpha", reporter);
