@@ -298,7 +298,7 @@ public:
             const fs::path target = resolve_game_path(game_path_text(folder, r.path));
             change("a text file");
             journal.keep_file(target);
-            const std::vector<LineEdit> inverse = apply_edit_file(r, target, install_ ? EditTexts::ToFirstZero : EditTexts::Counted);
+            const std::vector<LineEdit> inverse = apply_edit_file(r, target, install_ ? EditTexts::ToFirstZero : EditTexts::Whole);
             if (writer != nullptr) writer->edit_record(encode_edit_file(r.path, inverse));
         }
 
@@ -307,7 +307,7 @@ public:
         for (std::size_t i = 0; i < package_.data_lines.size(); ++i) {
             const DataLineRecord& r = package_.data_lines[i];
             if (!plan.data_files[i]) continue;
-            const std::string_view text = install_ ? text_of(r.text) : counted_text(r.text);
+            const std::string_view text = install_ ? text_of(r.text) : whole_text_of(r.text);
             change("a data line");
             journal.keep_file(resolve_game_path(game_path_text(folder, data_file_path(r.kind))));
             std::vector<std::string> old = replace_data_line(request_.game_folder, request_.chosen_vehicle, r.kind, text, !install_);

@@ -115,14 +115,14 @@ std::string join_lines(const std::vector<std::string>& lines) {
 
 std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const EditFileRecord& record, EditTexts texts) {
     const bool whole_word = is_handling_file(text_of(record.path));
-    const auto text = [texts](std::string_view stored) { return texts == EditTexts::Counted ? counted_text(stored) : text_of(stored); };
+    const auto text = [texts](std::string_view stored) { return texts == EditTexts::Whole ? whole_text_of(stored) : text_of(stored); };
     std::vector<LineEdit> inverse;
     inverse.reserve(record.edits.size());
     for (const LineEdit& edit : record.edits) {
         const std::string_view match = text(edit.match_text);
         const std::string_view new_text = text(edit.new_text);
         // The inverse edits are read whole: they hold the new text as this edit writes it.
-        const std::string written = counted_text(edit.new_text) == new_text ? edit.new_text : with_zero(new_text);
+        const std::string written = whole_text_of(edit.new_text) == new_text ? edit.new_text : with_zero(new_text);
         std::size_t at = 0;
         while (at < lines.size() && (lines[at].empty() || !line_matches(lines[at], match, edit.match_kind, whole_word))) {
             ++at;

@@ -29,8 +29,8 @@
 namespace vetrolet {
 
 // How the texts of the edits are read: an installer's up to their first zero (text_of), an
-// uninstaller's whole (counted_text), since they hold lines as the install found them.
-enum class EditTexts { ToFirstZero, Counted };
+// uninstaller's whole (whole_text_of), since they hold lines as the install found them.
+enum class EditTexts { ToFirstZero, Whole };
 
 std::vector<std::string> split_lines(std::string_view content);
 std::string join_lines(const std::vector<std::string>& lines);

@@ -12,7 +12,7 @@ std::string_view text_of(std::string_view stored) {
     return zero == std::string_view::npos ? stored : stored.substr(0, zero);
 }
 
-std::string_view counted_text(std::string_view stored) {
+std::string_view whole_text_of(std::string_view stored) {
     return !stored.empty() && stored.back() == '\0' ? stored.substr(0, stored.size() - 1) : stored;
 }
 

@@ -77,7 +77,7 @@ inline constexpr std::uint64_t end = 951;
 std::string_view text_of(std::string_view stored);
 // A counted text whole: its bytes less one terminating zero. The texts of an uninstaller are lines
 // as the install found them, zero bytes and all, and are read so.
-std::string_view counted_text(std::string_view stored);
+std::string_view whole_text_of(std::string_view stored);
 
 // Where a record's data stands in the file; read it with read_payload().
 struct Payload {
