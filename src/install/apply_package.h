@@ -26,6 +26,7 @@ enum class InstallProblemKind {
     RolledBack,        // failed after the first write, and everything changed was put back
     NotRolledBack,     // failed, and putting things back failed too: `detail` lists what was left
     MenuEntryLeft,     // after a removal: the uninstaller's menu entry `file` could not be deleted
+    UninstallerLeft,   // after a removal: the uninstaller `file` itself could not be deleted
 };
 
 struct InstallProblem {
@@ -73,6 +74,9 @@ struct ApplyResult {
     std::filesystem::path uninstaller;
 };
 
+// A removal that finishes is final: it deletes the uninstaller's menu entry, the uninstaller's
+// own file and the game folder's Vetrolet folder when that is then empty. A removal that failed
+// and was put back keeps them all.
 ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter);
 
 // The fixed message of a file that cannot be opened for update.
