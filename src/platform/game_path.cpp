@@ -11,16 +11,13 @@ namespace vetrolet {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 fs::path wine_prefix() {
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') return prefix;
     const char* home = std::getenv("HOME");
     return fs::path(home != nullptr ? home : "") / ".wine";
 }
 
-// The component as it stands in `folder`, or as written when nothing there matches it.
-fs::path match_component(const fs::path& folder, const std::string& component) {
+fs::path child_ignoring_case(const fs::path& folder, std::string_view component) {
     std::error_code ec;
     const fs::path exact = folder / component;
     if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
@@ -32,8 +29,6 @@ fs::path match_component(const fs::path& folder, const std::string& component) {
     return exact;
 }
 
-}  // namespace
-
 fs::path resolve_game_path(std::string_view windows_path) {
     std::string text = cp1251_to_utf8(windows_path);
     for (char& c : text) {
@@ -44,7 +39,10 @@ fs::path resolve_game_path(std::string_view windows_path) {
     if (text.size() >= 2 && text[1] == ':' &&
         ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'))) {
         const char drive = static_cast<char>(text[0] | 0x20);
-        result = wine_prefix() / "dosdevices" / (std::string(1, drive) + ":");
+        const fs::path prefix = wine_prefix();
+        result = prefix / "dosdevices" / (std::string(1, drive) + ":");
+        std::error_code ec;
+        if (drive == 'c' && !fs::exists(result, ec) && fs::is_directory(prefix / "drive_c", ec)) result = prefix / "drive_c";
         rest.remove_prefix(2);
     } else if (!text.empty() && text[0] == '/') {
         result = "/";
@@ -55,7 +53,7 @@ fs::path resolve_game_path(std::string_view windows_path) {
         const std::string component(rest.substr(pos, end - pos));
         pos = end + 1;
         if (component.empty() || component == ".") continue;
-        result = component == ".." ? result / component : match_component(result, component);
+        result = component == ".." ? result / component : child_ignoring_case(result, component);
     }
     return result;
 }
