@@ -25,11 +25,14 @@ constexpr std::string_view RETAIL_FOLDERS[] = {
     "Program Files/Grand Theft Auto - San Andreas",
 };
 
-// `relative` below `folder`, each component matched ignoring letter case.
+// `relative` below `folder`, each component matched ignoring letter case; empty when a component
+// is not there.
 fs::path below(fs::path folder, std::string_view relative) {
     while (!relative.empty()) {
         const std::size_t slash = std::min(relative.find('/'), relative.size());
         folder = child_ignoring_case(folder, relative.substr(0, slash));
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(folder, ec))) return {};
         relative.remove_prefix(std::min(slash + 1, relative.size()));
     }
     return folder;
@@ -97,7 +100,7 @@ private:
     }
 
     void wine(const fs::path& prefix) {
-        if (!prefixes_.insert(identity(prefix)).second) return;
+        if (prefix.empty() || !prefixes_.insert(identity(prefix)).second) return;
         const fs::path drive_c = prefix / "drive_c";
         std::error_code ec;
         if (!fs::is_directory(drive_c, ec)) return;
@@ -105,7 +108,7 @@ private:
     }
 
     void consider(const fs::path& folder) {
-        if (!is_game_folder(folder)) return;
+        if (folder.empty() || !is_game_folder(folder)) return;
         const fs::path real = identity(folder);
         if (!seen_.insert(real).second) return;
         found_.push_back({real, field_text(real)});

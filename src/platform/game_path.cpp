@@ -4,6 +4,8 @@
 #include "platform/cp1251.h"
 
 #include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <string>
 #include <system_error>
 
@@ -18,14 +20,20 @@ fs::path wine_prefix() {
 }
 
 fs::path child_ignoring_case(const fs::path& folder, std::string_view component) {
-    std::error_code ec;
-    const fs::path exact = folder / component;
-    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (equal_ignoring_ascii_case(name, component)) return folder / name;
+    fs::path exact = folder / component;
+    struct stat st {};
+    if (::lstat(exact.c_str(), &st) == 0) return exact;
+    // Read with readdir: this runs for every component of every path an install forms and for
+    // every place the game is looked for, in folders of thousands of entries.
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return exact;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (equal_ignoring_ascii_case(entry->d_name, component)) {
+            exact = folder / entry->d_name;
+            break;
+        }
     }
+    ::closedir(dir);
     return exact;
 }
 
