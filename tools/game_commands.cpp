@@ -4,20 +4,13 @@
 
 #include "platform/cp1251.h"
 #include "platform/game_finder.h"
+#include "platform/game_path.h"
 
 #include <filesystem>
 #include <iostream>
 
-namespace {
-
 namespace fs = std::filesystem;
 using namespace vetrolet;
-
-bool is_drive_path(const std::string& text) {
-    return text.size() >= 2 && text[1] == ':' && ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
-}
-
-}  // namespace
 
 int run_find_game(const std::vector<std::string>& args) {
     if (!args.empty()) return usage_error("find-game does not take \"" + args[0] + "\"");
@@ -31,7 +24,7 @@ std::optional<std::string> game_folder_text(const std::optional<std::string>& gi
     if (given) {
         // As the window's field takes it: a drive path goes through the Wine prefix and a native
         // path stands as it is; a relative path is made absolute here, where it was meant.
-        shown = given->empty() || is_drive_path(*given) || given->starts_with('/') ? *given : fs::absolute(*given).string();
+        shown = given->empty() || starts_with_drive(*given) || given->starts_with('/') ? *given : fs::absolute(*given).string();
     } else {
         const std::vector<FoundGame> games = find_games();
         if (games.empty()) {

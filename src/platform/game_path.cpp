@@ -37,6 +37,10 @@ fs::path child_ignoring_case(const fs::path& folder, std::string_view component)
     return exact;
 }
 
+bool starts_with_drive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
 fs::path resolve_game_path(std::string_view windows_path) {
     std::string text = cp1251_to_utf8(windows_path);
     for (char& c : text) {
@@ -44,8 +48,7 @@ fs::path resolve_game_path(std::string_view windows_path) {
     }
     fs::path result;
     std::string_view rest = text;
-    if (text.size() >= 2 && text[1] == ':' &&
-        ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'))) {
+    if (starts_with_drive(text)) {
         const char drive = static_cast<char>(text[0] | 0x20);
         const fs::path prefix = wine_prefix();
         result = prefix / "dosdevices" / (std::string(1, drive) + ":");

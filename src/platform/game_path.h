@@ -16,6 +16,9 @@ namespace vetrolet {
 //    written, so that files and folders still to be made get their package names.
 std::filesystem::path resolve_game_path(std::string_view windows_path);
 
+// Whether the path starts with a drive letter and a colon, such as "C:".
+bool starts_with_drive(std::string_view path);
+
 // The Wine prefix through which drive letters go: $WINEPREFIX, default ~/.wine.
 std::filesystem::path wine_prefix();
 
