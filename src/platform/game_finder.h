@@ -13,8 +13,9 @@
 // The retail folders of a prefix are, below its drive_c, "Program Files/Rockstar Games/GTA San
 // Andreas", "Program Files (x86)/Rockstar Games/GTA San Andreas" and "Program Files/Grand Theft
 // Auto - San Andreas". A game folder is one that holds models/gta3.img; letter case is ignored
-// in every name but the prefixes' own drive_c and steamapps. No folder tree is walked: only the folders named here and the entries of the
-// few folders that hold them are read.
+// in every name but a prefix's own drive_c. No folder tree is walked: only the folders named
+// here and the entries of the few folders that hold them are read. A folder reached twice (a
+// link, a library listed twice) is found once, at its first place.
 
 #include <filesystem>
 #include <string>
