@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
 
     ApplyRequest install;
     install.package_file = installer;
+    install.executable_part = installer;
     install.program_name = installer.filename().string();
     install.game_folder = game.string();
     install.chosen_vehicle = "Admiral";

@@ -211,7 +211,7 @@ public:
         const PackageHeader& h = package_.header;
         if (writer != nullptr) {
             change("the uninstaller");
-            writer->start(source, package_, request_.chosen_vehicle);
+            writer->start(request_.executable_part, source, package_, request_.chosen_vehicle);
         }
 
         unsigned saved = 0;

@@ -52,8 +52,13 @@ public:
 };
 
 struct ApplyRequest {
-    // The running program's own file: an installer or an uninstaller.
+    // The file whose package is applied: an installer or an uninstaller, ours or one made for
+    // another program.
     std::filesystem::path package_file;
+    // Our own program: its first PACKAGE_OFFSET bytes begin the uninstaller, whatever program part
+    // the package file has, so that the uninstaller runs here. Needed when an uninstaller is
+    // written; without it such an install fails before it changes anything.
+    std::filesystem::path executable_part;
     // Its file name as the user knows it; it names the uninstaller and its menu entry.
     std::string program_name;
     // The game folder as typed, Windows-1251.

@@ -108,7 +108,9 @@ void UninstallerWriter::make_folder(const fs::path& folder) {
 
 void UninstallerWriter::write(std::string_view bytes) { write_all(out_, bytes, names_.file.string()); }
 
-void UninstallerWriter::start(const fs::path& installer, const ModPackage& package, std::string_view vehicle) {
+void UninstallerWriter::start(const fs::path& program, const fs::path& installer, const ModPackage& package,
+                              std::string_view vehicle) {
+    if (program.empty()) throw std::runtime_error("no program file was given to write the uninstaller with");
     make_folder(names_.folder);
     std::error_code ec;
     // Left over from an install that ended early, these would add records that are no part of
@@ -120,7 +122,7 @@ void UninstallerWriter::start(const fs::path& installer, const ModPackage& packa
     out_ = std::fopen(names_.file.c_str(), "wbx");
     if (out_ == nullptr) throw std::runtime_error("cannot create the uninstaller " + names_.file.string() + ": " + error_text());
     created_file_ = true;
-    copy_range(installer, 0, PACKAGE_OFFSET, out_, names_.file);
+    copy_range(program, 0, PACKAGE_OFFSET, out_, names_.file);
 
     const PackageHeader& h = package.header;
     description_count_ = h.description.size();

@@ -1,6 +1,6 @@
 #pragma once
 
-// Writes the uninstaller while an install goes on: a copy of the installer's program part followed
+// Writes the uninstaller while an install goes on: our own program part followed
 // by a package of mode 2 whose sections hold what the install replaced, and a menu entry that
 // starts it.
 //
@@ -60,9 +60,11 @@ public:
 
     const UninstallerNames& names() const { return names_; }
 
-    // Creates the folder and the file, writes the installer's program part, the header for
-    // `vehicle` and the screenshots of `installer`'s package, and the menu entry.
-    void start(const std::filesystem::path& installer, const ModPackage& package, std::string_view vehicle);
+    // Creates the folder and the file, writes the first PACKAGE_OFFSET bytes of `program` (our
+    // own program, which need not be the installer's), the header for `vehicle` and the
+    // screenshots of `installer`'s package, and the menu entry.
+    void start(const std::filesystem::path& program, const std::filesystem::path& installer, const ModPackage& package,
+               std::string_view vehicle);
 
     // Returns where the data stands in the uninstaller, which is flushed so that the data can be
     // read back from the file.

@@ -87,6 +87,7 @@ protected:
     ApplyRequest request(const fs::path& file, std::string vehicle = "Admiral") const {
         ApplyRequest r;
         r.package_file = file;
+        r.executable_part = file;
         r.program_name = file.filename().string();
         r.game_folder = game_.string();
         r.chosen_vehicle = std::move(vehicle);

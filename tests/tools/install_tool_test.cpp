@@ -71,7 +71,7 @@ TEST_F(InstallCommand, RefusesWithOneLineAndChangesNothing) {
         {{"install", installer, "--game", game, "--vehicle", "Batmobile"}, "\"Batmobile\" is not a vehicle"},
         {{"install", installer, "--game", game, "--vehicle", "admiral"}, "\"admiral\" is not a vehicle"},
         {{"remove", uninstaller.string(), "--game", game, "--vehicle", "Alpha"}, "does not take \"--vehicle\""},
-        {{"install", installer}, "needs --game"},
+        {{"install", installer}, "no game folder found"},
         {{"install", "--game", game}, "needs a file"},
         {{"install", installer, "--game", ""}, "Enter the path to the installed game!"},
         {{"install", installer, "--game", (dir_ / "empty").string()}, "does not contain the game"},
