@@ -129,7 +129,7 @@ void InstallFlow::Image_install2_ruClick() {
         }
     } catch (const SettingsError& e) {
         // The folder is only remembered for the next start; the install goes on without it.
-        gui::show_message(&f_, QString::fromStdString(e.what()), gui::MessageKind::Warning);
+        gui::show_message(&f_, ui::settings_text(language, QString::fromStdString(e.what())), gui::MessageKind::Warning);
     }
 
     ApplyRequest request;

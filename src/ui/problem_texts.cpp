@@ -91,4 +91,11 @@ QString folder_charset_text(int language) {
     return QString::fromUtf8(text[index_of(language)]);
 }
 
+QString settings_text(int language, const QString& detail) {
+    constexpr std::array<const char*, 2> text = {"Не удалось запомнить папку игры в настройках.",
+                                                 "The game folder could not be remembered in the settings."};
+    const std::size_t lang = index_of(language);
+    return QString::fromUtf8(text[lang]) + "\n\n" + QString::fromUtf8(detail_line[lang]).arg(detail);
+}
+
 }  // namespace vetrolet::ui

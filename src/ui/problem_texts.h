@@ -18,4 +18,7 @@ QString problem_text(int language, const InstallProblem& problem);
 // The folder field holds characters that a Windows-1251 path cannot hold.
 QString folder_charset_text(int language);
 
+// The game folder could not be stored in the settings; `detail` is the store's reason.
+QString settings_text(int language, const QString& detail);
+
 }  // namespace vetrolet::ui

@@ -228,6 +228,19 @@ TEST_F(InstallFlow, TheRemovalTextStaysAfterALanguageChange) {
     EXPECT_TRUE(shown("Image_finish2_en"));
 }
 
+TEST_F(InstallFlow, AFolderThatCannotBeRememberedIsSaidAndTheInstallGoesOn) {
+    start_empty_mod(0);
+    // The settings file cannot be read any more: a folder stands in its place.
+    fs::remove(settings_.file());
+    fs::create_directories(settings_.file());
+    type_folder(QString::fromStdString(game_.string()));
+    press_install(0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].startsWith("Не удалось запомнить папку игры в настройках.")) << messages_[0].toStdString();
+    EXPECT_TRUE(messages_[0].contains(QString::fromStdString(settings_.file().string()))) << messages_[0].toStdString();
+    expect_finished_stage(0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Failures stay in the first stage
 
@@ -379,7 +392,7 @@ TEST_F(Finishing, TheFinishButtonCarriesOutTheTickedOffersAndFadesOut) {
     }
 }
 
-TEST_F(Finishing, AnEmptyToolbarBlobRunsNothing) {
+TEST_F(Finishing, AToolbarThatIsEmptyOrCannotBeWrittenRunsNothing) {
     PackageSpec spec;
     spec.english_toolbar = "";
     finish_install(1, spec);
@@ -387,6 +400,14 @@ TEST_F(Finishing, AnEmptyToolbarBlobRunsNothing) {
     EXPECT_FALSE(fs::exists(toolbar()));
     EXPECT_TRUE(opened_.empty());
     EXPECT_EQ(read_file(desktop()), SHORTCUT_BYTES);
+
+    fs::remove_all(game_);
+    fs::create_directories(toolbar());  // a folder in the file's way
+    finish_install(0);
+    press("Image_finish2_ru");
+    EXPECT_TRUE(fs::is_directory(toolbar()));
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(main().fade_step(), -16);
 }
 
 TEST_F(Finishing, AToolbarAlreadyPresentIsNotOffered) {
