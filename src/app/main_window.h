@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vetrolet::ui {
@@ -124,11 +124,12 @@ public:
     const ui::FrameTemplates& frame_templates() const { return templates_; }
 
 protected:
-    friend class InstallFlow;
-
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The buttons' work acts on the controls of both stages.
+    friend class InstallFlow;
+
     struct ButtonPair {
         ui::Picture* hover = nullptr;  // lies beneath and carries the click
         ui::Picture* plain = nullptr;  // lies on top and reacts to the pointer
