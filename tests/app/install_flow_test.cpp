@@ -276,7 +276,9 @@ TEST_F(InstallFlow, AFailedInstallShowsTheReasonAndStaysInTheFirstStage) {
         press_install(c.language);
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_TRUE(messages_[0].startsWith(c.expected_start)) << messages_[0].toStdString();
-        if (!c.names.empty()) EXPECT_TRUE(messages_[0].contains(QString::fromStdString(c.names))) << messages_[0].toStdString();
+        if (!c.names.empty()) {
+            EXPECT_TRUE(messages_[0].contains(QString::fromStdString(c.names))) << messages_[0].toStdString();
+        }
         EXPECT_EQ(differences(tree(game_), before), std::vector<std::string>{});
         expect_first_stage(c.language);
     }
@@ -368,13 +370,17 @@ TEST_F(Finishing, TheFinishButtonCarriesOutTheTickedOffersAndFadesOut) {
         fs::permissions(favorites(), fs::perms::owner_read);
         finish_install(c.language);
         for (auto [box, ticked] : {std::pair{"CheckBoxToolbar", c.toolbar}, {"CheckBoxFavorites", c.favorites}, {"CheckBoxDesktop", c.desktop}}) {
-            if (!ticked) EXPECT_EQ(press(box), box);
+            if (!ticked) {
+                EXPECT_EQ(press(box), box);
+            }
             EXPECT_EQ(control<ui::CheckBox>(box)->checked(), ticked);
         }
         EXPECT_EQ(press(c.language == 0 ? "Image_finish2_ru" : "Image_finish2_en"), c.language == 0 ? "Image_finish2_ru" : "Image_finish2_en");
         EXPECT_EQ(read_file(favorites()), c.favorites ? SHORTCUT_BYTES : "old");
         EXPECT_EQ(fs::exists(desktop()), c.desktop);
-        if (c.desktop) EXPECT_EQ(read_file(desktop()), SHORTCUT_BYTES);
+        if (c.desktop) {
+            EXPECT_EQ(read_file(desktop()), SHORTCUT_BYTES);
+        }
         if (c.blob != nullptr) {
             EXPECT_EQ(read_file(toolbar()), c.blob);
             EXPECT_EQ(fs::status(toolbar()).permissions() & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
