@@ -255,6 +255,9 @@ TEST_F(InstallFlow, AFailedInstallShowsTheReasonAndStaysInTheFirstStage) {
         {"refused reinstall", 0,
          [this] { ASSERT_EQ(run_tool(VETROLET_PACK, {"install", installer_file_.string(), "--game", game_.string()}).status, 0); },
          "Этот мод уже установлен на модель Admiral.", "Vetrolet/Uninstall mod_admiral Admiral.exe"},
+        // The file changed under the running program: its package is cut short.
+        {"refused package", 1, [this] { fs::resize_file(installer_file_, kProgramPart + 100); },
+         "The installer is damaged or holds no mod.\nFile: ", "mod_admiral.exe"},
         {"rolled back", 1,
          [this] {
              main().install_flow().set_before_change([](std::string_view what) {
