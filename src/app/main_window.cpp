@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/button_rule.h"
+#include "app/install_flow.h"
 #include "platform/cp1251.h"
 #include "platform/game_finder.h"
 #include "platform/game_path.h"
@@ -9,7 +10,6 @@
 #include "skin/skin.h"
 #include "ui/chooser_forms.h"
 #include "ui/language_table.h"
-#include "ui/picture_file.h"
 #include "ui/preview_form.h"
 
 #include <QCloseEvent>
@@ -67,8 +67,13 @@ TForm1::TForm1(const MainWindowSetup& setup)
     build_controls();
     package_ = read_package(program_file_);
     show_package();
+    install_flow_ = std::make_unique<InstallFlow>(*this);
     centre_on_desktop();
 }
+
+TForm1::~TForm1() = default;
+
+std::string TForm1::chosen_vehicle() const { return std::string(text_of(package_.header.vehicle_name)); }
 
 TForm1::ButtonPair TForm1::make_pair(const QString& hover_name, const QString& plain_name, const QRect& place, bool shown) {
     ButtonPair pair;
@@ -287,6 +292,30 @@ void TForm1::build_controls() {
     LabelDesktop->events.on_click = [this](QWidget*) { CheckBoxDesktop->toggle(); };
     exit[0].hover->events.on_click = [this](QWidget*) { Image_exit2_ruClick(); };
     exit[1].hover->events.on_click = [this](QWidget*) { Image_exit2_ruClick(); };
+    for (std::size_t lang = 0; lang < 2; ++lang) {
+        browse[lang].hover->events.on_click = [this](QWidget*) { install_flow_->Image_browse2_ruClick(); };
+        install[lang].hover->events.on_click = [this](QWidget*) { install_flow_->Image_install2_ruClick(); };
+        remove[lang].hover->events.on_click = [this](QWidget*) { install_flow_->Image_install2_ruClick(); };
+        finish[lang].hover->events.on_click = [this](QWidget*) { install_flow_->Exit(); };
+    }
+    Label8->events.on_click = [this](QWidget*) { install_flow_->Label7Click(); };
+    Label_uploader->events.on_click = [this](QWidget*) { install_flow_->Label_uploaderClick(); };
+    Label_about_toolbar->events.on_click = [this](QWidget*) { install_flow_->Label_about_toolbarClick(); };
+
+    ui::StripControls strip;
+    strip.main = this;
+    strip.thumbs = Image_thumb;
+    strip.arrow_up = arrow_up_.plain;
+    strip.arrow_up2 = arrow_up_.hover;
+    strip.arrow_down = arrow_down_.plain;
+    strip.arrow_down2 = arrow_down_.hover;
+    strip.arrow_up_mark = &hover_flags_[ArrowUp];
+    strip.arrow_down_mark = &hover_flags_[ArrowDown];
+    strip.first_timer = Timer_center1;
+    strip.second_timer = Timer_center2;
+    strip.frames = &frame_slots_;
+    strip.templates = &templates_;
+    strip_ = std::make_unique<ui::ScreenshotStrip>(strip);
 }
 
 void TForm1::show_package() {
@@ -326,12 +355,13 @@ void TForm1::write_screenshots() {
                                                           arrow_down_.hover}) {
             w->hide();
         }
-        for (int slot = 0; slot < FRAME_SLOTS; ++slot) set_thumb_clickable(slot, false);
+        strip_->set_up({});
         setFixedSize(NARROW_WIDTH, HEIGHT);
         centre_on_desktop();
         return;
     }
     const std::filesystem::path folder = private_temp_folder();
+    std::vector<std::string> names;
     for (int i = 0; i < count; ++i) {
         const ScreenshotRecord& record = package_.screenshots[static_cast<std::size_t>(i)];
         const std::string name = screenshot_file_name(i, record.extension);
@@ -342,13 +372,9 @@ void TForm1::write_screenshots() {
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
         out.close();
         if (!out) throw std::runtime_error("cannot write the screenshot " + path.string());
-        screenshot_paths_.push_back(name);
+        names.push_back(name);
     }
-    for (int n = 2; n <= 4; ++n) {
-        if (n > count) set_thumb_clickable(n - 1, false);
-    }
-    scr_refresh();
-    scr_buttons_refresh();
+    strip_->set_up(std::move(names));
 }
 
 void TForm1::read_game_folder() {
@@ -369,62 +395,15 @@ void TForm1::read_game_folder() {
     }
 }
 
-std::optional<std::filesystem::path> TForm1::screenshot_path(int index) const {
-    if (index < 0 || index >= screenshot_count()) return std::nullopt;
-    return private_temp_folder() / screenshot_paths_[static_cast<std::size_t>(index)];
-}
-
-bool TForm1::thumb_clickable(int n) const { return n >= 1 && n <= FRAME_SLOTS && thumb_clickable_[static_cast<std::size_t>(n - 1)]; }
-
-void TForm1::set_thumb_clickable(int slot, bool clickable) {
-    thumb_clickable_[static_cast<std::size_t>(slot)] = clickable;
-    Image_thumb[static_cast<std::size_t>(slot)]->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
 void TForm1::attach_previews(ui::PreviewForm* first, ui::PreviewForm* second) {
     form2_ = first;
     form4_ = second;
+    strip_->attach_previews(first, second, [this] { return language_index_; });
 }
 
 void TForm1::attach_chooser(ui::ChooserForm* tabbed) { form5_ = tabbed; }
 
 void TForm1::attach_language_form(ui::TFormLanguage* chooser) { language_form_ = chooser; }
-
-// ---------------------------------------------------------------------------------------------
-// Screenshot strip
-
-void TForm1::scr_refresh() {
-    for (int slot = 0; slot < FRAME_SLOTS; ++slot) {
-        const int index = scroll_position_ + slot;
-        if (index >= screenshot_count()) continue;
-        Picture* thumb = Image_thumb[static_cast<std::size_t>(slot)];
-        std::optional<QImage> picture;
-        try {
-            picture = ui::load_picture(*screenshot_path(index));
-        } catch (const std::runtime_error&) {
-            // One broken picture must not keep the player from installing the mod: its slot
-            // stays empty, and never opens an empty preview.
-        }
-        if (picture) {
-            thumb->set_picture(*picture);
-            set_shadow(*thumb, slot);
-        } else {
-            thumb->clear_picture();
-            ui::clear_shadow(frame_slots_[static_cast<std::size_t>(slot)]);
-        }
-        set_thumb_clickable(slot, picture.has_value());
-    }
-}
-
-void TForm1::scr_buttons_refresh() {
-    for (Picture* arrow : {arrow_up_.plain, arrow_up_.hover, arrow_down_.plain, arrow_down_.hover}) arrow->hide();
-    const auto show_arrow = [this](ButtonPair& arrow, Pair mark) {
-        if (!hover_flags_[mark]) arrow.plain->show();
-        arrow.hover->show();
-    };
-    if (scroll_position_ > 0) show_arrow(arrow_up_, ArrowUp);
-    if (scroll_position_ + FRAME_SLOTS < screenshot_count()) show_arrow(arrow_down_, ArrowDown);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Fade
@@ -481,7 +460,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::Image1MouseDown(const MouseArgs& args) {
     drag_anchor_ = QPoint(args.x, args.y);
-    bring_preview_forward();
+    strip_->bring_preview_forward();
 }
 
 void TForm1::MouseDown(const MouseArgs& args) { drag_anchor_ = QPoint(args.x, args.y); }
@@ -501,17 +480,6 @@ void TForm1::move_by(const MouseArgs& args, bool with_previews) {
     if (!with_previews) return;
     for (ui::PreviewForm* preview : {form2_, form4_}) {
         if (preview != nullptr) preview->move(preview->pos() + delta);
-    }
-}
-
-void TForm1::bring_preview_forward() {
-    if (Timer_center1->interval() != 0 || Timer_center2->interval() != 0) return;
-    for (ui::PreviewForm* preview : {form2_, form4_}) {
-        if (preview != nullptr && preview->isVisible()) {
-            preview->raise();
-            preview->activateWindow();
-            return;
-        }
     }
 }
 
@@ -548,13 +516,7 @@ void TForm1::clear_hover_marks() {
         change_pair_.plain->show();
         Label_button_change->set_colour(QColor(skin::colour::window_text));
     }
-    // A mark whose hover image is hidden stays set: the strip's arrows account for it.
-    for (auto [pair, arrow] : {std::pair{ArrowUp, &arrow_up_}, std::pair{ArrowDown, &arrow_down_}}) {
-        if (hover_flags_[pair] && !arrow->hover->isHidden()) {
-            hover_flags_[pair] = false;
-            arrow->plain->show();
-        }
-    }
+    strip_->clear_arrow_marks();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -564,7 +526,7 @@ void TForm1::change_language(int language) {
     language_index_ = language;
     if (language == 0 || language == 1) {
         for (auto [label, n] : {std::pair{Label16, 0}, {Label1, 1}, {Label9, 2}, {Label4, 3}, {Label3, 4}, {Label11, 5},
-                                {Label2, 6}, {LabelToolbar, 7}, {Label_about_toolbar, 14}, {LabelFavorites, 8},
+                                {Label2, package_mode() == 2 ? 13 : 6}, {LabelToolbar, 7}, {Label_about_toolbar, 14}, {LabelFavorites, 8},
                                 {LabelDesktop, 9}, {Label_button_change, 17}}) {
             label->set_caption(ui::language_text(language, n));
         }

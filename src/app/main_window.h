@@ -9,11 +9,14 @@
 #include "ui/controls.h"
 #include "ui/frame_slot.h"
 #include "ui/language_form.h"
+#include "ui/screenshot_strip.h"
 
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vetrolet::ui {
@@ -22,6 +25,8 @@ class ChooserForm;
 }  // namespace vetrolet::ui
 
 namespace vetrolet::app {
+
+class InstallFlow;
 
 // What the main window is built from.
 struct MainWindowSetup {
@@ -47,6 +52,7 @@ public:
     // Throws PackageError when the file holds no sound package, and std::runtime_error when the
     // screenshots cannot be written.
     explicit TForm1(const MainWindowSetup& setup);
+    ~TForm1() override;
 
     // The windows created after this one, which it acts on.
     void attach_previews(ui::PreviewForm* first, ui::PreviewForm* second);
@@ -104,21 +110,19 @@ public:
     const std::filesystem::path& program_file() const { return program_file_; }
     const std::filesystem::path& own_program() const { return own_program_; }
 
-    // The screenshot files written at start-up; an index from screenshot_count() on has none.
-    int screenshot_count() const { return static_cast<int>(screenshot_paths_.size()); }
-    std::optional<std::filesystem::path> screenshot_path(int index) const;
-    // Whether strip slot `n` (1-4) takes clicks: only a slot that shows a screenshot does, and it
-    // alone has the hand cursor.
-    bool thumb_clickable(int n) const;
+    // The screenshot strip and its previews; the screenshot files written at start-up.
+    ui::ScreenshotStrip& strip() { return *strip_; }
+    int screenshot_count() const { return strip_->screenshot_count(); }
+    std::optional<std::filesystem::path> screenshot_path(int index) const { return strip_->screenshot_path(index); }
+    bool thumb_clickable(int n) const { return strip_->thumb_clickable(n); }
+    int scroll_position() const { return strip_->scroll_position(); }
+    void scr_refresh() { strip_->scr_refresh(); }
+    void scr_buttons_refresh() { strip_->scr_buttons_refresh(); }
 
-    // The strip: the index of the screenshot in its first slot.
-    int scroll_position() const { return scroll_position_; }
-    // Loads the screenshots from scroll_position() on into the four slots and frames them. A
-    // screenshot that cannot be loaded leaves its slot empty and unclickable; a slot past the
-    // last screenshot is left as it is.
-    void scr_refresh();
-    // Shows the arrows of the directions the strip can scroll in.
-    void scr_buttons_refresh();
+    // The install, delete and finish buttons, the folder and the site links.
+    InstallFlow& install_flow() { return *install_flow_; }
+    // The vehicle the install replaces, its Windows-1251 display name.
+    std::string chosen_vehicle() const;
 
     // The frame piece templates i1 ... i16.
     const ui::FrameTemplates& frame_templates() const { return templates_; }
@@ -127,6 +131,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The buttons' work acts on the controls of both stages.
+    friend class InstallFlow;
+
     struct ButtonPair {
         ui::Picture* hover = nullptr;  // lies beneath and carries the click
         ui::Picture* plain = nullptr;  // lies on top and reacts to the pointer
@@ -136,14 +143,11 @@ private:
     ButtonPair make_pair(const QString& hover_name, const QString& plain_name, const QRect& place, bool shown);
     void show_package();
     void write_screenshots();
-    // Slot index 0-3.
-    void set_thumb_clickable(int slot, bool clickable);
     void read_game_folder();
     void hover(Pair pair, int language);
     void clear_hover_marks();
     void apply_button_rule();
     void move_by(const ui::MouseArgs& args, bool with_previews);
-    void bring_preview_forward();
     ButtonPair& language_pair(Pair pair, int language);
 
     std::filesystem::path program_file_;
@@ -159,9 +163,6 @@ private:
     int window_state_ = 1;
     int language_index_ = 0;
     bool shown_on_start_ = true;
-    std::vector<std::string> screenshot_paths_;  // file names in the private temporary folder
-    int scroll_position_ = 0;
-    std::array<bool, FRAME_SLOTS> thumb_clickable_{true, true, true, true};
 
     ui::PreviewForm* form2_ = nullptr;
     ui::PreviewForm* form4_ = nullptr;
@@ -222,6 +223,9 @@ private:
 
     ui::FrameTemplates templates_;
     std::array<ui::FrameSlot, FRAME_SLOTS> frame_slots_{};
+
+    std::unique_ptr<ui::ScreenshotStrip> strip_;
+    std::unique_ptr<InstallFlow> install_flow_;
 };
 
 }  // namespace vetrolet::app

@@ -161,7 +161,14 @@ std::string read_contents(const fs::path& file) {
         if (!fs::exists(file, ec) && !ec) return {};
         throw SettingsError("cannot read the settings file " + file.string() + ": " + std::strerror(errno));
     }
-    std::string contents((std::istreambuf_iterator<char>(in)), {});
+    std::string contents;
+    try {
+        contents.assign(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::ios_base::failure&) {
+        // The library throws for an error while reading (a folder in the file's place, a failing
+        // disk) even without exceptions asked for.
+        throw SettingsError("cannot read the settings file " + file.string() + ": " + std::strerror(errno));
+    }
     if (in.bad()) throw SettingsError("cannot read the settings file " + file.string());
     return contents;
 }

@@ -24,12 +24,54 @@ PreviewForm::PreviewForm(const QString& class_name, int frame_slot)
     Image_close2_en->set_picture(skin::button(Button::Close, Language::English, true));
     Image_close_en->set_picture(skin::button(Button::Close, Language::English, false));
     for (Picture* p : {Image_close2_ru, Image_close_ru, Image_close2_en, Image_close_en}) p->setCursor(Qt::PointingHandCursor);
+
+    const auto background_move = [this](QWidget*, const MouseArgs& a) { Image1MouseMove(a); };
+    const auto anchor = [this](QWidget*, const MouseArgs& a) { Image1MouseDown(a); };
+    for (Picture* p : {Image_fon, Image2, Image1, Image_ugolki}) p->events.on_mouse_move = background_move;
+    for (Picture* p : {Image1, Image_ugolki}) p->events.on_mouse_down = anchor;
+    for (Picture* p : {Image_close_ru, Image_close_en}) {
+        p->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_close_ruMouseMove(); };
+    }
+    for (Picture* p : {Image_close2_ru, Image_close2_en}) {
+        p->events.on_click = [this](QWidget*) {
+            if (on_close) on_close();
+        };
+    }
+
     frame_ = insert_frame_slot(this, frame_slot);
     close_to_front();
 }
 
 void PreviewForm::close_to_front() {
     for (Picture* p : {Image_close2_ru, Image_close_ru, Image_close2_en, Image_close_en}) p->raise();
+}
+
+void PreviewForm::show_screenshot(const QImage& picture, const FrameTemplates& templates) {
+    Image2->set_picture(picture);
+    set_shadow(*Image2, frame_, templates);
+}
+
+void PreviewForm::apply_opacity(int opacity) {
+    preview_opacity_ = opacity;
+    set_layered(opacity);
+}
+
+void PreviewForm::Image_close_ruMouseMove() {
+    const int language = current_language();
+    if (close_hover_ || (language != 0 && language != 1)) return;
+    close_hover_ = true;
+    close_plain(language)->hide();
+}
+
+void PreviewForm::Image1MouseDown(const MouseArgs& args) { drag_anchor_ = QPoint(args.x, args.y); }
+
+void PreviewForm::Image1MouseMove(const MouseArgs& args) {
+    const int language = current_language();
+    if (close_hover_ && (language == 0 || language == 1)) {
+        close_hover_ = false;
+        close_plain(language)->show();
+    }
+    if ((args.buttons & Qt::LeftButton) && on_drag) on_drag(QPoint(args.x - drag_anchor_.x(), args.y - drag_anchor_.y()));
 }
 
 }  // namespace vetrolet::ui

@@ -2,16 +2,23 @@
 
 // A screenshot preview window (TForm2 and TForm4): borderless, 800 x 600, always on top, shaped
 // by the colour key like the main window. It shows one screenshot large inside its border, with
-// a close button per language and the frame slot of its screenshot.
+// a close button per language and the frame slot of its screenshot. Its fade runs on a timer of
+// the main window; the window keeps the fade's state and does the hover and dragging of its own
+// surface, and hands a close click and a drag to whoever connected it.
 
 #include "ui/controls.h"
 #include "ui/frame_slot.h"
+
+#include <functional>
 
 namespace vetrolet::ui {
 
 class PreviewForm : public Form {
     Q_OBJECT
 public:
+    static constexpr int FADE_START = 15;
+    static constexpr int FADE_STEP = 16;
+
     // `class_name` TForm2 with frame slot 4, TForm4 with slot 5.
     PreviewForm(const QString& class_name, int frame_slot);
 
@@ -24,7 +31,32 @@ public:
 
     FrameSlot& frame() { return frame_; }
 
+    // Shows `picture` as the screenshot, framed by the window's frame slot.
+    void show_screenshot(const QImage& picture, const FrameTemplates& templates);
+    const Picture& screenshot() const { return *Image2; }
+
+    // The fade: opacity last applied, and +16 while fading in, -16 while fading out.
+    int preview_opacity() const { return preview_opacity_; }
+    int preview_step() const { return preview_step_; }
+    void set_preview_step(int step) { preview_step_ = step; }
+    // Applies `opacity` to the window and remembers it.
+    void apply_opacity(int opacity);
+    bool close_hover_mark() const { return close_hover_; }
+    QPoint drag_anchor() const { return drag_anchor_; }
+
+    // Set by the window that connects the previews.
+    std::function<int()> language;                    // the interface language, for the close hover
+    std::function<void()> on_close;                   // a close button was clicked
+    std::function<void(QPoint delta)> on_drag;        // the surface was dragged by `delta`
+
+    // Handlers.
+    void Image_close_ruMouseMove();
+    void Image1MouseDown(const MouseArgs& args);
+    void Image1MouseMove(const MouseArgs& args);
+
 private:
+    int current_language() const { return language ? language() : 0; }
+
     Picture* Image_fon;
     Picture* Image2;
     Picture* Image1;
@@ -34,6 +66,11 @@ private:
     Picture* Image_close2_en;
     Picture* Image_close_en;
     FrameSlot frame_;
+
+    int preview_opacity_ = FADE_START;
+    int preview_step_ = FADE_STEP;
+    bool close_hover_ = false;
+    QPoint drag_anchor_;
 };
 
 }  // namespace vetrolet::ui

@@ -5,6 +5,8 @@
 #include "skin/skin.h"
 
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTest>
 
 namespace vetrolet::test {
 
@@ -58,18 +60,57 @@ void write_installer(const std::filesystem::path& file, const TestPackage& packa
     std::string bytes = executable_part.empty() ? std::string(PACKAGE_OFFSET, '\0') : std::string(executable_part);
     bytes += encode_header(h);
     for (const auto& [ext, data] : package.screenshots) bytes += encode_screenshot(ext, data);
-    bytes += encode_toolbar_blob("english toolbar") + encode_toolbar_blob("russian toolbar");
+    bytes += encode_toolbar_blob(package.english_toolbar) + encode_toolbar_blob(package.russian_toolbar);
     write_file(file, bytes);
 }
 
 AppTest::AppTest() {
     application();
     gui::set_message_handler([this](const QString& text, gui::MessageKind) { messages_.push_back(text); });
+    gui::set_folder_chooser([this](const QString& title, const QString& start) {
+        folder_dialogs_.push_back({title, start});
+        return folder_answer_;
+    });
+    gui::set_address_opener([this](const QUrl& address) { opened_.push_back(address); });
 }
 
 AppTest::~AppTest() {
     installer_.reset();
     gui::set_message_handler(nullptr);
+    gui::set_folder_chooser(nullptr);
+    gui::set_address_opener(nullptr);
+}
+
+namespace {
+
+QWidget* control_at(QWidget* window, QPoint at) {
+    QWidget* w = window->childAt(at);
+    return w != nullptr ? w : window;
+}
+
+}  // namespace
+
+void AppTest::mouse_move(QWidget* window, QPoint at, Qt::MouseButtons held) {
+    QWidget* w = control_at(window, at);
+    const QPoint local = w->mapFrom(window, at);
+    QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+}
+
+QString AppTest::click_at(QWidget* window, QPoint at) {
+    mouse_move(window, at);
+    QWidget* w = control_at(window, at);
+    const QString name = w->objectName();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->mapFrom(window, at));
+    return name;
+}
+
+QString AppTest::press(const char* name, QWidget* window) {
+    if (window == nullptr) window = &main();
+    auto* c = window->findChild<QWidget*>(name);
+    EXPECT_NE(c, nullptr) << name;
+    if (c == nullptr) return {};
+    return click_at(window, c->mapTo(window, c->rect().center()));
 }
 
 void AppTest::store_language(const std::string& value) {
@@ -79,7 +120,14 @@ void AppTest::store_language(const std::string& value) {
 app::Installer& AppTest::start(const TestPackage& package) {
     const std::filesystem::path file = folder_ / "installer.exe";
     write_installer(file, package);
-    installer_ = std::make_unique<app::Installer>(file, settings_, [this](int status) { exits_.push_back(status); });
+    return start_file(file);
+}
+
+app::Installer& AppTest::start_file(const std::filesystem::path& file) {
+    installer_.reset();
+    // Our program, as the installed one would be: it begins every uninstaller the window writes.
+    installer_ = std::make_unique<app::Installer>(file, settings_, [this](int status) { exits_.push_back(status); },
+                                                  VETROLET_STUB_FILE);
     installer_->start();
     return *installer_;
 }

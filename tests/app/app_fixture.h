@@ -6,6 +6,7 @@
 
 #include "app/installer.h"
 #include "platform/gui/message_box.h"
+#include "platform/gui/shell.h"
 #include "platform/settings_store.h"
 #include "support/test_folder.h"
 
@@ -17,11 +18,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+// Failures print texts as they read.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace vetrolet::test {
 
@@ -42,6 +47,8 @@ struct TestPackage {
     std::string uploader = "Upl";
     std::uint8_t mode = 1;
     std::vector<std::pair<std::string, std::string>> screenshots;  // extension, bytes
+    std::string english_toolbar = "english toolbar";
+    std::string russian_toolbar = "russian toolbar";
 };
 
 // An installer file: the executable part (zero bytes when none is given), then the package.
@@ -57,6 +64,8 @@ protected:
     void store_language(const std::string& value);
     // Builds every window on an installer made from `package`, then starts as the program does.
     app::Installer& start(const TestPackage& package = {});
+    // Builds every window on the program file `file`, then starts.
+    app::Installer& start_file(const std::filesystem::path& file);
     app::TForm1& main() { return installer_->main_window(); }
 
     template <class T>
@@ -67,10 +76,28 @@ protected:
     }
     bool shown(const char* name) { return !control<QWidget>(name)->isHidden(); }
 
+    // The pointer as a person moves it: over point `at` of `window` (with `held` buttons), on
+    // whatever control shows there.
+    void mouse_move(QWidget* window, QPoint at, Qt::MouseButtons held = Qt::NoButton);
+    // Moves the pointer to `at`, then presses and releases the left button there; the name of
+    // the control that took the click.
+    QString click_at(QWidget* window, QPoint at);
+    // The same at the middle of the named control of `window` (the main window by default): a
+    // button's plain picture gives way to its hover picture, which takes the click.
+    QString press(const char* name, QWidget* window = nullptr);
+
     TestFolder folder_;
     SettingsStore settings_;
     std::vector<int> exits_;
     std::vector<QString> messages_;
+    // The folder dialog: the title and start folder of every opening, and the answer it gives.
+    struct FolderDialogCall {
+        QString title;
+        QString start;
+    };
+    std::vector<FolderDialogCall> folder_dialogs_;
+    std::optional<QString> folder_answer_;
+    std::vector<QUrl> opened_;  // every address opened
     std::unique_ptr<app::Installer> installer_;
 };
 

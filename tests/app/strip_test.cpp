@@ -5,9 +5,12 @@
 #include "skin/skin.h"
 #include "ui/controls.h"
 #include "ui/picture_file.h"
+#include "ui/preview_form.h"
+#include "ui/screenshot_strip.h"
 
 #include <QBuffer>
 #include <QMouseEvent>
+#include <QTest>
 
 namespace vetrolet::test {
 namespace {
@@ -162,6 +165,158 @@ TEST_F(Strip, ASlotFollowsItsFileWhenTheStripIsLoadedAgain) {
     write_file(private_temp_folder() / "1.png", picture_bytes({70, 35}, Qt::red, "PNG"));
     main().scr_refresh();
     expect_framed(2, {70, 35});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling and the previews
+
+class Previews : public Strip {
+protected:
+    // `count` screenshots, screenshot i of 10 + i by 20 pixels, in `language`.
+    void start_with(int count, int language = 0) {
+        TestPackage package;
+        for (int i = 0; i < count; ++i) package.screenshots.push_back({"png", picture_bytes({10 + i, 20}, QColor(20 * i, 0, 0), "PNG")});
+        store_language(std::to_string(language));
+        start(package);
+    }
+    ui::PreviewForm& first() { return installer_->first_preview(); }
+    ui::PreviewForm& second() { return installer_->second_preview(); }
+    ui::Timer* timer(const char* name) { return main().findChild<ui::Timer*>(name); }
+    // Runs a preview's fade by hand until its timer stops; the number of ticks.
+    int fade(ui::PreviewForm& preview) {
+        const bool is_first = &preview == &first();
+        ui::Timer* t = timer(is_first ? "Timer_center1" : "Timer_center2");
+        int ticks = 0;
+        while (t->interval() != 0 && ticks < 100) {
+            is_first ? main().strip().SetTransparent_center1() : main().strip().SetTransparent_center2();
+            ++ticks;
+        }
+        return ticks;
+    }
+    std::vector<QSize> strip_sizes() {
+        std::vector<QSize> sizes;
+        for (int n = 1; n <= 4; ++n) sizes.push_back(thumb(n)->picture().size());
+        return sizes;
+    }
+};
+
+TEST_F(Previews, ThreeScreenshotsShowNoArrowsAndTheEmptySlotOpensNothing) {
+    start_with(3);
+    EXPECT_EQ(arrows_shown(), std::vector<bool>(4, false));
+    expect_empty(4);
+    EXPECT_EQ(press("Image_thumb4"), "Image_thumb4");
+    EXPECT_FALSE(first().isVisible());
+    EXPECT_FALSE(second().isVisible());
+    EXPECT_FALSE(main().strip().preview_fading());
+}
+
+TEST_F(Previews, SixScreenshotsScrollOneByOneBetweenTheEnds) {
+    start_with(6);
+    EXPECT_EQ(arrows_shown(), (std::vector<bool>{false, false, true, true}));
+    // The plain arrow gives way to its hover image, which takes the press.
+    EXPECT_EQ(press("Image_arrow_down"), "Image_arrow_down2");
+    EXPECT_EQ(main().scroll_position(), 1);
+    EXPECT_EQ(strip_sizes(), (std::vector<QSize>{{11, 20}, {12, 20}, {13, 20}, {14, 20}}));
+    EXPECT_EQ(arrows_shown(), (std::vector<bool>{true, true, false, true}));
+    EXPECT_EQ(press("Image_arrow_down2"), "Image_arrow_down2");
+    EXPECT_EQ(main().scroll_position(), 2);
+    EXPECT_EQ(strip_sizes(), (std::vector<QSize>{{12, 20}, {13, 20}, {14, 20}, {15, 20}}));
+    EXPECT_EQ(arrows_shown(), (std::vector<bool>{true, true, false, false}));
+    for (int n = 1; n <= 4; ++n) expect_framed(n, {10 + 2 + n - 1, 20});
+    // Down at the end goes nowhere, even when asked directly.
+    main().strip().Image_arrow_downMouseDown();
+    EXPECT_EQ(main().scroll_position(), 2);
+    EXPECT_EQ(press("Image_arrow_up"), "Image_arrow_up2");
+    EXPECT_EQ(main().scroll_position(), 1);
+    // A move over the slot next to the arrows gives the hovered arrow its plain look back.
+    mouse_move(&main(), thumb(1)->geometry().center());
+    EXPECT_TRUE(shown("Image_arrow_up"));
+    EXPECT_FALSE(main().hover_flag(app::TForm1::ArrowUp));
+}
+
+TEST_F(Previews, OpenCrossFadeAndCloseInBothLanguages) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        start_with(3, language);
+        const QString suffix = language == 0 ? "_ru" : "_en";
+        // The first preview ever opened is the second window, at the main window's place.
+        EXPECT_EQ(press("Image_thumb1"), "Image_thumb1");
+        EXPECT_TRUE(second().isVisible());
+        EXPECT_FALSE(first().isVisible());
+        EXPECT_EQ(second().pos(), main().pos());
+        EXPECT_EQ(second().applied_opacity(), 15);
+        EXPECT_EQ(timer("Timer_center2")->interval(), 25);
+        EXPECT_EQ(second().screenshot().picture().size(), QSize(10, 20));
+        EXPECT_TRUE(main().strip().preview_toggle());
+        // A click during the fade is ignored.
+        press("Image_thumb2");
+        EXPECT_FALSE(first().isVisible());
+        EXPECT_TRUE(main().strip().preview_toggle());
+        EXPECT_EQ(fade(second()), 16);
+        EXPECT_EQ(second().applied_opacity(), 255);
+
+        // The next screenshot fades in over it in the other window, which then closes.
+        press("Image_thumb2");
+        EXPECT_TRUE(first().isVisible());
+        EXPECT_EQ(first().screenshot().picture().size(), QSize(11, 20));
+        main().strip().SetTransparent_center1();
+        EXPECT_TRUE(second().isVisible());
+        fade(first());
+        EXPECT_TRUE(first().isVisible());
+        EXPECT_FALSE(second().isVisible());
+
+        // The close button of the language fades it out.
+        EXPECT_EQ(press(("Image_close" + suffix).toUtf8().constData(), &first()), "Image_close2" + suffix);
+        EXPECT_EQ(first().preview_step(), -16);
+        EXPECT_EQ(fade(first()), 15);
+        EXPECT_FALSE(first().isVisible());
+        EXPECT_EQ(first().applied_opacity(), 15);
+        // With none open, the toggle chooses: after two openings, the second window again.
+        EXPECT_FALSE(main().strip().preview_toggle());
+        press("Image_thumb3");
+        EXPECT_TRUE(second().isVisible());
+        EXPECT_EQ(second().screenshot().picture().size(), QSize(12, 20));
+        EXPECT_EQ(second().preview_step(), 16);
+        installer_.reset();
+    }
+}
+
+TEST_F(Previews, ACloseBeforeTheFirstStepOfTheFadeEndsIt) {
+    start_with(2);
+    press("Image_thumb1");
+    press("Image_close_ru", &second());
+    EXPECT_EQ(fade(second()), 1);
+    EXPECT_FALSE(second().isVisible());
+    EXPECT_FALSE(main().strip().preview_fading());
+}
+
+TEST_F(Previews, TheCloseHoverLookReturnsOverTheBackground) {
+    start_with(1, 1);
+    press("Image_thumb1");
+    fade(second());
+    mouse_move(&second(), {760, 20});
+    EXPECT_FALSE(second().close_plain(1)->isVisible());
+    EXPECT_TRUE(second().close_hover_mark());
+    mouse_move(&second(), {400, 300});
+    EXPECT_TRUE(second().close_plain(1)->isVisible());
+    EXPECT_FALSE(second().close_hover_mark());
+}
+
+TEST_F(Previews, DraggingAPreviewMovesTheMainWindowAndBothPreviews) {
+    start_with(2);
+    press("Image_thumb1");
+    fade(second());
+    const QPoint window = main().pos();
+    const QPoint other = first().pos();
+    QWidget* border = second().childAt(100, 100);
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->objectName(), "Image1");
+    QTest::mousePress(border, Qt::LeftButton, Qt::NoModifier, border->mapFrom(&second(), QPoint(100, 100)));
+    mouse_move(&second(), {130, 90}, Qt::LeftButton);
+    QTest::mouseRelease(border, Qt::LeftButton, Qt::NoModifier, border->mapFrom(&second(), QPoint(130, 90)));
+    EXPECT_EQ(main().pos(), window + QPoint(30, -10));
+    EXPECT_EQ(second().pos(), main().pos());
+    EXPECT_EQ(first().pos(), other + QPoint(30, -10));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -101,5 +101,21 @@ TEST(SettingsStore, AFileThatCannotBeWrittenGivesAnErrorNamingIt) {
     EXPECT_EQ(read_file(folder / "blocker"), "a file where the settings folder should be");
 }
 
+TEST(SettingsStore, AFileThatCannotBeReadGivesAnErrorNamingIt) {
+    TestFolder folder;
+    std::filesystem::create_directories(folder / "Vetrolet/registry.ini");
+    const SettingsStore store(folder / "Vetrolet/registry.ini");
+    for (bool create : {false, true}) {
+        try {
+            store.open(SETTINGS_KEY, create);
+            FAIL() << "a folder is no settings file";
+        } catch (const SettingsError& e) {
+            EXPECT_NE(std::string(e.what()).find("cannot read the settings file " + (folder / "Vetrolet/registry.ini").string()),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vetrolet

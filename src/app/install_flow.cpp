@@ -1,0 +1,270 @@
+#include "app/install_flow.h"
+
+#include "app/button_rule.h"
+#include "app/main_window.h"
+#include "install/apply_package.h"
+#include "install/game_paths.h"
+#include "platform/atomic_write.h"
+#include "platform/cp1251.h"
+#include "platform/game_path.h"
+#include "platform/gui/message_box.h"
+#include "platform/gui/shell.h"
+#include "platform/special_folders.h"
+#include "platform/temp_folder.h"
+#include "ui/language_table.h"
+#include "ui/problem_texts.h"
+
+#include <QApplication>
+#include <QUrl>
+
+#include <fstream>
+#include <vector>
+
+namespace vetrolet::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SHORTCUT_NAME_TEXT = 12;
+constexpr int EMPTY_FOLDER_TEXT = 10;
+constexpr int NO_GAME_TEXT = 11;
+constexpr int REMOVAL_DONE_TEXT = 13;
+constexpr int TOOLBAR_PAGE_TEXT = 16;
+constexpr const char* TOOLBAR_PROGRAM = "toolbar.exe";
+
+QString site_address() { return QString::fromUtf8(ui::SITE_ADDRESS.data(), static_cast<qsizetype>(ui::SITE_ADDRESS.size())); }
+
+// The engine's problems, kept until the work is done and the cursor is back.
+class CollectingReporter : public InstallReporter {
+public:
+    void failed(const InstallProblem& problem) override { failures.push_back(problem); }
+    void warning(const InstallProblem& problem) override { warnings.push_back(problem); }
+
+    std::vector<InstallProblem> failures;
+    std::vector<InstallProblem> warnings;
+};
+
+// The busy cursor while the window does not answer.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// The program's file name as the user knows it; the running program's own file is a link to it.
+std::string program_name(const fs::path& program_file) {
+    std::error_code ec;
+    const fs::path real = fs::weakly_canonical(program_file, ec);
+    return (ec ? program_file : real).filename().string();
+}
+
+// A toolbar blob: its 32-bit little-endian size at `offset`, then that many bytes. Empty when
+// the file cannot be read or the size runs past its end.
+std::string read_toolbar_blob(const fs::path& file, std::uint64_t offset) {
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    const std::uint64_t length = fs::file_size(file, ec);
+    if (!in || ec || offset > length || length - offset < 4) return {};
+    unsigned char size_bytes[4] = {};
+    in.seekg(static_cast<std::streamoff>(offset));
+    if (!in.read(reinterpret_cast<char*>(size_bytes), 4)) return {};
+    const std::uint64_t size = size_bytes[0] | size_bytes[1] << 8 | size_bytes[2] << 16 | std::uint64_t{size_bytes[3]} << 24;
+    if (size > length - offset - 4) return {};
+    std::string data(size, '\0');
+    if (!in.read(data.data(), static_cast<std::streamsize>(size))) return {};
+    return data;
+}
+
+}  // namespace
+
+InstallFlow::InstallFlow(TForm1& form) : f_(form) {}
+
+void InstallFlow::Image_browse2_ruClick() {
+    // The dialog opens on the folder that the field names, resolved as the install resolves it.
+    QString start;
+    if (const std::optional<std::string> typed = utf8_to_cp1251(f_.Edit1->text().toStdString()); typed && !typed->empty()) {
+        start = QString::fromStdString(resolve_game_path(*typed).string());
+    }
+    const std::optional<QString> chosen = gui::choose_folder(&f_, ui::language_text(f_.language_index_, 1), start);
+    if (!chosen || chosen->isEmpty()) return;
+    f_.Edit1->setText(*chosen);
+    f_.Edit1->setToolTip(*chosen);
+}
+
+void InstallFlow::Image_install2_ruClick() {
+    const int language = f_.language_index_;
+    const QString typed = f_.Edit1->text();
+    if (typed.isEmpty()) {
+        gui::show_message(&f_, ui::language_text(language, EMPTY_FOLDER_TEXT));
+        return;
+    }
+    const std::optional<std::string> folder = utf8_to_cp1251(typed.toStdString());
+    if (!folder) {
+        gui::show_message(&f_, ui::folder_charset_text(language), gui::MessageKind::Warning);
+        return;
+    }
+    if (check_game_folder(*folder) != GameFolderCheck::Ok) {
+        gui::show_message(&f_, ui::language_text(language, NO_GAME_TEXT));
+        return;
+    }
+
+    // The button cannot be pressed again while the work runs.
+    const bool known_language = language == 0 || language == 1;
+    const auto set_buttons_enabled = [&](bool enabled) {
+        if (!known_language) return;
+        for (TForm1::Pair pair : {TForm1::Install, TForm1::Delete}) {
+            f_.language_pair(pair, language).plain->setEnabled(enabled);
+            f_.language_pair(pair, language).hover->setEnabled(enabled);
+        }
+    };
+    set_buttons_enabled(false);
+
+    try {
+        if (std::optional<SettingsKey> key = f_.settings_.open(SETTINGS_KEY, false)) {
+            key->write_string(GAME_FOLDER_VALUE, typed.toStdString());
+            key->close();
+        }
+    } catch (const SettingsError& e) {
+        // The folder is only remembered for the next start; the install goes on without it.
+        gui::show_message(&f_, ui::settings_text(language, QString::fromStdString(e.what())), gui::MessageKind::Warning);
+    }
+
+    ApplyRequest request;
+    request.package_file = f_.program_file_;
+    request.program_name = program_name(f_.program_file_);
+    request.game_folder = *folder;
+    request.chosen_vehicle = f_.chosen_vehicle();
+    request.executable_part = f_.own_program();
+    request.before_change = before_change_;
+    CollectingReporter reporter;
+    ApplyResult result;
+    {
+        BusyCursor busy;
+        result = apply_package(request, reporter);
+    }
+    toolbar_offsets_ = result.toolbar_offsets;
+    for (const InstallProblem& problem : reporter.failures) {
+        gui::show_message(&f_, ui::problem_text(language, problem), gui::MessageKind::Error);
+    }
+    set_buttons_enabled(true);
+    // Only a run that did its work reaches the finished stage; otherwise the user can correct
+    // the folder and press again.
+    if (!result.ok) return;
+    for (const InstallProblem& problem : reporter.warnings) {
+        gui::show_message(&f_, ui::problem_text(language, problem), gui::MessageKind::Warning);
+    }
+    finish_stage();
+}
+
+void InstallFlow::finish_stage() {
+    const int language = f_.language_index_;
+    const bool known_language = language == 0 || language == 1;
+    if (f_.package_mode() == 2) f_.Label2->set_caption(ui::language_text(language, REMOVAL_DONE_TEXT));
+    for (QWidget* w : std::initializer_list<QWidget*>{f_.Label_button_change, f_.change_pair_.plain, f_.change_pair_.hover}) {
+        w->hide();
+    }
+    if (known_language) {
+        for (ui::Picture* p : {f_.language_pair(TForm1::Browse, language).plain, f_.language_pair(TForm1::Browse, language).hover}) {
+            p->hide();
+            p->setEnabled(false);
+        }
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{f_.Edit1, f_.Image2, f_.Label1}) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{f_.Label2, f_.LabelToolbar, f_.Label_about_toolbar, f_.CheckBoxToolbar,
+                                                      f_.LabelFavorites, f_.CheckBoxFavorites, f_.LabelDesktop,
+                                                      f_.CheckBoxDesktop}) {
+        w->show();
+    }
+    untick_present_toolbar();
+    f_.set_window_state(STATE_FINISHED);
+    f_.hover_flags_[TForm1::Install] = false;
+    f_.hover_flags_[TForm1::Delete] = false;
+    f_.hover_flags_[TForm1::Finish] = true;
+    if (known_language) {
+        for (TForm1::Pair pair : {TForm1::Install, TForm1::Delete}) {
+            f_.language_pair(pair, language).plain->hide();
+            f_.language_pair(pair, language).hover->hide();
+        }
+        // The pointer is on the button: it shows hovered until the next move over the window.
+        f_.language_pair(TForm1::Finish, language).hover->show();
+        f_.language_pair(TForm1::Finish, language).plain->hide();
+    }
+}
+
+void InstallFlow::untick_present_toolbar() {
+    try {
+        bool present = false;
+        if (f_.language_index_ == 1) {
+            if (std::optional<SettingsKey> key = f_.settings_.open(TOOLBAR_BROWSER_KEY, true)) {
+                present = key->value_exists(TOOLBAR_CLASS_ID);
+                key->close();
+            }
+        } else if (f_.language_index_ == 0) {
+            present = f_.settings_.open(TOOLBAR_KEY, false).has_value();
+        }
+        if (present) f_.CheckBoxToolbar->set_checked(false);
+    } catch (const SettingsError&) {
+        // Without the marks the offer stays as the user left it.
+    }
+}
+
+void InstallFlow::Exit() {
+    // The offers are carried out once; a second click while the window fades changes nothing.
+    if (exiting_) return;
+    exiting_ = true;
+    const bool toolbar = f_.CheckBoxToolbar->checked();
+    const bool favorites = f_.CheckBoxFavorites->checked();
+    const bool desktop = f_.CheckBoxDesktop->checked();
+    if (favorites) write_site_shortcut(SpecialFolder::Favorites);
+    if (desktop) write_site_shortcut(SpecialFolder::Desktop);
+    if (toolbar) run_toolbar();
+    f_.fade_step_ = -TForm1::FADE_STEP;
+    f_.Timer1->set_interval(TForm1::FADE_INTERVAL);
+}
+
+// The offers report nothing: the window is already on its way out, and a shortcut that cannot be
+// written leaves the others to be done.
+void InstallFlow::write_site_shortcut(SpecialFolder which) {
+    const QString name = ui::language_text(f_.language_index_, SHORTCUT_NAME_TEXT);
+    if (name.isEmpty()) return;
+    try {
+        const fs::path folder = special_folder(which, true);
+        const fs::path file = folder / (name + ".url").toStdString();
+        const std::string bytes = "[InternetShortcut]\r\nURL=" + std::string(ui::SITE_ADDRESS) + "/index.php";
+        reset_file_attributes(file);
+        write_file_atomically(file, bytes);
+    } catch (const std::exception&) {
+    }
+}
+
+void InstallFlow::run_toolbar() {
+    const int language = f_.language_index_;
+    if (language != 0 && language != 1) return;
+    // The first blob is the English toolbar, the second the Russian one.
+    const std::string blob = read_toolbar_blob(f_.program_file_, toolbar_offsets_[language == 1 ? 0 : 1]);
+    if (blob.empty()) return;
+    try {
+        const fs::path file = private_temp_folder() / TOOLBAR_PROGRAM;
+        reset_file_attributes(file);
+        // Not made executable: it is opened, as on Windows, by whatever the desktop associates
+        // with it.
+        write_file_atomically(file, blob, fs::perms(0600));
+        gui::open_address(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    } catch (const std::exception&) {
+    }
+}
+
+void InstallFlow::Label7Click() { gui::open_address(QUrl(site_address() + "/")); }
+
+void InstallFlow::Label_uploaderClick() {
+    // The name is the package's; percent-encoded, no character of it can change the address.
+    const QByteArray name = QUrl::toPercentEncoding(f_.Label_uploader->caption());
+    gui::open_address(QUrl::fromEncoded(site_address().toUtf8() + "/user/" + name + "/", QUrl::StrictMode));
+}
+
+void InstallFlow::Label_about_toolbarClick() { gui::open_address(QUrl(ui::language_text(f_.language_index_, TOOLBAR_PAGE_TEXT))); }
+
+}  // namespace vetrolet::app

@@ -1,0 +1,24 @@
+#pragma once
+
+// The texts of what can go wrong when the install or delete button runs, in the interface's two
+// languages, next to the language table: the engine reports a problem as a kind with the file
+// concerned, and the windows word it here. The engine's English detail may follow as the
+// technical reason.
+
+#include "install/apply_package.h"
+
+#include <QString>
+
+namespace vetrolet::ui {
+
+// The message for `problem` in `language` (0 Russian, 1 English; another value gets English),
+// naming the file where there is one.
+QString problem_text(int language, const InstallProblem& problem);
+
+// The folder field holds characters that a Windows-1251 path cannot hold.
+QString folder_charset_text(int language);
+
+// The game folder could not be stored in the settings; `detail` is the store's reason.
+QString settings_text(int language, const QString& detail);
+
+}  // namespace vetrolet::ui

@@ -1,0 +1,200 @@
+#include "ui/screenshot_strip.h"
+
+#include "platform/temp_folder.h"
+#include "ui/picture_file.h"
+#include "ui/preview_form.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace vetrolet::ui {
+
+namespace {
+
+constexpr int FULL_OPACITY = 255;
+
+}  // namespace
+
+ScreenshotStrip::ScreenshotStrip(const StripControls& controls) : c_(controls) {
+    c_.arrow_up2->events.on_mouse_down = [this](QWidget*, const MouseArgs&) { Image_arrow_upMouseDown(); };
+    c_.arrow_down2->events.on_mouse_down = [this](QWidget*, const MouseArgs&) { Image_arrow_downMouseDown(); };
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        Picture* thumb = c_.thumbs[static_cast<std::size_t>(slot)];
+        thumb->events.on_mouse_down = [this](QWidget*, const MouseArgs&) { bring_preview_forward(); };
+        thumb->events.on_click = [this, slot, thumb](QWidget*) {
+            if (clickable_[static_cast<std::size_t>(slot)]) Image_thumb_Click(*thumb);
+        };
+    }
+    for (Picture* next_to_arrow : {c_.thumbs[0], c_.thumbs[3]}) {
+        next_to_arrow->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { clear_arrow_marks(); };
+    }
+    c_.first_timer->on_timer = [this] { SetTransparent_center1(); };
+    c_.second_timer->on_timer = [this] { SetTransparent_center2(); };
+}
+
+void ScreenshotStrip::set_up(std::vector<std::string> screenshot_files) {
+    files_ = std::move(screenshot_files);
+    scroll_position_ = 0;
+    for (int slot = 0; slot < SLOTS; ++slot) set_thumb_clickable(slot, slot < screenshot_count());
+    if (files_.empty()) return;
+    scr_refresh();
+    scr_buttons_refresh();
+}
+
+void ScreenshotStrip::attach_previews(PreviewForm* first, PreviewForm* second, std::function<int()> language) {
+    first_ = first;
+    second_ = second;
+    for (PreviewForm* preview : {first_, second_}) {
+        preview->language = language;
+        preview->on_close = [this, preview] { close_preview(*preview); };
+        preview->on_drag = [this](QPoint delta) { drag_all(delta); };
+    }
+}
+
+std::optional<std::filesystem::path> ScreenshotStrip::screenshot_path(int index) const {
+    if (index < 0 || index >= screenshot_count()) return std::nullopt;
+    return private_temp_folder() / files_[static_cast<std::size_t>(index)];
+}
+
+bool ScreenshotStrip::thumb_clickable(int n) const { return n >= 1 && n <= SLOTS && clickable_[static_cast<std::size_t>(n - 1)]; }
+
+void ScreenshotStrip::set_thumb_clickable(int slot, bool clickable) {
+    clickable_[static_cast<std::size_t>(slot)] = clickable;
+    c_.thumbs[static_cast<std::size_t>(slot)]->setCursor(clickable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+bool ScreenshotStrip::preview_fading() const { return c_.first_timer->interval() != 0 || c_.second_timer->interval() != 0; }
+
+void ScreenshotStrip::scr_refresh() {
+    for (int slot = 0; slot < SLOTS; ++slot) {
+        const int index = scroll_position_ + slot;
+        if (index >= screenshot_count()) continue;
+        Picture* thumb = c_.thumbs[static_cast<std::size_t>(slot)];
+        FrameSlot& frame = (*c_.frames)[static_cast<std::size_t>(slot)];
+        std::optional<QImage> picture;
+        try {
+            picture = load_picture(*screenshot_path(index));
+        } catch (const std::runtime_error&) {
+            // One broken picture must not keep the player from installing the mod: its slot
+            // stays empty, and never opens an empty preview.
+        }
+        if (picture) {
+            thumb->set_picture(*picture);
+            set_shadow(*thumb, frame, *c_.templates);
+        } else {
+            thumb->clear_picture();
+            clear_shadow(frame);
+        }
+        set_thumb_clickable(slot, picture.has_value());
+    }
+}
+
+void ScreenshotStrip::scr_buttons_refresh() {
+    for (Picture* arrow : {c_.arrow_up, c_.arrow_up2, c_.arrow_down, c_.arrow_down2}) arrow->hide();
+    const auto show_arrow = [](Picture* plain, Picture* hover, bool marked) {
+        if (!marked) plain->show();
+        hover->show();
+    };
+    if (scroll_position_ > 0) show_arrow(c_.arrow_up, c_.arrow_up2, *c_.arrow_up_mark);
+    if (scroll_position_ + SLOTS < screenshot_count()) show_arrow(c_.arrow_down, c_.arrow_down2, *c_.arrow_down_mark);
+}
+
+void ScreenshotStrip::clear_arrow_marks() {
+    // A mark whose hover image is hidden stays set: scr_buttons_refresh accounts for it.
+    for (auto [mark, plain, hover] : {std::tuple{c_.arrow_up_mark, c_.arrow_up, c_.arrow_up2},
+                                      std::tuple{c_.arrow_down_mark, c_.arrow_down, c_.arrow_down2}}) {
+        if (*mark && !hover->isHidden()) {
+            *mark = false;
+            plain->show();
+        }
+    }
+}
+
+void ScreenshotStrip::scroll(int by) {
+    for (PreviewForm* preview : {first_, second_}) {
+        if (preview != nullptr && preview->isVisible()) {
+            preview->raise();
+            break;
+        }
+    }
+    // The arrows show only where the strip can go, so this holds unless a handler is called by
+    // hand; the position never leaves its range.
+    const int position = scroll_position_ + by;
+    if (position < 0 || position + SLOTS > std::max(SLOTS, screenshot_count())) return;
+    scroll_position_ = position;
+    scr_refresh();
+    scr_buttons_refresh();
+}
+
+void ScreenshotStrip::bring_preview_forward() {
+    if (preview_fading()) return;
+    for (PreviewForm* preview : {first_, second_}) {
+        if (preview != nullptr && preview->isVisible()) {
+            preview->raise();
+            preview->activateWindow();
+            return;
+        }
+    }
+}
+
+void ScreenshotStrip::Image_thumb_Click(const Picture& sender) {
+    if (preview_fading() || first_ == nullptr || second_ == nullptr || !sender.has_picture()) return;
+    PreviewForm* target = nullptr;
+    if (!first_->isVisible() && !second_->isVisible()) target = preview_toggle_ ? first_ : second_;
+    else if (first_->isVisible()) target = second_;
+    else target = first_;
+    // The window takes its first opacity and its place before it shows, so that it never
+    // flashes at full opacity or away from the main window.
+    target->apply_opacity(PreviewForm::FADE_START);
+    target->move(c_.main->pos());
+    target->show_screenshot(sender.picture(), *c_.templates);
+    if (target->preview_step() < 0) target->set_preview_step(PreviewForm::FADE_STEP);
+    target->show();
+    target->raise();
+    timer_of(*target).set_interval(FADE_INTERVAL);
+    preview_toggle_ = !preview_toggle_;
+}
+
+void ScreenshotStrip::close_preview(PreviewForm& preview) {
+    preview.set_preview_step(-PreviewForm::FADE_STEP);
+    timer_of(preview).set_interval(FADE_INTERVAL);
+}
+
+void ScreenshotStrip::SetTransparent_center1() {
+    if (first_ != nullptr) fade_tick(*first_, *c_.first_timer, second_);
+}
+
+void ScreenshotStrip::SetTransparent_center2() {
+    if (second_ != nullptr) fade_tick(*second_, *c_.second_timer, first_);
+}
+
+void ScreenshotStrip::fade_tick(PreviewForm& preview, Timer& timer, PreviewForm* other) {
+    const int step = preview.preview_step();
+    int opacity = preview.preview_opacity();
+    if (step > 0 && opacity < FULL_OPACITY) {
+        opacity += PreviewForm::FADE_STEP;
+    } else if (step < 0) {
+        // A close clicked before the fade-in's first step would otherwise pass 15 and never end.
+        opacity = std::max(PreviewForm::FADE_START, opacity - PreviewForm::FADE_STEP);
+    } else {
+        timer.set_interval(0);
+    }
+    preview.apply_opacity(opacity);
+    if (opacity >= FULL_OPACITY && step > 0 && other != nullptr) other->hide();
+    if (opacity == PreviewForm::FADE_START && step < 0) {
+        preview.hide();
+        timer.set_interval(0);
+    }
+}
+
+void ScreenshotStrip::drag_all(QPoint delta) {
+    for (QWidget* w : std::initializer_list<QWidget*>{c_.main, first_, second_}) {
+        if (w != nullptr) w->move(w->pos() + delta);
+    }
+}
+
+Timer& ScreenshotStrip::timer_of(const PreviewForm& preview) const {
+    return &preview == first_ ? *c_.first_timer : *c_.second_timer;
+}
+
+}  // namespace vetrolet::ui

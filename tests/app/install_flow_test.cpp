@@ -1,0 +1,460 @@
+#include "app_fixture.h"
+
+#include "app/install_flow.h"
+#include "install/mod_fixture.h"
+#include "platform/temp_folder.h"
+#include "support/run_tool.h"
+#include "ui/controls.h"
+#include "ui/language_table.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+namespace vetrolet::test {
+namespace {
+
+namespace fs = std::filesystem;
+using app::TForm1;
+
+const std::string SHORTCUT_BYTES = "[InternetShortcut]\r\nURL=http://www.vetrolet.ru/index.php";
+
+class InstallFlow : public AppTest {
+protected:
+    // The Admiral mod's installer, started in `language`.
+    void start_mod(int language) {
+        make_game_folder(game_);
+        write_file(installer_file_, installer(admiral_package()));
+        store_language(std::to_string(language));
+        start_file(installer_file_);
+    }
+    // A mod without content, in a game folder that holds only an empty archive.
+    void start_empty_mod(int language, const TestPackage& package = {}) {
+        write_file(game_ / "models" / "gta3.img", img_archive({}));
+        store_language(std::to_string(language));
+        start(package);
+    }
+    void type_folder(const QString& text) {
+        auto* edit = control<QLineEdit>("Edit1");
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        // Key by key, with the text each key gives, as a keyboard of any layout types it.
+        for (const QChar ch : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(edit, &key);
+        }
+        ASSERT_EQ(edit->text(), text);
+    }
+    QString lang(int language) { return language == 0 ? "ru" : "en"; }
+    // Presses the install (or delete) button of `language`.
+    void press_install(int language, const char* button = "install") {
+        const QString plain = QStringLiteral("Image_%1_%2").arg(button, lang(language));
+        EXPECT_EQ(press(plain.toUtf8().constData()), QStringLiteral("Image_%1%2_%3").arg(button, "2", lang(language)));
+    }
+    std::optional<std::string> stored_folder() {
+        auto key = settings_.open(SETTINGS_KEY, false);
+        if (!key || !key->value_exists(GAME_FOLDER_VALUE)) return std::nullopt;
+        return key->read_string(GAME_FOLDER_VALUE);
+    }
+    // The names of the files that differ between two trees.
+    static std::vector<std::string> differences(const std::map<std::string, std::string>& a,
+                                                const std::map<std::string, std::string>& b) {
+        std::vector<std::string> names;
+        for (const auto& [name, content] : a) {
+            if (auto it = b.find(name); it == b.end() || it->second != content) names.push_back(name);
+        }
+        for (const auto& [name, content] : b) {
+            if (!a.contains(name)) names.push_back(name);
+        }
+        return names;
+    }
+    // Everything below the game folder but the uninstaller's folder.
+    std::map<std::string, std::string> game_files(const fs::path& game) {
+        std::map<std::string, std::string> files = tree(game);
+        std::erase_if(files, [](const auto& item) { return item.first.rfind("Vetrolet", 0) == 0; });
+        return files;
+    }
+
+    // The first stage, usable: the folder row, the install or delete button, the change button.
+    void expect_first_stage(int language, const char* button = "install") {
+        EXPECT_EQ(main().window_state(), 1);
+        for (const QString& name : {QString("Edit1"), QString("Image2"), QString("Label1"),
+                                    QStringLiteral("Image_browse2_%1").arg(lang(language)),
+                                    QStringLiteral("Image_%1%2_%3").arg(button, "2", lang(language))}) {
+            auto* w = control<QWidget>(name.toUtf8().constData());
+            EXPECT_TRUE(!w->isHidden() && w->isEnabled()) << name.toStdString();
+        }
+        // An uninstaller restores over its own vehicle and has no change button.
+        EXPECT_EQ(shown("Label_button_change"), main().package_mode() == 1);
+        EXPECT_TRUE(control<ui::Control>(QStringLiteral("Image_browse2_%1").arg(lang(language)).toUtf8().constData())->events.on_click);
+        for (const char* name : {"Label2", "CheckBoxToolbar", "LabelFavorites", "Image_finish2_ru", "Image_finish2_en"}) {
+            EXPECT_FALSE(shown(name)) << name;
+        }
+    }
+
+    // The finished stage of Part 1.8.
+    void expect_finished_stage(int language) {
+        EXPECT_EQ(main().window_state(), 2);
+        for (const char* name : {"Edit1", "Image2", "Label1", "Label_button_change", "Image_button_change",
+                                 "Image_button_change2", "Image_install_ru", "Image_install2_ru", "Image_install_en",
+                                 "Image_install2_en", "Image_delete_ru", "Image_delete2_ru", "Image_browse_ru",
+                                 "Image_browse2_ru", "Image_browse_en", "Image_browse2_en"}) {
+            EXPECT_FALSE(shown(name)) << name;
+        }
+        for (const char* name : {"Label2", "LabelToolbar", "Label_about_toolbar", "CheckBoxToolbar", "LabelFavorites",
+                                 "CheckBoxFavorites", "LabelDesktop", "CheckBoxDesktop"}) {
+            EXPECT_TRUE(shown(name)) << name;
+        }
+        const QString finish = QStringLiteral("Image_finish%1_") + lang(language);
+        EXPECT_TRUE(shown(finish.arg("2").toUtf8().constData()));
+        EXPECT_FALSE(shown(finish.arg("").toUtf8().constData()));
+        EXPECT_TRUE(main().hover_flag(TForm1::Finish));
+        EXPECT_FALSE(main().hover_flag(TForm1::Install));
+    }
+
+    fs::path game_ = folder_ / "game";
+    fs::path installer_file_ = folder_ / "mod_admiral.exe";
+};
+
+// ---------------------------------------------------------------------------------------------
+// The folder checks
+
+TEST_F(InstallFlow, AFolderThatFailsTheCheckShowsOnlyItsTextAndChangesNothing) {
+    fs::create_directories(folder_ / "no game");
+    const struct {
+        int language;
+        QString folder;
+        int text;
+    } cases[] = {
+        {0, "", 10},
+        {1, "", 10},
+        {1, QString::fromStdString((folder_ / "no game").string()), 11},
+        {0, "C:\\Games\\GTA SA", 11},
+        {1, "D:\\", 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        start_empty_mod(c.language);
+        messages_.clear();
+        const std::optional<std::string> stored = stored_folder();
+        type_folder(c.folder);
+        press_install(c.language);
+        EXPECT_EQ(messages_, std::vector<QString>{ui::language_text(c.language, c.text)});
+        EXPECT_EQ(stored_folder(), stored);
+        expect_first_stage(c.language);
+    }
+}
+
+TEST_F(InstallFlow, AFolderNameThatWindows1251CannotWriteIsRefusedInTheInterfaceLanguage) {
+    start_empty_mod(1);
+    type_folder(QString::fromStdString((folder_ / "ゲーム").string()));
+    press_install(1);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].startsWith("The path of the game folder")) << messages_[0].toStdString();
+    expect_first_stage(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A whole install and removal through the buttons
+
+TEST_F(InstallFlow, InstallsAsTheToolDoesAndItsUninstallerRestoresTheFolder) {
+    start_mod(1);
+    const auto before = game_files(game_);
+    const fs::path tool_game = folder_ / "tool" / "game";
+    fs::create_directories(tool_game.parent_path());
+    fs::copy(game_, tool_game, fs::copy_options::recursive);
+
+    std::vector<Qt::CursorShape> cursors;
+    main().install_flow().set_before_change([&](std::string_view) {
+        cursors.push_back(QApplication::overrideCursor() != nullptr ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+    });
+    const QString typed = QString::fromStdString(game_.string());
+    type_folder(typed);
+    press_install(1);
+    EXPECT_EQ(messages_, std::vector<QString>{});
+    expect_finished_stage(1);
+    EXPECT_EQ(control<ui::Label>("Label2")->caption(), "Installation is successfully finished! Good game!");
+    EXPECT_EQ(stored_folder(), typed.toStdString());
+    ASSERT_FALSE(cursors.empty());
+    EXPECT_EQ(std::count(cursors.begin(), cursors.end(), Qt::WaitCursor), static_cast<long>(cursors.size()));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    const ToolResult tool = run_tool(VETROLET_PACK, {"install", installer_file_.string(), "--game", tool_game.string()});
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    const fs::path uninstaller = game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe";
+    ASSERT_TRUE(fs::exists(uninstaller));
+    EXPECT_EQ(differences(tree(game_), tree(tool_game)), std::vector<std::string>{});
+    EXPECT_NE(game_files(game_), before);
+
+    // The uninstaller, started as the program, shows its delete button and restores the folder.
+    start_file(uninstaller);
+    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), typed);
+    expect_first_stage(1, "delete");
+    press_install(1, "delete");
+    EXPECT_EQ(messages_, std::vector<QString>{});
+    expect_finished_stage(1);
+    EXPECT_FALSE(shown("Image_delete2_en"));
+    EXPECT_EQ(control<ui::Label>("Label2")->caption(), "Removal is successfully finished! Good game!");
+
+    // The same as the tool's removal, byte for byte; and the game as it was, but for what a
+    // removal never brings back (the entry and the file that the mod took out, the file it made
+    // to stay) and the archive's layout, which keeps each entry's bytes.
+    const ToolResult removed = run_tool(VETROLET_PACK, {"remove", (tool_game / "Vetrolet" / "Uninstall mod_admiral Admiral.exe").string(),
+                                                        "--game", tool_game.string()});
+    ASSERT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(differences(tree(game_), tree(tool_game)), std::vector<std::string>{});
+    auto expected = before;
+    expected.erase("junk.txt");
+    expected["text"] = expected["text/new"] = "<folder>";
+    expected["text/new/deep.txt"] = "DEEP";
+    std::vector<ImgEntry> archive_expected = img_entries(expected["models/gta3.img"]);
+    std::erase_if(archive_expected, [](const ImgEntry& e) { return e.name == "old.dff"; });
+    auto after = game_files(game_);
+    EXPECT_EQ(img_entries(after["models/gta3.img"]), archive_expected);
+    after.erase("models/gta3.img");
+    expected.erase("models/gta3.img");
+    EXPECT_EQ(differences(after, expected), std::vector<std::string>{});
+}
+
+TEST_F(InstallFlow, TheRemovalTextStaysAfterALanguageChange) {
+    start_mod(0);
+    type_folder(QString::fromStdString(game_.string()));
+    press_install(0);
+    start_file(game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe");
+    press_install(0, "delete");
+    EXPECT_EQ(control<ui::Label>("Label2")->caption(), ui::language_text(0, 13));
+    main().change_language(1);
+    EXPECT_EQ(control<ui::Label>("Label2")->caption(), ui::language_text(1, 13));
+    EXPECT_TRUE(shown("Image_finish2_en"));
+}
+
+TEST_F(InstallFlow, AFolderThatCannotBeRememberedIsSaidAndTheInstallGoesOn) {
+    start_empty_mod(0);
+    // The settings file cannot be read any more: a folder stands in its place.
+    fs::remove(settings_.file());
+    fs::create_directories(settings_.file());
+    type_folder(QString::fromStdString(game_.string()));
+    press_install(0);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].startsWith("Не удалось запомнить папку игры в настройках.")) << messages_[0].toStdString();
+    EXPECT_TRUE(messages_[0].contains(QString::fromStdString(settings_.file().string()))) << messages_[0].toStdString();
+    expect_finished_stage(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures stay in the first stage
+
+TEST_F(InstallFlow, AFailedInstallShowsTheReasonAndStaysInTheFirstStage) {
+    const struct {
+        const char* what;
+        int language;
+        std::function<void()> prepare;
+        QString expected_start;
+        std::string names;  // a file the message names, relative to the game folder
+    } cases[] = {
+        {"refused reinstall", 0,
+         [this] { ASSERT_EQ(run_tool(VETROLET_PACK, {"install", installer_file_.string(), "--game", game_.string()}).status, 0); },
+         "Этот мод уже установлен на модель Admiral.", "Vetrolet/Uninstall mod_admiral Admiral.exe"},
+        // The file changed under the running program: its package is cut short.
+        {"refused package", 1, [this] { fs::resize_file(installer_file_, kProgramPart + 100); },
+         "The installer is damaged or holds no mod.\nFile: ", "mod_admiral.exe"},
+        {"rolled back", 1,
+         [this] {
+             main().install_flow().set_before_change([](std::string_view what) {
+                 if (what == "a data line") throw std::runtime_error("disk full");
+             });
+         },
+         "Something went wrong. Everything that was changed has been put back", ""},
+        {"no access", 0, [this] { fs::remove(game_ / "data" / "gta.dat"); }, "Ошибка! Нет доступа к файлу ",
+         "data/gta.dat"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(game_);
+        start_mod(c.language);
+        c.prepare();
+        const auto before = tree(game_);
+        messages_.clear();
+        type_folder(QString::fromStdString(game_.string()));
+        press_install(c.language);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_TRUE(messages_[0].startsWith(c.expected_start)) << messages_[0].toStdString();
+        if (!c.names.empty()) {
+            EXPECT_TRUE(messages_[0].contains(QString::fromStdString(c.names))) << messages_[0].toStdString();
+        }
+        EXPECT_EQ(differences(tree(game_), before), std::vector<std::string>{});
+        expect_first_stage(c.language);
+    }
+    // Corrected, the same window installs.
+    main().install_flow().set_before_change(nullptr);
+    write_file(game_ / "data" / "gta.dat", game_text::gta_dat);
+    messages_.clear();
+    press_install(0);
+    EXPECT_EQ(messages_, std::vector<QString>{});
+    expect_finished_stage(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The folder dialog
+
+TEST_F(InstallFlow, BrowseOpensOnTheFieldsFolderAndTakesTheChoice) {
+    const fs::path wine_folder = fs::path(std::getenv("WINEPREFIX")) / "dosdevices" / "c:" / "games" / "GTA SA";
+    fs::create_directories(wine_folder);
+    start_empty_mod(1);
+    type_folder("C:\\Games\\GTA SA");
+    folder_answer_ = "/games/San Andreas";
+    EXPECT_EQ(press("Image_browse_en"), "Image_browse2_en");
+    ASSERT_EQ(folder_dialogs_.size(), 1u);
+    EXPECT_EQ(folder_dialogs_[0].title, "Select folder with game GTA San Andreas");
+    EXPECT_EQ(folder_dialogs_[0].start.toStdString(), wine_folder.string());
+    auto* edit = control<QLineEdit>("Edit1");
+    EXPECT_EQ(edit->text(), "/games/San Andreas");
+    EXPECT_EQ(edit->toolTip(), "/games/San Andreas");
+
+    // Cancelled, the dialog changes nothing.
+    folder_answer_.reset();
+    press("Image_browse_en");
+    EXPECT_EQ(folder_dialogs_.size(), 2u);
+    EXPECT_EQ(folder_dialogs_[1].start, "/games/San Andreas");
+    EXPECT_EQ(edit->text(), "/games/San Andreas");
+    EXPECT_EQ(edit->toolTip(), "/games/San Andreas");
+    EXPECT_EQ(stored_folder(), std::string(DEFAULT_GAME_FOLDER));
+}
+
+TEST_F(InstallFlow, AfterTheExitButtonTheDialogCannotOpen) {
+    start_empty_mod(0);
+    EXPECT_EQ(press("Image_exit_ru"), "Image_exit2_ru");
+    EXPECT_EQ(main().fade_step(), -16);
+    EXPECT_EQ(press("Image_browse_ru"), "Image_browse2_ru");
+    EXPECT_TRUE(folder_dialogs_.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The finished stage and the finish button
+
+class Finishing : public InstallFlow {
+protected:
+    void finish_install(int language, const TestPackage& package = {}) {
+        start_empty_mod(language, package);
+        type_folder(QString::fromStdString(game_.string()));
+        press_install(language);
+        ASSERT_EQ(main().window_state(), 2);
+        ASSERT_EQ(messages_, std::vector<QString>{});
+    }
+    void run_fade_out() {
+        ASSERT_TRUE(wait_for([&] { return !exits_.empty(); }, 3000));
+        EXPECT_EQ(exits_, std::vector<int>{1});
+    }
+    fs::path favorites() { return folder_ / "home" / "Favorites" / "Vetrolet.url"; }
+    fs::path desktop() { return folder_ / "home" / "Desktop" / "Vetrolet.url"; }
+    fs::path toolbar() { return private_temp_folder() / "toolbar.exe"; }
+};
+
+TEST_F(Finishing, TheFinishButtonCarriesOutTheTickedOffersAndFadesOut) {
+    const struct {
+        int language;
+        bool toolbar, favorites, desktop;
+        const char* blob;
+    } cases[] = {
+        {1, true, true, true, "english toolbar"},
+        {0, true, false, false, "russian toolbar"},
+        {0, false, true, false, nullptr},
+        {1, false, false, true, nullptr},
+        {0, false, false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << c.toolbar << c.favorites << c.desktop);
+        for (const fs::path& f : {favorites(), desktop(), toolbar()}) fs::remove(f);
+        fs::remove_all(game_);
+        exits_.clear();
+        opened_.clear();
+        // A read-only shortcut of an earlier run is replaced.
+        write_file(favorites(), "old");
+        fs::permissions(favorites(), fs::perms::owner_read);
+        finish_install(c.language);
+        for (auto [box, ticked] : {std::pair{"CheckBoxToolbar", c.toolbar}, {"CheckBoxFavorites", c.favorites}, {"CheckBoxDesktop", c.desktop}}) {
+            if (!ticked) {
+                EXPECT_EQ(press(box), box);
+            }
+            EXPECT_EQ(control<ui::CheckBox>(box)->checked(), ticked);
+        }
+        EXPECT_EQ(press(c.language == 0 ? "Image_finish2_ru" : "Image_finish2_en"), c.language == 0 ? "Image_finish2_ru" : "Image_finish2_en");
+        EXPECT_EQ(read_file(favorites()), c.favorites ? SHORTCUT_BYTES : "old");
+        EXPECT_EQ(fs::exists(desktop()), c.desktop);
+        if (c.desktop) {
+            EXPECT_EQ(read_file(desktop()), SHORTCUT_BYTES);
+        }
+        if (c.blob != nullptr) {
+            EXPECT_EQ(read_file(toolbar()), c.blob);
+            EXPECT_EQ(fs::status(toolbar()).permissions() & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+                      fs::perms::none);
+            EXPECT_EQ(opened_, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(toolbar().string()))});
+        } else {
+            EXPECT_FALSE(fs::exists(toolbar()));
+            EXPECT_TRUE(opened_.empty());
+        }
+        EXPECT_EQ(main().fade_step(), -16);
+        // A second click while the window fades does nothing more.
+        main().install_flow().Exit();
+        EXPECT_LE(opened_.size(), 1u);
+        run_fade_out();
+    }
+}
+
+TEST_F(Finishing, AToolbarThatIsEmptyOrCannotBeWrittenRunsNothing) {
+    TestPackage package;
+    package.english_toolbar = "";
+    finish_install(1, package);
+    press("Image_finish2_en");
+    EXPECT_FALSE(fs::exists(toolbar()));
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(read_file(desktop()), SHORTCUT_BYTES);
+
+    fs::remove_all(game_);
+    fs::create_directories(toolbar());  // a folder in the file's way
+    finish_install(0);
+    press("Image_finish2_ru");
+    EXPECT_TRUE(fs::is_directory(toolbar()));
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(main().fade_step(), -16);
+}
+
+TEST_F(Finishing, AToolbarAlreadyPresentIsNotOffered) {
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        fs::remove_all(game_);
+        finish_install(language);
+        EXPECT_TRUE(control<ui::CheckBox>("CheckBoxToolbar")->checked());
+    }
+    settings_.open(TOOLBAR_KEY, true);
+    settings_.open(TOOLBAR_BROWSER_KEY, true)->write_string(TOOLBAR_CLASS_ID, "");
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        fs::remove_all(game_);
+        finish_install(language);
+        EXPECT_FALSE(control<ui::CheckBox>("CheckBoxToolbar")->checked());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Site links
+
+TEST_F(Finishing, TheLinksOpenTheSitesPagesWithTheUploaderEncoded) {
+    TestPackage package;
+    package.uploader = "Вася b/c?d#e%";
+    finish_install(1, package);
+    press("Label8");
+    press("Label_uploader");
+    press("Label_about_toolbar");
+    ASSERT_EQ(opened_.size(), 3u);
+    EXPECT_EQ(opened_[0].toString(QUrl::FullyEncoded), "http://www.vetrolet.ru/");
+    EXPECT_EQ(opened_[1].toString(QUrl::FullyEncoded),
+              "http://www.vetrolet.ru/user/%D0%92%D0%B0%D1%81%D1%8F%20b%2Fc%3Fd%23e%25/");
+    EXPECT_EQ(opened_[1].path(QUrl::FullyEncoded), "/user/%D0%92%D0%B0%D1%81%D1%8F%20b%2Fc%3Fd%23e%25/");
+    EXPECT_FALSE(opened_[1].hasQuery());
+    EXPECT_FALSE(opened_[1].hasFragment());
+    EXPECT_EQ(opened_[2].toString(QUrl::FullyEncoded), "http://www.vetrolet.ru/toolbar_en.html");
+}
+
+}  // namespace
+}  // namespace vetrolet::test
