@@ -74,8 +74,6 @@ TEST_F(ForeignInstallerWindow, ShowsTheFilesPackageAndKeepsOurProgramForTheUnins
     EXPECT_EQ(main().program_file(), file);
     EXPECT_EQ(main().own_program(), fs::path(VETROLET_STUB_FILE));
     EXPECT_TRUE(messages_.empty());
-    // TODO(install flow): press the install button on this window and check that the uninstaller
-    // begins with VETROLET_STUB_FILE and that its delete button restores the game folder.
 }
 
 TEST_F(ForeignInstallerWindow, TheFirstStartShowsTheGameFoundAndStoresNothingElse) {

@@ -92,7 +92,7 @@ protected:
         }
     }
 
-    // The finished stage of Part 1.8.
+    // The finished stage: the offers and the finish button, no folder row.
     void expect_finished_stage(int language) {
         EXPECT_EQ(main().window_state(), 2);
         for (const char* name : {"Edit1", "Image2", "Label1", "Label_button_change", "Image_button_change",
@@ -239,6 +239,46 @@ TEST_F(InstallFlow, AFolderThatCannotBeRememberedIsSaidAndTheInstallGoesOn) {
     EXPECT_TRUE(messages_[0].startsWith("Не удалось запомнить папку игры в настройках.")) << messages_[0].toStdString();
     EXPECT_TRUE(messages_[0].contains(QString::fromStdString(settings_.file().string()))) << messages_[0].toStdString();
     expect_finished_stage(0);
+}
+
+TEST_F(InstallFlow, AWindowsInstallerWritesAnUninstallerThatBeginsWithOurProgram) {
+    // A downloaded installer made for Windows: "MZ" and a Windows program part, then the package.
+    make_game_folder(game_);
+    const auto before = tree(game_);
+    std::string bytes = installer(admiral_package());
+    bytes.replace(0, 2, "MZ");
+    std::fill(bytes.begin() + 2, bytes.begin() + kProgramPart, '\x90');
+    write_file(installer_file_, bytes);
+    store_language("1");
+    start_file(installer_file_);
+    type_folder(QString::fromStdString(game_.string()));
+    press_install(1);
+    ASSERT_EQ(messages_, std::vector<QString>{});
+
+    const fs::path uninstaller = game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe";
+    const std::string written = read_file(uninstaller);
+    ASSERT_GT(written.size(), kProgramPart);
+    EXPECT_EQ(written.substr(0, kProgramPart), read_file(VETROLET_STUB_FILE).substr(0, kProgramPart));
+    EXPECT_NE(fs::status(uninstaller).permissions() & fs::perms::owner_exec, fs::perms::none);
+
+    // A removal that fails is put back and keeps the uninstaller; the next one is final.
+    start_file(uninstaller);
+    main().install_flow().set_before_change([](std::string_view) { throw std::runtime_error("disk full"); });
+    press_install(1, "delete");
+    ASSERT_EQ(messages_.size(), 1u);
+    expect_first_stage(1, "delete");
+    EXPECT_TRUE(fs::exists(uninstaller));
+    main().install_flow().set_before_change(nullptr);
+    messages_.clear();
+    press_install(1, "delete");
+    EXPECT_EQ(messages_, std::vector<QString>{});
+    expect_finished_stage(1);
+    EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
+    // The lines the mod replaced are back; the whole removal is compared with the tool's above.
+    auto after = tree(game_);
+    for (const char* file : {"data/vehicles.ide", "data/handling.cfg", "data/carcols.dat", "data/carmods.dat", "data/gta.dat"}) {
+        EXPECT_TRUE(after[file] == before.at(file)) << file;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
