@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vetrolet::ui {
@@ -49,6 +50,8 @@ public:
     void attach_previews(ui::PreviewForm* first, ui::PreviewForm* second);
     void attach_chooser(ui::ChooserForm* tabbed);
     void attach_language_form(ui::TFormLanguage* chooser);
+    // The chooser windows TForm5 ... TForm28, by number.
+    void attach_choosers(std::function<ui::ChooserForm*(int number)> window);
 
     // LanguageHost
     void change_language(int language) override;
@@ -81,6 +84,16 @@ public:
     void Image_arrow_downMouseMove() { hover(ArrowDown, -1); }
     void flag_Click();
 
+    // The replaced vehicle. The change button opens the chooser of its category; a pick there
+    // makes the picked vehicle the replaced one, which the install then targets.
+    void Label_button_changeClick();
+    void change_model(const std::string& display_name);
+    // The vehicle chosen last (at first the package's), Windows-1251 as the catalogue and the
+    // package spell it.
+    const std::string& chosen_vehicle() const { return chosen_vehicle_; }
+    // Shows the chosen vehicle's picture; none when no catalogue row has its name.
+    void show_chosen_picture();
+
     // Lays out the information panel for the current texts.
     void set_label_auto_size();
     // Creates the frame slots of the four screenshot slots.
@@ -92,8 +105,9 @@ public:
     int fade_step() const { return fade_step_; }
     int language_index() const { return language_index_; }
     int window_state() const { return window_state_; }
-    // The install button moves the window to its finished stage (2); there is no way back.
-    void set_window_state(int state) { window_state_ = state; }
+    // The install button moves the window to its finished stage (2); there is no way back, and
+    // the replaced vehicle can no longer be changed.
+    void set_window_state(int state);
     int package_mode() const { return package_.header.package_mode; }
     bool hover_flag(Pair pair) const { return hover_flags_[pair]; }
     QPoint drag_anchor() const { return drag_anchor_; }
@@ -138,6 +152,7 @@ private:
     void hover(Pair pair, int language);
     void clear_hover_marks();
     void apply_button_rule();
+    void show_vehicle_name(const std::string& display_name);
     void move_by(const ui::MouseArgs& args, bool with_previews);
     void bring_preview_forward();
     ButtonPair& language_pair(Pair pair, int language);
@@ -162,6 +177,8 @@ private:
     ui::PreviewForm* form4_ = nullptr;
     ui::ChooserForm* form5_ = nullptr;
     ui::TFormLanguage* language_form_ = nullptr;
+    std::function<ui::ChooserForm*(int)> choosers_;
+    std::string chosen_vehicle_;
 
     // Controls, in painting order where it matters.
     ui::Picture* Image1;
