@@ -219,8 +219,10 @@ void TForm1::build_controls() {
         for (int lang = 0; lang < 2; ++lang) {
             ButtonPair& p = language_pairs_[static_cast<std::size_t>(pair)][static_cast<std::size_t>(lang)];
             const auto language = static_cast<skin::Language>(lang);
-            p.hover->set_picture(skin::button(buttons[pair], language, true));
-            p.plain->set_picture(skin::button(buttons[pair], language, false));
+            // Most pairs stay hidden at first: each face is drawn when it first shows.
+            const Button face = buttons[pair];
+            p.hover->set_picture([face, language] { return skin::button(face, language, true); });
+            p.plain->set_picture([face, language] { return skin::button(face, language, false); });
             p.hover->setCursor(Qt::PointingHandCursor);
             p.plain->setCursor(Qt::PointingHandCursor);
         }

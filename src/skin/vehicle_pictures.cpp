@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -328,13 +329,25 @@ QImage draw_vehicle_picture(std::size_t row) {
     return image;
 }
 
+namespace {
+
+std::array<QImage, VEHICLE_COUNT>& kept() {
+    static std::array<QImage, VEHICLE_COUNT> pictures;
+    return pictures;
+}
+
+}  // namespace
+
 const QImage& vehicle_picture(std::size_t row) {
-    static std::array<QImage, VEHICLE_COUNT> drawn;
     static const QImage none;
     if (row >= VEHICLE_COUNT) return none;
-    QImage& picture = drawn[row];
+    QImage& picture = kept()[row];
     if (picture.isNull()) picture = draw_vehicle_picture(row);
     return picture;
+}
+
+std::size_t kept_vehicle_pictures() {
+    return static_cast<std::size_t>(std::count_if(kept().begin(), kept().end(), [](const QImage& p) { return !p.isNull(); }));
 }
 
 }  // namespace vetrolet::skin

@@ -17,6 +17,9 @@ inline constexpr QSize VEHICLE_PICTURE_SIZE{184, 113};
 // ends; a null image for a row outside the catalogue.
 const QImage& vehicle_picture(std::size_t row);
 
+// How many pictures vehicle_picture() has drawn and keeps.
+std::size_t kept_vehicle_pictures();
+
 // Draws the picture of `row` anew, without keeping it.
 QImage draw_vehicle_picture(std::size_t row);
 

@@ -390,6 +390,35 @@ TEST(VehiclePictures, EveryRowHasItsOwnPictureVisiblyDifferentFromTheOthersOfIts
     }
 }
 
+TEST_F(Chooser, StartingDrawsNoVehiclePictureButTheReplacedOnesAndNoTile) {
+    const std::size_t before = skin::kept_vehicle_pictures();
+    PackageSpec spec;
+    spec.vehicle = "Cement";
+    start(spec);
+    EXPECT_LE(skin::kept_vehicle_pictures(), before + 1);
+    for (int n = ui::FIRST_CHOOSER; n <= ui::LAST_CHOOSER; ++n) EXPECT_TRUE(form(n).findChildren<TilePicture*>().isEmpty()) << n;
+}
+
+TEST(Pictures, APictureGivenAsDrawingIsDrawnOnlyWhenFirstAskedFor) {
+    application();
+    ui::Form form("TFormTest", "test", QSize(100, 100), ui::Form::Border::None);
+    auto* picture = new Picture(&form, "Image1", QRect(0, 0, 10, 10));
+    int drawn = 0;
+    picture->set_picture([&drawn] {
+        ++drawn;
+        QImage image(4, 3, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image;
+    });
+    EXPECT_TRUE(picture->has_picture());
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(picture->picture().size(), QSize(4, 3));
+    EXPECT_EQ(picture->picture_rect(), QRect(0, 0, 4, 3));
+    EXPECT_EQ(drawn, 1);
+    picture->clear_picture();
+    EXPECT_FALSE(picture->has_picture());
+}
+
 TEST(VehiclePictures, APictureIsDrawnOnceAndKept) {
     application();
     const QImage& first = skin::vehicle_picture(17);
