@@ -305,6 +305,7 @@ TEST_F(Chooser, TheWheelScrollsFifteenPixelsANotchWithinTheRange) {
     ui::TileScrollBox* box = form(5).scroll_box(0);
     form(5).show();
     QScrollBar* bar = box->verticalScrollBar();
+    // The window system hands a wheel turned over a tile on to the scroll box's viewport.
     const auto wheel = [&](int delta) {
         const QPointF at(100, 100);
         QWheelEvent event(at, box->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
