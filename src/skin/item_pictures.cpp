@@ -16,13 +16,6 @@ namespace {
 
 using Draw = std::function<void(QPainter&, const QColor& main, const QColor& second)>;
 
-QPainterPath rect_path(const QRectF& r, qreal radius = 0) {
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    return path;
-}
-
-void part(QPainter& p, const QRectF& r, const QColor& colour, qreal radius = 2) { body_fill(p, rect_path(r, radius), colour); }
 void part(QPainter& p, const QPolygonF& points, const QColor& colour, qreal radius = 2) {
     body_fill(p, rounded_polygon(points, radius), colour);
 }
@@ -73,10 +66,10 @@ void draw_gun(QPainter& p, const Gun& g, const QColor& metal, const QColor& wood
                                    << QPointF(left, top + g.height - 2));
     }
     // Barrel, tube, fore-end.
-    part(p, QRectF(left + g.receiver - 2, top + 2, g.barrel + 2, 5), metal.darker(115), 1.5);
-    if (g.tube) part(p, QRectF(left + g.receiver - 2, top + 8, g.barrel * 0.8, 5), metal.darker(130), 2);
-    if (g.pump) part(p, QRectF(left + g.receiver + 6, top + 7, g.barrel * 0.35, 9), wood, 3);
-    if (g.suppressor) part(p, QRectF(left + g.receiver + g.barrel - 2, top, 26, 9), metal.darker(140), 4);
+    panel(p, QRectF(left + g.receiver - 2, top + 2, g.barrel + 2, 5), metal.darker(115), 1.5);
+    if (g.tube) panel(p, QRectF(left + g.receiver - 2, top + 8, g.barrel * 0.8, 5), metal.darker(130), 2);
+    if (g.pump) panel(p, QRectF(left + g.receiver + 6, top + 7, g.barrel * 0.35, 9), wood, 3);
+    if (g.suppressor) panel(p, QRectF(left + g.receiver + g.barrel - 2, top, 26, 9), metal.darker(140), 4);
     part(p, rec, metal, 2);
     // Grip and trigger guard.
     part(p, QPolygonF() << QPointF(left + 6, top + g.height - 1) << QPointF(left + 20, top + g.height - 1)
@@ -86,7 +79,7 @@ void draw_gun(QPainter& p, const Gun& g, const QColor& metal, const QColor& wood
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(left + 18, top + g.height - 6, 14, 14), 180 * 16, 180 * 16);
     switch (g.magazine) {
-        case 1: part(p, QRectF(left + 36, top + g.height - 1, 9, 26), metal.darker(150), 1.5); break;
+        case 1: panel(p, QRectF(left + 36, top + g.height - 1, 9, 26), metal.darker(150), 1.5); break;
         case 2:
             part(p, QPolygonF() << QPointF(left + 34, top + g.height - 1) << QPointF(left + 46, top + g.height - 1)
                                 << QPointF(left + 56, top + g.height + 22) << QPointF(left + 44, top + g.height + 26),
@@ -101,9 +94,9 @@ void draw_gun(QPainter& p, const Gun& g, const QColor& metal, const QColor& wood
         default: break;
     }
     if (g.scope) {
-        part(p, QRectF(left + 10, top - 14, g.receiver + 4, 9), QColor(30, 30, 30), 4);
-        part(p, QRectF(left + 6, top - 16, 8, 13), QColor(30, 30, 30), 3);
-        part(p, QRectF(left + g.receiver + 8, top - 16, 8, 13), QColor(30, 30, 30), 3);
+        panel(p, QRectF(left + 10, top - 14, g.receiver + 4, 9), QColor(30, 30, 30), 4);
+        panel(p, QRectF(left + 6, top - 16, 8, 13), QColor(30, 30, 30), 3);
+        panel(p, QRectF(left + g.receiver + 8, top - 16, 8, 13), QColor(30, 30, 30), 3);
     }
     p.restore();
 }
@@ -129,17 +122,17 @@ void bat(QPainter& p, const QColor& wood, const QColor& grip) {
         part(p, QPolygonF() << QPointF(14, 52) << QPointF(22, 51) << QPointF(86, 49) << QPointF(168, 44) << QPointF(172, 56)
                             << QPointF(168, 68) << QPointF(86, 63) << QPointF(22, 61) << QPointF(14, 60),
              wood, 6);
-        part(p, QRectF(12, 50, 6, 12), wood.darker(120), 3);
-        part(p, QRectF(22, 51, 36, 10), grip, 3);
+        panel(p, QRectF(12, 50, 6, 12), wood.darker(120), 3);
+        panel(p, QRectF(22, 51, 36, 10), grip, 3);
     });
 }
 
 void stick(QPainter& p, const QColor& colour, const QColor& second, qreal length, qreal thickness, bool handle) {
     tilted(p, -12, [&] {
-        part(p, QRectF(92 - length / 2, 56 - thickness / 2, length, thickness), colour, thickness / 2);
+        panel(p, QRectF(92 - length / 2, 56 - thickness / 2, length, thickness), colour, thickness / 2);
         if (handle) {
-            part(p, QRectF(92 - length / 2 + 24, 56 - thickness / 2 - 2, 6, thickness + 18), colour.lighter(120), 2);
-            part(p, QRectF(92 - length / 2, 56 - thickness / 2, 22, thickness), second, thickness / 2);
+            panel(p, QRectF(92 - length / 2 + 24, 56 - thickness / 2 - 2, 6, thickness + 18), colour.lighter(120), 2);
+            panel(p, QRectF(92 - length / 2, 56 - thickness / 2, 22, thickness), second, thickness / 2);
         }
     });
 }
@@ -148,25 +141,25 @@ void cue(QPainter& p, const QColor& wood, const QColor& butt) {
     tilted(p, -16, [&] {
         part(p, QPolygonF() << QPointF(6, 51) << QPointF(178, 54.5) << QPointF(178, 57.5) << QPointF(6, 61), wood, 2);
         part(p, QPolygonF() << QPointF(6, 51) << QPointF(70, 52.3) << QPointF(70, 59.7) << QPointF(6, 61), butt, 2);
-        part(p, QRectF(172, 54, 7, 4), QColor(90, 150, 220), 1);
+        panel(p, QRectF(172, 54, 7, 4), QColor(90, 150, 220), 1);
     });
 }
 
 void golf_club(QPainter& p, const QColor& metal, const QColor& grip) {
     tilted(p, -26, [&] {
-        part(p, QRectF(20, 53, 136, 4), metal, 2);
-        part(p, QRectF(16, 51, 38, 8), grip, 3);
+        panel(p, QRectF(20, 53, 136, 4), metal, 2);
+        panel(p, QRectF(16, 51, 38, 8), grip, 3);
         part(p, QPolygonF() << QPointF(150, 48) << QPointF(162, 46) << QPointF(178, 58) << QPointF(174, 70) << QPointF(154, 66), metal, 5);
     });
 }
 
 void shovel(QPainter& p, const QColor& wood, const QColor& blade) {
     tilted(p, -20, [&] {
-        part(p, QRectF(26, 52, 104, 7), wood, 3);
+        panel(p, QRectF(26, 52, 104, 7), wood, 3);
         p.setPen(QPen(QColor(40, 40, 40), 3));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(10, 46, 18, 19), 5, 5);
-        part(p, QRectF(126, 50, 14, 11), blade.darker(120), 2);
+        panel(p, QRectF(126, 50, 14, 11), blade.darker(120), 2);
         part(p, QPolygonF() << QPointF(138, 40) << QPointF(166, 38) << QPointF(180, 56) << QPointF(166, 74) << QPointF(138, 72), blade, 6);
     });
 }
@@ -174,12 +167,12 @@ void shovel(QPainter& p, const QColor& wood, const QColor& blade) {
 void blade_weapon(QPainter& p, const QColor& steel, const QColor& handle, qreal blade, qreal grip, bool guard, bool curved) {
     tilted(p, curved ? -18 : -10, [&] {
         const qreal left = 92 - (blade + grip) / 2;
-        part(p, QRectF(left, 50, grip, 12), handle, 4);
+        panel(p, QRectF(left, 50, grip, 12), handle, 4);
         if (curved) {
             p.setPen(QPen(handle.lighter(200), 1));
             for (qreal x = left + 4; x < left + grip - 2; x += 6) p.drawLine(QPointF(x, 51), QPointF(x + 4, 61));
         }
-        if (guard) part(p, QRectF(left + grip - 2, 44, 6, 24), QColor(200, 170, 60), 3);
+        if (guard) panel(p, QRectF(left + grip - 2, 44, 6, 24), QColor(200, 170, 60), 3);
         QPolygonF b;
         const qreal x0 = left + grip + 4;
         if (curved) {
@@ -199,7 +192,7 @@ void blade_weapon(QPainter& p, const QColor& steel, const QColor& handle, qreal 
 }
 
 void chainsaw(QPainter& p, const QColor& body, const QColor& bar) {
-    part(p, QRectF(92, 50, 82, 18), bar.lighter(150), 9);
+    panel(p, QRectF(92, 50, 82, 18), bar.lighter(150), 9);
     p.setPen(QPen(QColor(40, 40, 40), 2, Qt::DotLine));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(91, 49, 84, 20), 10, 10);
@@ -208,7 +201,7 @@ void chainsaw(QPainter& p, const QColor& body, const QColor& bar) {
          body, 8);
     p.setPen(QPen(QColor(40, 40, 40), 5, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(46, 24, 40, 30), 20 * 16, 140 * 16);
-    part(p, QRectF(14, 56, 20, 12), QColor(40, 40, 40), 5);
+    panel(p, QRectF(14, 56, 20, 12), QColor(40, 40, 40), 5);
 }
 
 void molotov(QPainter& p, const QColor& glass_colour, const QColor& flame) {
@@ -222,7 +215,7 @@ void molotov(QPainter& p, const QColor& glass_colour, const QColor& flame) {
     p.setClipPath(bottle);
     p.fillRect(QRectF(60, 74, 60, 40), QColor(200, 150, 40, 150));
     p.restore();
-    part(p, QRectF(86, 18, 10, 14), QColor(230, 220, 200), 2);
+    panel(p, QRectF(86, 18, 10, 14), QColor(230, 220, 200), 2);
     QPainterPath fire;
     fire.moveTo(84, 20);
     fire.cubicTo(76, 6, 90, 4, 91, -4);
@@ -243,7 +236,7 @@ void grenade(QPainter& p, const QColor& body, const QColor& metal) {
     p.setPen(QPen(body.darker(160), 1.2));
     for (int i = -2; i <= 2; ++i) p.drawLine(QPointF(70, 66 + i * 11), QPointF(114, 66 + i * 11));
     for (int i = -1; i <= 1; ++i) p.drawLine(QPointF(92 + i * 12, 36), QPointF(92 + i * 12, 96));
-    part(p, QRectF(82, 26, 20, 12), metal, 2);
+    panel(p, QRectF(82, 26, 20, 12), metal, 2);
     part(p, QPolygonF() << QPointF(100, 28) << QPointF(128, 36) << QPointF(126, 42) << QPointF(100, 36), metal, 2);
     p.setPen(QPen(metal.darker(130), 2));
     p.setBrush(Qt::NoBrush);
@@ -251,32 +244,32 @@ void grenade(QPainter& p, const QColor& body, const QColor& metal) {
 }
 
 void canister(QPainter& p, const QColor& body, const QColor& band, bool spray) {
-    part(p, QRectF(70, 32, 44, 72), body, 8);
+    panel(p, QRectF(70, 32, 44, 72), body, 8);
     p.setPen(Qt::NoPen);
     p.setBrush(band);
     p.drawRect(QRectF(70, 56, 44, 10));
     if (spray) {
         part(p, QPolygonF() << QPointF(74, 32) << QPointF(82, 20) << QPointF(102, 20) << QPointF(110, 32), QColor(210, 210, 214), 3);
-        part(p, QRectF(86, 10, 12, 10), QColor(40, 40, 40), 2);
+        panel(p, QRectF(86, 10, 12, 10), QColor(40, 40, 40), 2);
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 14; ++i) {
             p.setBrush(QColor(body.red(), body.green(), body.blue(), 120));
             p.drawEllipse(QPointF(110 + (i * 37) % 48, 8 + (i * 13) % 22), 2, 2);
         }
     } else {
-        part(p, QRectF(84, 22, 16, 10), QColor(120, 120, 124), 2);
+        panel(p, QRectF(84, 22, 16, 10), QColor(120, 120, 124), 2);
         part(p, QPolygonF() << QPointF(98, 22) << QPointF(124, 28) << QPointF(122, 34) << QPointF(98, 28), QColor(120, 120, 124), 2);
         lettering(p, QRectF(70, 70, 44, 20), "GAS", QColor(30, 30, 30), 11);
     }
 }
 
 void satchel(QPainter& p, const QColor& body, const QColor& light) {
-    part(p, QRectF(40, 40, 104, 56), body, 6);
-    part(p, QRectF(40, 40, 104, 18), body.darker(115), 6);
+    panel(p, QRectF(40, 40, 104, 56), body, 6);
+    panel(p, QRectF(40, 40, 104, 18), body.darker(115), 6);
     p.setPen(QPen(body.darker(160), 3));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(60, 14, 64, 50), 20 * 16, 140 * 16);
-    part(p, QRectF(70, 64, 44, 22), QColor(40, 40, 40), 3);
+    panel(p, QRectF(70, 64, 44, 22), QColor(40, 40, 40), 3);
     p.setPen(Qt::NoPen);
     p.setBrush(light);
     p.drawEllipse(QPointF(80, 75), 4, 4);
@@ -287,7 +280,7 @@ void satchel(QPainter& p, const QColor& body, const QColor& light) {
 }
 
 void detonator(QPainter& p, const QColor& body, const QColor& button) {
-    part(p, QRectF(64, 34, 56, 70), body, 8);
+    panel(p, QRectF(64, 34, 56, 70), body, 8);
     p.setPen(QPen(QColor(160, 160, 166), 2.5));
     p.drawLine(QPointF(110, 34), QPointF(124, 4));
     p.setPen(Qt::NoPen);
@@ -303,9 +296,9 @@ void detonator(QPainter& p, const QColor& body, const QColor& button) {
 }
 
 void camera(QPainter& p, const QColor& body, const QColor& metal) {
-    part(p, QRectF(36, 40, 112, 58), body, 8);
-    part(p, QRectF(60, 30, 36, 14), body.lighter(130), 3);
-    part(p, QRectF(40, 44, 104, 10), metal, 2);
+    panel(p, QRectF(36, 40, 112, 58), body, 8);
+    panel(p, QRectF(60, 30, 36, 14), body.lighter(130), 3);
+    panel(p, QRectF(40, 44, 104, 10), metal, 2);
     QRadialGradient g(QPointF(92, 72), 24);
     g.setColorAt(0, QColor(90, 120, 170));
     g.setColorAt(0.6, QColor(20, 24, 34));
@@ -316,12 +309,12 @@ void camera(QPainter& p, const QColor& body, const QColor& metal) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 160));
     p.drawEllipse(QPointF(86, 66), 5, 5);
-    part(p, QRectF(124, 32, 14, 8), QColor(240, 240, 230), 2);
+    panel(p, QRectF(124, 32, 14, 8), QColor(240, 240, 230), 2);
 }
 
 void extinguisher(QPainter& p, const QColor& body, const QColor& hose) {
-    part(p, QRectF(72, 34, 40, 72), body, 14);
-    part(p, QRectF(84, 24, 16, 12), QColor(60, 60, 64), 2);
+    panel(p, QRectF(72, 34, 40, 72), body, 14);
+    panel(p, QRectF(84, 24, 16, 12), QColor(60, 60, 64), 2);
     part(p, QPolygonF() << QPointF(86, 24) << QPointF(114, 18) << QPointF(116, 24) << QPointF(98, 28), QColor(150, 150, 154), 2);
     p.setPen(QPen(hose, 4, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
@@ -329,15 +322,15 @@ void extinguisher(QPainter& p, const QColor& body, const QColor& hose) {
     h.moveTo(98, 30);
     h.cubicTo(130, 30, 136, 80, 122, 100);
     p.drawPath(h);
-    part(p, QRectF(116, 98, 10, 12), QColor(40, 40, 40), 2);
-    part(p, QRectF(76, 56, 32, 18), QColor(240, 240, 230), 2);
+    panel(p, QRectF(116, 98, 10, 12), QColor(40, 40, 40), 2);
+    panel(p, QRectF(76, 56, 32, 18), QColor(240, 240, 230), 2);
 }
 
 void goggles(QPainter& p, const QColor& body, const QColor& lens) {
     p.setPen(QPen(QColor(30, 30, 30), 5));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(20, 30, 144, 70), 0, 180 * 16);
-    part(p, QRectF(42, 44, 100, 40), body, 14);
+    panel(p, QRectF(42, 44, 100, 40), body, 14);
     for (qreal x : {66.0, 118.0}) {
         QRadialGradient g(QPointF(x - 4, 60), 18);
         g.setColorAt(0, lens.lighter(160));
@@ -351,7 +344,7 @@ void goggles(QPainter& p, const QColor& body, const QColor& lens) {
 void thermal_goggles(QPainter& p, const QColor& body, const QColor& lens) {
     goggles(p, body, lens);
     // A sensor in the middle tells them from the night-vision pair.
-    part(p, QRectF(84, 36, 16, 16), QColor(60, 60, 64), 3);
+    panel(p, QRectF(84, 36, 16, 16), QColor(60, 60, 64), 3);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 200, 60));
     p.drawEllipse(QPointF(92, 44), 4, 4);
@@ -360,12 +353,12 @@ void thermal_goggles(QPainter& p, const QColor& body, const QColor& lens) {
 void nv_goggles(QPainter& p, const QColor& body, const QColor& lens) {
     goggles(p, body, lens);
     // The tubes stand out in front.
-    for (qreal x : {66.0, 118.0}) part(p, QRectF(x - 9, 88, 18, 16), body.darker(120), 3);
+    for (qreal x : {66.0, 118.0}) panel(p, QRectF(x - 9, 88, 18, 16), body.darker(120), 3);
 }
 
 void cane(QPainter& p, const QColor& wood, const QColor& knob) {
     tilted(p, -10, [&] {
-        part(p, QRectF(36, 52, 140, 7), wood, 3);
+        panel(p, QRectF(36, 52, 140, 7), wood, 3);
         p.setPen(QPen(wood, 7, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(14, 38, 28, 28), 90 * 16, 180 * 16);
@@ -399,7 +392,7 @@ void rod(QPainter& p, const QColor& colour, const QColor& second, qreal length, 
         const QRectF r(92 - length / 2, 56 - thickness / 2, length, thickness);
         part(p, r, colour, thickness / 2);
         switch (style) {
-            case 0: part(p, QRectF(r.left() - 6, r.top() - 6, 22, thickness + 12), second, 8); break;
+            case 0: panel(p, QRectF(r.left() - 6, r.top() - 6, 22, thickness + 12), second, 8); break;
             case 1:
                 for (qreal x = r.left() + 16; x < r.right() - 10; x += 14) {
                     p.setPen(QPen(second, 2));
@@ -407,13 +400,13 @@ void rod(QPainter& p, const QColor& colour, const QColor& second, qreal length, 
                 }
                 break;
             case 2:
-                part(p, QRectF(r.left(), r.top(), 30, thickness), second, thickness / 2);
+                panel(p, QRectF(r.left(), r.top(), 30, thickness), second, thickness / 2);
                 p.setPen(Qt::NoPen);
                 p.setBrush(QColor(255, 255, 255, 200));
                 p.drawEllipse(QPointF(r.left() + 15, 56), 3, 3);
                 break;
             default:
-                part(p, QRectF(r.left(), r.top(), 26, thickness), second, thickness / 2);
+                panel(p, QRectF(r.left(), r.top(), 26, thickness), second, thickness / 2);
                 p.setPen(QPen(QColor(60, 60, 64), 1.5));
                 p.drawLine(QPointF(r.left() + 8, r.top() + 3), QPointF(r.left() + 8, r.bottom() - 3));
                 p.drawLine(QPointF(r.left() + 16, r.top() + 3), QPointF(r.left() + 16, r.bottom() - 3));
@@ -424,14 +417,14 @@ void rod(QPainter& p, const QColor& colour, const QColor& second, qreal length, 
 
 void phone(QPainter& p, const QColor& body, const QColor& screen) {
     tilted(p, 12, [&] {
-        part(p, QRectF(70, 16, 44, 88), body, 8);
-        part(p, QRectF(76, 26, 32, 26), screen, 2);
+        panel(p, QRectF(70, 16, 44, 88), body, 8);
+        panel(p, QRectF(76, 26, 32, 26), screen, 2);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(190, 190, 196));
         for (int r = 0; r < 4; ++r) {
             for (int c = 0; c < 3; ++c) p.drawRoundedRect(QRectF(78 + c * 10, 58 + r * 10, 8, 7), 2, 2);
         }
-        part(p, QRectF(102, 4, 5, 14), body, 2);
+        panel(p, QRectF(102, 4, 5, 14), body, 2);
     });
 }
 
@@ -455,14 +448,14 @@ void flare(QPainter& p, const QColor& body, const QColor& glow) {
     p.setBrush(g);
     p.drawEllipse(QPointF(140, 30), 40, 40);
     tilted(p, -30, [&] {
-        part(p, QRectF(40, 50, 100, 14), body, 6);
-        part(p, QRectF(40, 50, 18, 14), QColor(40, 40, 40), 6);
+        panel(p, QRectF(40, 50, 100, 14), body, 6);
+        panel(p, QRectF(40, 50, 18, 14), QColor(40, 40, 40), 6);
     });
 }
 
 void missile(QPainter& p, const QColor& body, const QColor& tip) {
     tilted(p, -8, [&] {
-        part(p, QRectF(26, 46, 126, 20), body, 9);
+        panel(p, QRectF(26, 46, 126, 20), body, 9);
         part(p, QPolygonF() << QPointF(146, 46) << QPointF(178, 56) << QPointF(146, 66), tip, 4);
         for (int side : {-1, 1}) {
             part(p, QPolygonF() << QPointF(30, 56 + side * 8) << QPointF(10, 56 + side * 24) << QPointF(26, 56 + side * 24)
@@ -503,12 +496,12 @@ void parachute(QPainter& p, const QColor& canopy, const QColor& second) {
     p.restore();
     p.setPen(QPen(QColor(60, 60, 60), 1));
     for (int i = 0; i <= 6; ++i) p.drawLine(QPointF(22 + i * 23.3, 50), QPointF(92, 96));
-    part(p, QRectF(84, 92, 16, 16), QColor(60, 70, 50), 3);
+    panel(p, QRectF(84, 92, 16, 16), QColor(60, 70, 50), 3);
 }
 
 void jetpack(QPainter& p, const QColor& body, const QColor& flame) {
     for (qreal x : {68.0, 116.0}) {
-        part(p, QRectF(x - 14, 20, 28, 66), body, 12);
+        panel(p, QRectF(x - 14, 20, 28, 66), body, 12);
         part(p, QPolygonF() << QPointF(x - 10, 86) << QPointF(x + 10, 86) << QPointF(x + 6, 96) << QPointF(x - 6, 96), QColor(60, 60, 64), 2);
         QLinearGradient g(QPointF(0, 96), QPointF(0, 113));
         g.setColorAt(0, QColor(255, 240, 140));
@@ -517,7 +510,7 @@ void jetpack(QPainter& p, const QColor& body, const QColor& flame) {
         p.setBrush(g);
         p.drawPolygon(QPolygonF() << QPointF(x - 6, 96) << QPointF(x + 6, 96) << QPointF(x, 113));
     }
-    part(p, QRectF(78, 34, 28, 40), body.darker(120), 4);
+    panel(p, QRectF(78, 34, 28, 40), body.darker(120), 4);
     p.setPen(QPen(QColor(40, 40, 40), 4));
     p.drawLine(QPointF(54, 30), QPointF(40, 60));
     p.drawLine(QPointF(130, 30), QPointF(144, 60));
@@ -525,7 +518,7 @@ void jetpack(QPainter& p, const QColor& body, const QColor& flame) {
 
 void flame_thrower(QPainter& p, const QColor& metal, const QColor& flame) {
     draw_gun(p, Gun{60, 50, 22, 0, 0}, metal, metal.darker(120));
-    part(p, QRectF(40, 62, 48, 18), QColor(200, 60, 30), 8);
+    panel(p, QRectF(40, 62, 48, 18), QColor(200, 60, 30), 8);
     QLinearGradient g(QPointF(150, 0), QPointF(184, 0));
     g.setColorAt(0, QColor(255, 230, 100));
     g.setColorAt(1, QColor(flame.red(), flame.green(), flame.blue(), 30));
@@ -535,10 +528,10 @@ void flame_thrower(QPainter& p, const QColor& metal, const QColor& flame) {
 }
 
 void minigun(QPainter& p, const QColor& metal, const QColor& dark) {
-    for (int i = 0; i < 4; ++i) part(p, QRectF(70, 38 + i * 5, 100, 5), i % 2 ? metal : metal.lighter(120), 2);
-    part(p, QRectF(150, 34, 8, 28), dark, 2);
-    part(p, QRectF(24, 30, 52, 36), metal.darker(120), 6);
-    part(p, QRectF(36, 66, 30, 30), QColor(90, 90, 60), 3);
+    for (int i = 0; i < 4; ++i) panel(p, QRectF(70, 38 + i * 5, 100, 5), i % 2 ? metal : metal.lighter(120), 2);
+    panel(p, QRectF(150, 34, 8, 28), dark, 2);
+    panel(p, QRectF(24, 30, 52, 36), metal.darker(120), 6);
+    panel(p, QRectF(36, 66, 30, 30), QColor(90, 90, 60), 3);
     p.setPen(QPen(QColor(200, 160, 40), 3));
     for (int i = 0; i < 6; ++i) p.drawLine(QPointF(40 + i * 4, 66), QPointF(38 + i * 4, 60));
     p.setPen(QPen(dark, 4, Qt::SolidLine, Qt::RoundCap));
@@ -547,18 +540,18 @@ void minigun(QPainter& p, const QColor& metal, const QColor& dark) {
 }
 
 void launcher(QPainter& p, const QColor& tube, const QColor& second, bool stinger) {
-    part(p, QRectF(16, 40, 150, 20), tube, 9);
-    part(p, QRectF(12, 38, 14, 24), tube.darker(130), 4);
-    part(p, QRectF(156, 38, 14, 24), tube.darker(130), 4);
-    part(p, QRectF(70, 60, 10, 20), QColor(40, 40, 40), 3);
-    part(p, QRectF(96, 60, 10, 18), QColor(40, 40, 40), 3);
+    panel(p, QRectF(16, 40, 150, 20), tube, 9);
+    panel(p, QRectF(12, 38, 14, 24), tube.darker(130), 4);
+    panel(p, QRectF(156, 38, 14, 24), tube.darker(130), 4);
+    panel(p, QRectF(70, 60, 10, 20), QColor(40, 40, 40), 3);
+    panel(p, QRectF(96, 60, 10, 18), QColor(40, 40, 40), 3);
     if (stinger) {
-        part(p, QRectF(90, 18, 40, 20), QColor(60, 64, 56), 3);
-        part(p, QRectF(120, 14, 4, 6), second, 1);
+        panel(p, QRectF(90, 18, 40, 20), QColor(60, 64, 56), 3);
+        panel(p, QRectF(120, 14, 4, 6), second, 1);
         p.setPen(QPen(second, 3));
         p.drawLine(QPointF(30, 44), QPointF(30, 56));
     } else {
-        part(p, QRectF(100, 28, 20, 12), QColor(40, 40, 40), 3);
+        panel(p, QRectF(100, 28, 20, 12), QColor(40, 40, 40), 3);
         part(p, QPolygonF() << QPointF(166, 44) << QPointF(182, 50) << QPointF(166, 56), QColor(90, 110, 70), 2);
     }
 }

@@ -12,15 +12,6 @@ namespace vetrolet::skin::pictures {
 
 namespace {
 
-QColor colour_of(QRgb rgb) { return QColor(rgb); }
-bool has(const Look& look, Detail d) { return (look.details & d) != 0; }
-
-QPainterPath rect_path(const QRectF& r, qreal radius = 0) {
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    return path;
-}
-
 void band(QPainter& p, const QPainterPath& clip, const QRectF& area, const QColor& colour) {
     p.save();
     p.setClipPath(clip);

@@ -14,6 +14,8 @@
 
 namespace vetrolet::skin::pictures {
 
+// Kinds are grouped by the function that draws them, in this order (the picture module relies on
+// it to find a kind's function).
 enum class Kind : std::uint8_t {
     // Cars and light road vehicles (draw_car).
     Sedan, Coupe, Sports, Muscle, Hatch, Wagon, Classic, Lowrider, Limo, Pickup, Suv, Van, PanelVan, Camper,
@@ -91,9 +93,14 @@ void draw_rc(QPainter& p, const Look& look);
 void draw_item(QPainter& p, const Look& look);
 
 // Shared drawing helpers.
+inline QColor colour_of(QRgb rgb) { return QColor(rgb); }
+inline bool has(const Look& look, Detail detail) { return (look.details & detail) != 0; }
+QPainterPath rect_path(const QRectF& r, qreal radius = 0);
 QPainterPath rounded_polygon(const QPolygonF& points, qreal radius);
 // A body panel: `colour` shaded from light at the top to dark at the bottom, with an edge.
 void body_fill(QPainter& p, const QPainterPath& shape, const QColor& colour);
+// A rectangular part filled as a body panel.
+void panel(QPainter& p, const QRectF& r, const QColor& colour, qreal radius = 2);
 void wheel(QPainter& p, QPointF centre, qreal radius, bool whitewall = false, const QColor& rim = QColor(188, 192, 198));
 void glass(QPainter& p, const QPainterPath& shape, bool tinted = false);
 void ground_shadow(QPainter& p, qreal left, qreal right);

@@ -10,9 +10,6 @@ namespace {
 
 constexpr qreal MID = 92;  // the middle of the picture across
 
-QColor colour_of(QRgb rgb) { return QColor(rgb); }
-bool has(const Look& look, Detail d) { return (look.details & d) != 0; }
-
 void fill_clipped(QPainter& p, const QPainterPath& clip, const QRectF& area, const QColor& colour) {
     p.save();
     p.setClipPath(clip);
@@ -23,20 +20,6 @@ void fill_clipped(QPainter& p, const QPainterPath& clip, const QRectF& area, con
               }()),
               colour);
     p.restore();
-}
-
-QPainterPath rect_path(const QRectF& r, qreal radius = 0) {
-    QPainterPath path;
-    if (radius > 0) {
-        path.addRoundedRect(r, radius, radius);
-    } else {
-        path.addRect(r);
-    }
-    return path;
-}
-
-void panel(QPainter& p, const QRectF& r, const QColor& colour, qreal radius = 2) {
-    body_fill(p, rect_path(r, radius), colour);
 }
 
 void light_bar(QPainter& p, QPointF centre) {

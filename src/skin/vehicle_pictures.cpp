@@ -40,6 +40,12 @@ QPainterPath rounded_polygon(const QPolygonF& points, qreal radius) {
     return path;
 }
 
+QPainterPath rect_path(const QRectF& r, qreal radius) {
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+
 namespace {
 
 QColor mix(const QColor& a, const QColor& b, qreal t) {
@@ -59,6 +65,8 @@ void body_fill(QPainter& p, const QPainterPath& shape, const QColor& colour) {
     p.setPen(QPen(mix(colour, Qt::black, 0.62), 1));
     p.drawPath(shape);
 }
+
+void panel(QPainter& p, const QRectF& r, const QColor& colour, qreal radius) { body_fill(p, rect_path(r, radius), colour); }
 
 void wheel(QPainter& p, QPointF centre, qreal radius, bool whitewall, const QColor& rim) {
     p.setPen(Qt::NoPen);
@@ -128,37 +136,24 @@ using namespace pictures;
 
 enum class Scene { Road, Rail, Sky, Water, Item };
 
-Scene scene_of(Kind kind) {
-    switch (kind) {
-        case Kind::Locomotive:
-        case Kind::StreamLoco:
-        case Kind::BoxCar:
-        case Kind::FlatCar:
-        case Kind::Carriage:
-        case Kind::Tram: return Scene::Rail;
-        case Kind::LightPlane:
-        case Kind::HighWing:
-        case Kind::Biplane:
-        case Kind::Warbird:
-        case Kind::Fighter:
-        case Kind::BizJet:
-        case Kind::Airliner:
-        case Kind::CargoPlane:
-        case Kind::Propliner:
-        case Kind::Seaplane:
-        case Kind::Heli:
-        case Kind::HeavyHeli:
-        case Kind::Gunship:
-        case Kind::TandemHeli: return Scene::Sky;
-        case Kind::Speedboat:
-        case Kind::Yacht:
-        case Kind::Patrol:
-        case Kind::Trawler:
-        case Kind::Dinghy:
-        case Kind::Hovercraft: return Scene::Water;
-        case Kind::Item: return Scene::Item;
-        default: return Scene::Road;
-    }
+// The drawing function of each kind, and the scene it stands in.
+struct Family {
+    void (*draw)(QPainter&, const Look&);
+    Scene scene;
+};
+
+Family family_of(Kind kind) {
+    if (kind <= Kind::Camper) return {draw_car, Scene::Road};
+    if (kind <= Kind::Rv) return {draw_truck, Scene::Road};
+    if (kind <= Kind::Towtruck) return {draw_machine, Scene::Road};
+    if (kind <= Kind::Tank) return {draw_trailer, Scene::Road};
+    if (kind <= Kind::Tram) return {draw_rail, Scene::Rail};
+    if (kind <= Kind::MountainBike) return {draw_two_wheeler, Scene::Road};
+    if (kind <= Kind::Seaplane) return {draw_plane, Scene::Sky};
+    if (kind <= Kind::TandemHeli) return {draw_heli, Scene::Sky};
+    if (kind <= Kind::Hovercraft) return {draw_boat, Scene::Water};
+    if (kind <= Kind::RcCam) return {draw_rc, Scene::Road};
+    return {draw_item, Scene::Item};
 }
 
 void backdrop(QPainter& p, Scene scene) {
@@ -221,98 +216,6 @@ void backdrop(QPainter& p, Scene scene) {
     p.restore();
 }
 
-void draw_look(QPainter& p, const Look& look) {
-    switch (look.kind) {
-        case Kind::Sedan:
-        case Kind::Coupe:
-        case Kind::Sports:
-        case Kind::Muscle:
-        case Kind::Hatch:
-        case Kind::Wagon:
-        case Kind::Classic:
-        case Kind::Lowrider:
-        case Kind::Limo:
-        case Kind::Pickup:
-        case Kind::Suv:
-        case Kind::Van:
-        case Kind::PanelVan:
-        case Kind::Camper: draw_car(p, look); break;
-        case Kind::BoxTruck:
-        case Kind::RigCab:
-        case Kind::Tanker:
-        case Kind::Mixer:
-        case Kind::Garbage:
-        case Kind::Flatbed:
-        case Kind::Carrier:
-        case Kind::ArmyTruck:
-        case Kind::FireLadder:
-        case Kind::Bus:
-        case Kind::Coach:
-        case Kind::Rv: draw_truck(p, look); break;
-        case Kind::Monster:
-        case Kind::Buggy:
-        case Kind::Hotrod:
-        case Kind::Kart:
-        case Kind::Quad:
-        case Kind::Caddy:
-        case Kind::Tug:
-        case Kind::Forklift:
-        case Kind::Tractor:
-        case Kind::Harvester:
-        case Kind::Dozer:
-        case Kind::Dumper:
-        case Kind::Mower:
-        case Kind::Sweeper:
-        case Kind::Towtruck: draw_machine(p, look); break;
-        case Kind::BoxTrailer:
-        case Kind::TankTrailer:
-        case Kind::HayTrailer:
-        case Kind::BaggageCart:
-        case Kind::StairTruck:
-        case Kind::UtilityTrailer:
-        case Kind::Tank: draw_trailer(p, look); break;
-        case Kind::Locomotive:
-        case Kind::StreamLoco:
-        case Kind::BoxCar:
-        case Kind::FlatCar:
-        case Kind::Carriage:
-        case Kind::Tram: draw_rail(p, look); break;
-        case Kind::SportBike:
-        case Kind::Cruiser:
-        case Kind::Scooter:
-        case Kind::DirtBike:
-        case Kind::Bicycle:
-        case Kind::Bmx:
-        case Kind::MountainBike: draw_two_wheeler(p, look); break;
-        case Kind::LightPlane:
-        case Kind::HighWing:
-        case Kind::Biplane:
-        case Kind::Warbird:
-        case Kind::Fighter:
-        case Kind::BizJet:
-        case Kind::Airliner:
-        case Kind::CargoPlane:
-        case Kind::Propliner:
-        case Kind::Seaplane: draw_plane(p, look); break;
-        case Kind::Heli:
-        case Kind::HeavyHeli:
-        case Kind::Gunship:
-        case Kind::TandemHeli: draw_heli(p, look); break;
-        case Kind::Speedboat:
-        case Kind::Yacht:
-        case Kind::Patrol:
-        case Kind::Trawler:
-        case Kind::Dinghy:
-        case Kind::Hovercraft: draw_boat(p, look); break;
-        case Kind::RcBuggy:
-        case Kind::RcTank:
-        case Kind::RcPlane:
-        case Kind::RcHeli:
-        case Kind::RcCam: draw_rc(p, look); break;
-        case Kind::Item: draw_item(p, look); break;
-    }
-}
-
 }  // namespace
 
 QImage draw_vehicle_picture(std::size_t row) {
@@ -323,8 +226,11 @@ QImage draw_vehicle_picture(std::size_t row) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    backdrop(p, look != nullptr ? scene_of(look->kind) : Scene::Item);
-    if (look != nullptr) draw_look(p, *look);
+    if (look != nullptr) {
+        const Family family = family_of(look->kind);
+        backdrop(p, family.scene);
+        family.draw(p, *look);
+    }
     p.end();
     return image;
 }
