@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
 #include "app/button_rule.h"
+#include "game/vehicles.h"
 #include "platform/cp1251.h"
 #include "platform/game_path.h"
 #include "platform/gui/message_box.h"
 #include "platform/temp_folder.h"
-#include "game/vehicles.h"
 #include "skin/skin.h"
 #include "skin/vehicle_pictures.h"
 #include "ui/chooser_forms.h"
