@@ -168,16 +168,15 @@ void TileScrollBox::wheelEvent(QWheelEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 TilePicture::TilePicture(QWidget* parent, const QString& name, std::string display_name, const QRect& place)
-    : QWidget(parent), display_name_(std::move(display_name)) {
+    : QWidget(parent), display_name_(std::move(display_name)), row_(vehicle_index(display_name_)) {
     setObjectName(name);
     setGeometry(place);
     setCursor(Qt::PointingHandCursor);
 }
 
 void TilePicture::paintEvent(QPaintEvent*) {
-    const int row = vehicle_index(display_name_);
-    if (row < 0) return;
-    const QImage& picture = skin::vehicle_picture(static_cast<std::size_t>(row));
+    if (row_ < 0) return;
+    const QImage& picture = skin::vehicle_picture(static_cast<std::size_t>(row_));
     QPainter painter(this);
     painter.drawImage((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
 }

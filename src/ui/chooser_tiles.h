@@ -78,6 +78,7 @@ protected:
 
 private:
     std::string display_name_;
+    int row_;  // in the catalogue, -1 for a name in no row
     bool pressed_ = false;
 };
 
