@@ -8,8 +8,9 @@
 // points inside the window, what the window shows once it has settled; the screen is read
 // through the X server, as a person would see it.
 //
-// usage: startup_bench [ROUNDS]        (needs an X server: DISPLAY, e.g. under xvfb-run)
+// usage: startup_bench [ROUNDS [STUB]]   (needs an X server: DISPLAY, e.g. under xvfb-run)
 //        startup_bench --empty-window WIDTH HEIGHT
+// With STUB, another build's installer stub is timed in the same rounds, to compare builds.
 
 #include "package/mod_package.h"
 #include "package/package_writer.h"
@@ -79,11 +80,11 @@ std::string jpeg_screenshot(int n) {
     return bytes.toStdString();
 }
 
-fs::path make_installer(const fs::path& folder) {
-    std::ifstream stub_file(VETROLET_STUB_FILE, std::ios::binary);
+fs::path make_installer(const fs::path& folder, const fs::path& stub) {
+    std::ifstream stub_file(stub, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(stub_file)), std::istreambuf_iterator<char>());
     if (bytes.size() != PACKAGE_OFFSET) {
-        std::fprintf(stderr, "the installer stub %s is not built\n", VETROLET_STUB_FILE);
+        std::fprintf(stderr, "%s is no installer stub (or it is not built)\n", stub.c_str());
         std::exit(1);
     }
     PackageHeader h;
@@ -196,6 +197,8 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--empty-window") return empty_window(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+    std::vector<fs::path> stubs{VETROLET_STUB_FILE};
+    if (argc > 2) stubs.push_back(fs::absolute(argv[2]));
 
     // A private home for the installer: settings, temporary folder.
     char pattern[] = "/tmp/startup-bench-XXXXXX";
@@ -215,27 +218,39 @@ int main(int argc, char** argv) {
         key->close();
     }
     int qt_argc = 1;
+    std::vector<std::vector<std::string>> installers;
     {
         QApplication encoder(qt_argc, argv);  // for the JPEG writer only
-        make_installer(folder);
+        for (std::size_t i = 0; i < stubs.size(); ++i) {
+            fs::create_directories(folder / std::to_string(i));
+            installers.push_back({make_installer(folder / std::to_string(i), stubs[i]).string()});
+        }
     }
-    const std::vector<std::string> installer{(folder / "installer").string()};
     const std::vector<std::string> empty_qt{fs::canonical("/proc/self/exe").string(), "--empty-window", std::to_string(WIDTH),
                                             std::to_string(HEIGHT)};
 
     const ScreenProbe screen;
     const ScreenProbe::Sample nothing = screen.sample();
-    const ScreenProbe::Sample installer_look = settled_look(screen, installer, nothing);
+    std::vector<ScreenProbe::Sample> looks;
+    for (const auto& installer : installers) looks.push_back(settled_look(screen, installer, nothing));
     const ScreenProbe::Sample empty_look = settled_look(screen, empty_qt, nothing);
-    std::vector<double> ours, limit;
+    std::vector<std::vector<double>> times(installers.size());
+    std::vector<double> limit;
     for (int round = 0; round < rounds; ++round) {
-        ours.push_back(time_to_frame(screen, installer, installer_look, nothing));
+        std::printf("round %d:", round + 1);
+        for (std::size_t i = 0; i < installers.size(); ++i) {
+            times[i].push_back(time_to_frame(screen, installers[i], looks[i], nothing));
+            std::printf(" installer %s %.0f ms,", i == 0 ? "of this build" : "of STUB", times[i].back());
+        }
         limit.push_back(time_to_frame(screen, empty_qt, empty_look, nothing));
-        std::printf("round %d: installer %.0f ms, empty Qt window %.0f ms\n", round + 1, ours.back(), limit.back());
+        std::printf(" empty Qt window %.0f ms\n", limit.back());
     }
-    const double a = median(ours), b = median(limit);
-    std::printf("start to first painted frame, median of %d: installer %.0f ms, empty Qt window %.0f ms\n", rounds, a, b);
-    std::printf("ratio %.2fx (target 1.3x)\n", a / b);
+    const double b = median(limit);
+    std::printf("start to first painted frame, median of %d rounds; empty Qt window %.0f ms\n", rounds, b);
+    for (std::size_t i = 0; i < installers.size(); ++i) {
+        const double a = median(times[i]);
+        std::printf("installer %s: %.0f ms, ratio %.2fx (target 1.3x)\n", i == 0 ? "of this build" : stubs[i].c_str(), a, a / b);
+    }
     fs::remove_all(folder);
     return 0;
 }
