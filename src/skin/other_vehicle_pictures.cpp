@@ -123,47 +123,58 @@ void motorbike(QPainter& p, const Look& look) {
             lettering(p, QRectF(back.x() - 26, GROUND - 84, 28, 24), "PIZZA", QColor(200, 40, 30), 8);
         }
     } else {
-        // Tank, seat and fairing or headlamp.
+        // Tank, seat and fairing or headlamp; a sports bike is one body from tail to nose.
         const qreal tank_top = GROUND - (dirt ? 62 : 64);
-        QPolygonF tank;
-        tank << QPointF(back.x() + 30, GROUND - 48) << QPointF(back.x() + 36, tank_top) << QPointF(head.x() - 4, tank_top + 2)
-             << QPointF(head.x() + 2, GROUND - 46);
-        body_fill(p, rounded_polygon(tank, 8), body);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(36, 34, 32));
-        p.drawRoundedRect(QRectF(back.x() - 6, tank_top + (cruiser ? 10 : 2), 40, 7), 3, 3);
+        if (look.kind != Kind::SportBike) {
+            QPolygonF tank;
+            tank << QPointF(back.x() + 30, GROUND - 48) << QPointF(back.x() + 36, tank_top) << QPointF(head.x() - 4, tank_top + 2)
+                 << QPointF(head.x() + 2, GROUND - 46);
+            body_fill(p, rounded_polygon(tank, 8), body);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(36, 34, 32));
+            p.drawRoundedRect(QRectF(back.x() - 6, tank_top + (cruiser ? 10 : 2), 40, 7), 3, 3);
+        }
         p.setBrush(QColor(150, 154, 160));
         p.drawRoundedRect(QRectF(back.x() + 34, GROUND - 46, 36, 20), 4, 4);
         p.setPen(QPen(QColor(200, 202, 208), 3, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(back.x() + 40, GROUND - 28), QPointF(back.x() - 8, GROUND - 26));
         if (look.kind == Kind::SportBike) {
-            const QPainterPath fairing = rounded_polygon(QPolygonF() << QPointF(head.x() - 30, GROUND - 30) << QPointF(head.x() - 10, GROUND - 70)
-                                                                     << QPointF(head.x() + 14, GROUND - 60)
-                                                                     << QPointF(head.x() + 6, GROUND - 40)
-                                                                     << QPointF(head.x() - 8, GROUND - 28),
-                                                         6);
-            body_fill(p, fairing, body);
-            if (has(look, Armour)) {
-                body_fill(p, rounded_polygon(QPolygonF() << QPointF(back.x() + 32, GROUND - 30) << QPointF(back.x() + 34, GROUND - 48)
-                                                         << QPointF(head.x() - 20, GROUND - 46) << QPointF(head.x() - 26, GROUND - 26),
-                                             5),
-                          body);
+            const bool faired = has(look, Armour);
+            QPolygonF outline;
+            outline << QPointF(back.x() - 16, GROUND - 58) << QPointF(back.x() + 22, GROUND - 54) << QPointF(back.x() + 38, GROUND - 56)
+                    << QPointF(back.x() + 44, GROUND - 66) << QPointF(head.x() - 6, GROUND - 66);
+            if (faired) {
+                outline << QPointF(head.x() + 6, GROUND - 74) << QPointF(head.x() + 20, GROUND - 54) << QPointF(head.x() + 10, GROUND - 40)
+                        << QPointF(back.x() + 52, GROUND - 28) << QPointF(back.x() + 30, GROUND - 44);
+            } else {
+                outline << QPointF(head.x() + 2, GROUND - 52) << QPointF(back.x() + 40, GROUND - 48) << QPointF(back.x() + 18, GROUND - 48);
             }
-            if (has(look, Stripe)) band(p, fairing, QRectF(head.x() - 30, GROUND - 52, 50, 5), trim);
-            glass(p, rounded_polygon(QPolygonF() << QPointF(head.x() - 10, GROUND - 70) << QPointF(head.x() - 4, GROUND - 78)
-                                                 << QPointF(head.x() + 6, GROUND - 64),
-                                     2),
-                  true);
-            // A tail piece over the back wheel.
-            body_fill(p, rounded_polygon(QPolygonF() << QPointF(back.x() - 12, GROUND - 60) << QPointF(back.x() + 30, GROUND - 56)
-                                                     << QPointF(back.x() + 30, GROUND - 50),
-                                         3),
-                      body);
+            outline << QPointF(back.x() - 10, GROUND - 52);
+            const QPainterPath shape = rounded_polygon(outline, 5);
+            body_fill(p, shape, body);
+            if (has(look, Stripe)) band(p, shape, QRectF(back.x() - 20, GROUND - 50, 120, 5), trim);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(36, 34, 32));
+            p.drawPath(rounded_polygon(QPolygonF() << QPointF(back.x() + 6, GROUND - 59) << QPointF(back.x() + 38, GROUND - 60)
+                                                   << QPointF(back.x() + 36, GROUND - 55) << QPointF(back.x() + 6, GROUND - 55),
+                                       2));
+            if (faired) {
+                glass(p, rounded_polygon(QPolygonF() << QPointF(head.x() - 6, GROUND - 66) << QPointF(head.x() + 4, GROUND - 76)
+                                                     << QPointF(head.x() + 10, GROUND - 66),
+                                         2),
+                      true);
+            } else {
+                p.setPen(QPen(QColor(40, 40, 40), 3, Qt::SolidLine, Qt::RoundCap));
+                p.drawLine(QPointF(head.x() - 4, GROUND - 66), QPointF(head.x() - 12, GROUND - 74));
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(255, 248, 200));
+                p.drawEllipse(QPointF(head.x() + 6, GROUND - 58), 5, 5);
+            }
             if (has(look, Number)) {
                 p.setPen(QPen(Qt::black, 1));
                 p.setBrush(Qt::white);
-                p.drawEllipse(QPointF(head.x() - 6, GROUND - 46), 7, 7);
-                lettering(p, QRectF(head.x() - 13, GROUND - 53, 14, 14), look.text, Qt::black, 9);
+                p.drawEllipse(QPointF(head.x() + 2, GROUND - 52), 7, 7);
+                lettering(p, QRectF(head.x() - 5, GROUND - 59, 14, 14), look.text, Qt::black, 9);
             }
         } else if (cruiser && has(look, Armour)) {
             const QPainterPath fairing = rounded_polygon(QPolygonF() << QPointF(head.x() - 6, GROUND - 48) << QPointF(head.x() - 10, GROUND - 72)
