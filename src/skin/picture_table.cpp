@@ -167,7 +167,7 @@ constexpr Look kLooks[] = {
     {"FCR-900", K::SportBike, 0xd02020, 0xc0c0c0, Stripe | Armour, ""},
     {"Freeway", K::Cruiser, 0x101010, 0xc0c0c0, Chrome, ""},
     {"NRG-500", K::SportBike, 0xf0c000, 0x202020, Number | Armour, "46"},
-    {"PCJ-600", K::SportBike, 0x30a030, 0x202020, Stripe, ""},
+    {"PCJ-600", K::SportBike, 0x30a030, 0x202020, Stripe | Armour, ""},
     {"Pizzaboy", K::Scooter, 0xd03020, 0xf0f0f0, Rack, ""},
     {"Police Bike", K::Cruiser, 0xf0f0f0, 0x101010, LightBar | Armour, "POLICE"},
     {"Sanchez", K::DirtBike, 0xe08010, 0x202020, 0, ""},
