@@ -200,6 +200,8 @@ int main(int argc, char** argv) {
     std::vector<fs::path> stubs{VETROLET_STUB_FILE};
     if (argc > 2) stubs.push_back(fs::absolute(argv[2]));
 
+    const ScreenProbe screen;  // first, so that a missing X server leaves nothing behind
+
     // A private home for the installer: settings, temporary folder.
     char pattern[] = "/tmp/startup-bench-XXXXXX";
     const fs::path folder = mkdtemp(pattern);
@@ -229,7 +231,6 @@ int main(int argc, char** argv) {
     const std::vector<std::string> empty_qt{fs::canonical("/proc/self/exe").string(), "--empty-window", std::to_string(WIDTH),
                                             std::to_string(HEIGHT)};
 
-    const ScreenProbe screen;
     const ScreenProbe::Sample nothing = screen.sample();
     std::vector<ScreenProbe::Sample> looks;
     for (const auto& installer : installers) looks.push_back(settled_look(screen, installer, nothing));
