@@ -163,9 +163,6 @@ void InstallFlow::finish_stage() {
     const int language = f_.language_index_;
     const bool known_language = language == 0 || language == 1;
     if (f_.package_mode() == 2) f_.Label2->set_caption(ui::language_text(language, REMOVAL_DONE_TEXT));
-    for (QWidget* w : std::initializer_list<QWidget*>{f_.Label_button_change, f_.change_pair_.plain, f_.change_pair_.hover}) {
-        w->hide();
-    }
     if (known_language) {
         for (ui::Picture* p : {f_.language_pair(TForm1::Browse, language).plain, f_.language_pair(TForm1::Browse, language).hover}) {
             p->hide();

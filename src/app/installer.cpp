@@ -16,7 +16,13 @@ Installer::Installer(std::filesystem::path program_file, const SettingsStore& se
     for (int n = ui::FIRST_CHOOSER + 1; n <= ui::LAST_CHOOSER; ++n) {
         galleries_[static_cast<std::size_t>(n - ui::FIRST_CHOOSER - 1)] = std::make_unique<ui::ChooserForm>(n);
     }
-    // TODO(chooser): the last gallery shows the replaced vehicle's picture in Image_zam_model.
+    TForm1* main = form1_.get();
+    for (int n = ui::FIRST_CHOOSER; n <= ui::LAST_CHOOSER; ++n) {
+        chooser(n).on_pick = [main](const std::string& display_name) { main->change_model(display_name); };
+    }
+    form1_->attach_choosers([this](int n) { return &chooser(n); });
+    // With the last chooser window built, the main window shows the replaced vehicle's picture.
+    form1_->show_chosen_picture();
 }
 
 Installer::~Installer() = default;

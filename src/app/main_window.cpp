@@ -2,12 +2,14 @@
 
 #include "app/button_rule.h"
 #include "app/install_flow.h"
+#include "game/vehicles.h"
 #include "platform/cp1251.h"
 #include "platform/game_finder.h"
 #include "platform/game_path.h"
 #include "platform/gui/message_box.h"
 #include "platform/temp_folder.h"
 #include "skin/skin.h"
+#include "skin/vehicle_pictures.h"
 #include "ui/chooser_forms.h"
 #include "ui/language_table.h"
 #include "ui/preview_form.h"
@@ -72,8 +74,6 @@ TForm1::TForm1(const MainWindowSetup& setup)
 }
 
 TForm1::~TForm1() = default;
-
-std::string TForm1::chosen_vehicle() const { return std::string(text_of(package_.header.vehicle_name)); }
 
 TForm1::ButtonPair TForm1::make_pair(const QString& hover_name, const QString& plain_name, const QRect& place, bool shown) {
     ButtonPair pair;
@@ -183,7 +183,7 @@ void TForm1::build_controls() {
     Image_zam_model = new Picture(this, "Image_zam_model", QRect(414, 29, 204, 125));
     Label_model_name = new Label(this, "Label_model_name", QRect(288, 61, 137, 18), arial(18, true), hot, Label::AutoSize::Off);
     Label_model_name->set_centred(true);
-    Label_model_name->set_caption(DESIGNED_VEHICLE);
+    show_vehicle_name(DESIGNED_VEHICLE);
     Label16 = new Label(this, "Label16", QRect(288, 37, 137, 18), arial(18, true), black, Label::AutoSize::Off);
     Label16->set_centred(true);
     Label_mode_name = new Label(this, "Label_mode_name", QRect(292, 16, 297, 18), arial(18, true), black, Label::AutoSize::Off);
@@ -224,8 +224,10 @@ void TForm1::build_controls() {
         for (int lang = 0; lang < 2; ++lang) {
             ButtonPair& p = language_pairs_[static_cast<std::size_t>(pair)][static_cast<std::size_t>(lang)];
             const auto language = static_cast<skin::Language>(lang);
-            p.hover->set_picture(skin::button(buttons[pair], language, true));
-            p.plain->set_picture(skin::button(buttons[pair], language, false));
+            // Most pairs stay hidden at first: each face is drawn when it first shows.
+            const Button face = buttons[pair];
+            p.hover->set_picture([face, language] { return skin::button(face, language, true); });
+            p.plain->set_picture([face, language] { return skin::button(face, language, false); });
             p.hover->setCursor(Qt::PointingHandCursor);
             p.plain->setCursor(Qt::PointingHandCursor);
         }
@@ -290,6 +292,7 @@ void TForm1::build_controls() {
     LabelToolbar->events.on_click = [this](QWidget*) { CheckBoxToolbar->toggle(); };
     LabelFavorites->events.on_click = [this](QWidget*) { CheckBoxFavorites->toggle(); };
     LabelDesktop->events.on_click = [this](QWidget*) { CheckBoxDesktop->toggle(); };
+    Label_button_change->events.on_click = [this](QWidget*) { Label_button_changeClick(); };
     exit[0].hover->events.on_click = [this](QWidget*) { Image_exit2_ruClick(); };
     exit[1].hover->events.on_click = [this](QWidget*) { Image_exit2_ruClick(); };
     for (std::size_t lang = 0; lang < 2; ++lang) {
@@ -321,7 +324,7 @@ void TForm1::build_controls() {
 void TForm1::show_package() {
     const PackageHeader& h = package_.header;
     Label_mode_name->set_caption(from_cp1251(h.mod_name));
-    if (h.package_mode == 1 || h.package_mode == 2) Label_model_name->set_caption(from_cp1251(h.vehicle_name));
+    if (h.package_mode == 1 || h.package_mode == 2) show_vehicle_name(std::string(text_of(h.vehicle_name)));
     if (Label_model_name->caption().isEmpty()) {
         // The mod replaces no vehicle: the description takes the replacement panel's place.
         for (QWidget* w : std::initializer_list<QWidget*>{Image_zm_podlogka, Image_zam_model, Label16, Label_model_name,
@@ -404,6 +407,42 @@ void TForm1::attach_previews(ui::PreviewForm* first, ui::PreviewForm* second) {
 void TForm1::attach_chooser(ui::ChooserForm* tabbed) { form5_ = tabbed; }
 
 void TForm1::attach_language_form(ui::TFormLanguage* chooser) { language_form_ = chooser; }
+
+void TForm1::attach_choosers(std::function<ui::ChooserForm*(int)> window) { choosers_ = std::move(window); }
+
+void TForm1::set_window_state(int state) {
+    window_state_ = state;
+    if (state == 2) {
+        for (QWidget* w : std::initializer_list<QWidget*>{Label_button_change, change_pair_.plain, change_pair_.hover}) w->hide();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The replaced vehicle
+
+void TForm1::show_vehicle_name(const std::string& display_name) {
+    chosen_vehicle_ = display_name;
+    Label_model_name->set_caption(from_cp1251(display_name));
+}
+
+void TForm1::show_chosen_picture() {
+    const int row = vehicle_index(chosen_vehicle_);
+    if (row >= 0) Image_zam_model->set_picture(skin::vehicle_picture(static_cast<std::size_t>(row)));
+}
+
+void TForm1::Label_button_changeClick() {
+    if (choosers_) ui::open_chooser(chosen_vehicle_, choosers_);
+}
+
+void TForm1::change_model(const std::string& display_name) {
+    show_vehicle_name(display_name);
+    Image_zam_model->clear_picture();
+    show_chosen_picture();
+    // Back to the normal look, ready to highlight again when the pointer comes back.
+    hover_flags_[Change] = false;
+    change_pair_.plain->show();
+    Label_button_change->set_colour(QColor(skin::colour::window_text));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Fade

@@ -58,6 +58,8 @@ public:
     void attach_previews(ui::PreviewForm* first, ui::PreviewForm* second);
     void attach_chooser(ui::ChooserForm* tabbed);
     void attach_language_form(ui::TFormLanguage* chooser);
+    // The chooser windows TForm5 ... TForm28, by number.
+    void attach_choosers(std::function<ui::ChooserForm*(int number)> window);
 
     // LanguageHost
     void change_language(int language) override;
@@ -90,6 +92,16 @@ public:
     void Image_arrow_downMouseMove() { hover(ArrowDown, -1); }
     void flag_Click();
 
+    // The replaced vehicle. The change button opens the chooser of its category; a pick there
+    // makes the picked vehicle the replaced one, which the install then targets.
+    void Label_button_changeClick();
+    void change_model(const std::string& display_name);
+    // The vehicle chosen last (at first the package's), Windows-1251 as the catalogue and the
+    // package spell it.
+    const std::string& chosen_vehicle() const { return chosen_vehicle_; }
+    // Shows the chosen vehicle's picture; none when no catalogue row has its name.
+    void show_chosen_picture();
+
     // Lays out the information panel for the current texts.
     void set_label_auto_size();
     // Creates the frame slots of the four screenshot slots.
@@ -101,8 +113,9 @@ public:
     int fade_step() const { return fade_step_; }
     int language_index() const { return language_index_; }
     int window_state() const { return window_state_; }
-    // The install button moves the window to its finished stage (2); there is no way back.
-    void set_window_state(int state) { window_state_ = state; }
+    // The install button moves the window to its finished stage (2); there is no way back, and
+    // the replaced vehicle can no longer be changed.
+    void set_window_state(int state);
     int package_mode() const { return package_.header.package_mode; }
     bool hover_flag(Pair pair) const { return hover_flags_[pair]; }
     QPoint drag_anchor() const { return drag_anchor_; }
@@ -121,8 +134,6 @@ public:
 
     // The install, delete and finish buttons, the folder and the site links.
     InstallFlow& install_flow() { return *install_flow_; }
-    // The vehicle the install replaces, its Windows-1251 display name.
-    std::string chosen_vehicle() const;
 
     // The frame piece templates i1 ... i16.
     const ui::FrameTemplates& frame_templates() const { return templates_; }
@@ -147,6 +158,7 @@ private:
     void hover(Pair pair, int language);
     void clear_hover_marks();
     void apply_button_rule();
+    void show_vehicle_name(const std::string& display_name);
     void move_by(const ui::MouseArgs& args, bool with_previews);
     ButtonPair& language_pair(Pair pair, int language);
 
@@ -168,6 +180,8 @@ private:
     ui::PreviewForm* form4_ = nullptr;
     ui::ChooserForm* form5_ = nullptr;
     ui::TFormLanguage* language_form_ = nullptr;
+    std::function<ui::ChooserForm*(int)> choosers_;
+    std::string chosen_vehicle_;
 
     // Controls, in painting order where it matters.
     ui::Picture* Image1;

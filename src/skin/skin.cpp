@@ -512,8 +512,9 @@ QImage vehicle_panel() {
     QPainter p(&image);
     smooth(p);
     card(p, QRectF(2, 1, 341, 141), 10, QColor(255, 255, 255), QColor(236, 240, 245), QColor(168, 180, 196));
-    // The well of the vehicle's picture.
-    const QRectF well(134.5, 24.5, 207, 117);
+    // The well of the vehicle's picture, which lies in it exactly (its control stands at 136, 17
+    // of the panel and draws the picture from its top left corner).
+    const QRectF well(134.5, 15.5, 187, 115);
     p.setBrush(vertical(well, QColor(222, 228, 236), QColor(200, 208, 218)));
     p.setPen(QPen(QColor(160, 172, 188), 1));
     p.drawRoundedRect(well, 5, 5);

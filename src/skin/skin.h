@@ -23,6 +23,7 @@ inline constexpr QRgb inactive_caption_text = 0xff5a6470;      // the version li
 inline constexpr QRgb silver = 0xffc0c0c0;                     // check boxes
 inline constexpr QRgb gradient_active_caption = 0xffd7e4f2;    // the language chooser
 inline constexpr QRgb window_text = 0xff000000;
+inline constexpr QRgb scroll_bar = 0xffc8c8c8;                 // the chooser's scroll boxes
 inline constexpr QRgb white = 0xffffffff;
 }  // namespace colour
 

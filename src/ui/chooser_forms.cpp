@@ -1,6 +1,6 @@
 #include "ui/chooser_forms.h"
 
-#include "skin/skin.h"
+#include "game/vehicles.h"
 #include "ui/language_table.h"
 
 namespace vetrolet::ui {
@@ -17,14 +17,8 @@ QSize size_of(int number) {
     return {649, 562};
 }
 
-QScrollArea* scroll_box(QWidget* parent, const QString& name, const QRect& place) {
-    auto* box = new QScrollArea(parent);
-    box->setObjectName(name);
-    box->setGeometry(place);
-    box->setFocusPolicy(Qt::StrongFocus);
-    box->setWidgetResizable(false);
-    return box;
-}
+// The windows whose show gives their one scroll box the keyboard focus (TForm5 follows its tab).
+bool focus_on_show(int number) { return number == 6 || number == 8 || number == 10 || number == 21; }
 
 }  // namespace
 
@@ -32,6 +26,8 @@ ChooserForm::ChooserForm(int number)
     : Form(QStringLiteral("TForm%1").arg(number), QStringLiteral("Выберите модель"), size_of(number), border_of(number)),
       number_(number) {
     set_colour(palette().color(QPalette::Button));
+    setWindowModality(Qt::ApplicationModal);
+    const bool wheel = wheel_scrolls(number);
     if (number == 5) {
         pages_ = new QTabWidget(this);
         pages_->setObjectName("PageControl1");
@@ -41,16 +37,72 @@ ChooserForm::ChooserForm(int number)
         for (int i = 0; i < TAB_COUNT; ++i) {
             auto* sheet = new QWidget;
             sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
-            scroll_box(sheet, boxes[i], QRect(0, 0, 650, 542));
+            boxes_[static_cast<std::size_t>(i)] = new TileScrollBox(sheet, boxes[i], QRect(0, 0, 650, 542), wheel);
             pages_->addTab(sheet, language_text(0, 18 + i));
         }
+        connect(pages_, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     } else {
-        scroll_box(this, "ScrollBox1", QRect(0, 0, 650, 562));
+        boxes_[0] = new TileScrollBox(this, "ScrollBox1", QRect(0, 0, 650, 562), wheel);
     }
+    centre_on_desktop();
 }
 
 void ChooserForm::set_tab_caption(int index, const QString& caption) {
     if (pages_ != nullptr && index >= 0 && index < pages_->count()) pages_->setTabText(index, caption);
+}
+
+TileScrollBox* ChooserForm::scroll_box(int page) const {
+    if (page < 0 || page >= page_count(number_)) return nullptr;
+    return boxes_[static_cast<std::size_t>(page)];
+}
+
+void ChooserForm::ensure_tiles() {
+    if (tiles_made_) return;
+    tiles_made_ = true;
+    for (int page = 0; page < page_count(number_); ++page) {
+        fill_tiles(scroll_box(page), number_, page, tile_names(number_, page),
+                   [this](const std::string& name) { pick(name); });
+    }
+}
+
+void ChooserForm::pick(const std::string& display_name) {
+    if (on_pick) on_pick(display_name);
+    close();
+}
+
+void ChooserForm::showEvent(QShowEvent* event) {
+    ensure_tiles();
+    Form::showEvent(event);
+    FormShow();
+}
+
+void ChooserForm::FormShow() {
+    if (pages_ != nullptr) {
+        PageControl1Change();
+    } else if (focus_on_show(number_)) {
+        boxes_[0]->setFocus();
+    }
+}
+
+void ChooserForm::PageControl1Change() {
+    if (pages_ == nullptr) return;
+    if (TileScrollBox* box = scroll_box(pages_->currentIndex())) box->setFocus();
+}
+
+ChooserForm* open_chooser(std::string_view display_name, const std::function<ChooserForm*(int number)>& window) {
+    const int row = vehicle_index(display_name);
+    if (row < 0) return nullptr;
+    const int category = vehicle_catalogue()[static_cast<std::size_t>(row)].category;
+    const int number = chooser_window_of(category);
+    ChooserForm* form = number != 0 ? window(number) : nullptr;
+    if (form == nullptr) return nullptr;
+    if (const int page = chooser_page_of(category); page > 0 && form->page_control() != nullptr) {
+        form->page_control()->setCurrentIndex(page);
+    }
+    form->show();
+    form->raise();
+    form->activateWindow();
+    return form;
 }
 
 }  // namespace vetrolet::ui

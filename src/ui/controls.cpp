@@ -75,16 +75,32 @@ void Control::mouseMoveEvent(QMouseEvent* event) {
 Picture::Picture(Form* form, const QString& name, const QRect& place, Fit fit) : Control(form, name, place), fit_(fit) {}
 
 void Picture::set_picture(const QImage& picture) {
+    draw_ = nullptr;
     picture_ = picture;
     update();
     look_changed();
 }
 
+void Picture::set_picture(std::function<QImage()> draw) {
+    draw_ = std::move(draw);
+    picture_ = QImage();
+    update();
+    look_changed();
+}
+
+const QImage& Picture::picture() const {
+    if (draw_) {
+        picture_ = draw_();
+        draw_ = nullptr;
+    }
+    return picture_;
+}
+
 void Picture::clear_picture() { set_picture(QImage()); }
 
 QRect Picture::picture_rect() const {
-    if (picture_.isNull()) return {};
-    const QSize own = picture_.size();
+    if (!has_picture()) return {};
+    const QSize own = picture().size();
     switch (fit_) {
         case Fit::Natural: return QRect(QPoint(0, 0), own);
         case Fit::Stretch: return rect();
@@ -99,10 +115,10 @@ QRect Picture::picture_rect() const {
 }
 
 void Picture::paintEvent(QPaintEvent*) {
-    if (picture_.isNull()) return;
+    if (!has_picture()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, fit_ == Fit::FitCenter);
-    painter.drawImage(picture_rect(), picture_);
+    painter.drawImage(picture_rect(), picture());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -75,9 +75,12 @@ public:
     Picture(Form* form, const QString& name, const QRect& place, Fit fit = Fit::Natural);
 
     void set_picture(const QImage& picture);
+    // The picture is drawn by `draw` when it is first painted or asked for, so that a control
+    // that stays hidden costs nothing at start-up.
+    void set_picture(std::function<QImage()> draw);
     void clear_picture();
-    const QImage& picture() const { return picture_; }
-    bool has_picture() const { return !picture_.isNull(); }
+    const QImage& picture() const;
+    bool has_picture() const { return draw_ || !picture_.isNull(); }
     Fit fit() const { return fit_; }
 
     // Where the picture is drawn inside the control.
@@ -87,7 +90,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage picture_;
+    mutable QImage picture_;
+    mutable std::function<QImage()> draw_;
     Fit fit_;
 };
 

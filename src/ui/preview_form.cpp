@@ -16,13 +16,14 @@ PreviewForm::PreviewForm(const QString& class_name, int frame_slot)
     Image_close_ru = new Picture(this, "Image_close_ru", QRect(736, 8, 57, 25));
     Image_close2_en = new Picture(this, "Image_close2_en", QRect(735, 8, 57, 25));
     Image_close_en = new Picture(this, "Image_close_en", QRect(735, 8, 57, 25));
-    Image_fon->set_picture(skin::preview_background());
-    Image1->set_picture(skin::preview_border());
-    Image_ugolki->set_picture(skin::preview_edge());
-    Image_close2_ru->set_picture(skin::button(Button::Close, Language::Russian, true));
-    Image_close_ru->set_picture(skin::button(Button::Close, Language::Russian, false));
-    Image_close2_en->set_picture(skin::button(Button::Close, Language::English, true));
-    Image_close_en->set_picture(skin::button(Button::Close, Language::English, false));
+    // Drawn when the preview first shows: the main window's first frame does not wait for them.
+    Image_fon->set_picture(skin::preview_background);
+    Image1->set_picture(skin::preview_border);
+    Image_ugolki->set_picture(skin::preview_edge);
+    Image_close2_ru->set_picture([] { return skin::button(Button::Close, Language::Russian, true); });
+    Image_close_ru->set_picture([] { return skin::button(Button::Close, Language::Russian, false); });
+    Image_close2_en->set_picture([] { return skin::button(Button::Close, Language::English, true); });
+    Image_close_en->set_picture([] { return skin::button(Button::Close, Language::English, false); });
     for (Picture* p : {Image_close2_ru, Image_close_ru, Image_close2_en, Image_close_en}) p->setCursor(Qt::PointingHandCursor);
 
     const auto background_move = [this](QWidget*, const MouseArgs& a) { Image1MouseMove(a); };

@@ -4,6 +4,8 @@
 #include "install/mod_fixture.h"
 #include "platform/temp_folder.h"
 #include "support/run_tool.h"
+#include "ui/chooser_forms.h"
+#include "ui/chooser_tiles.h"
 #include "ui/controls.h"
 #include "ui/language_table.h"
 
@@ -214,6 +216,35 @@ TEST_F(InstallFlow, InstallsAsTheToolDoesAndItsUninstallerRestoresTheFolder) {
     after.erase("models/gta3.img");
     expected.erase("models/gta3.img");
     EXPECT_EQ(differences(after, expected), std::vector<std::string>{});
+}
+
+TEST_F(InstallFlow, AVehiclePickedInTheChooserIsTheOneInstalledOver) {
+    start_mod(1);
+    const fs::path tool_game = folder_ / "tool" / "game";
+    fs::create_directories(tool_game.parent_path());
+    fs::copy(game_, tool_game, fs::copy_options::recursive);
+
+    // The change button opens the cars' window on the Admiral's tab; Alpha is picked there.
+    press("Label_button_change");
+    ui::ChooserForm& cars = installer_->chooser(5);
+    ASSERT_TRUE(cars.isVisible());
+    ui::TilePicture* alpha = nullptr;
+    for (ui::TilePicture* t : cars.findChildren<ui::TilePicture*>()) {
+        if (t->display_name() == "Alpha" && cars.scroll_box(cars.page_control()->currentIndex())->isAncestorOf(t)) alpha = t;
+    }
+    ASSERT_NE(alpha, nullptr);
+    QTest::mouseClick(alpha, Qt::LeftButton, Qt::NoModifier, alpha->rect().center());
+    EXPECT_EQ(control<ui::Label>("Label_model_name")->caption(), "Alpha");
+
+    type_folder(QString::fromStdString(game_.string()));
+    press_install(1);
+    EXPECT_EQ(messages_, std::vector<QString>{});
+    expect_finished_stage(1);
+    EXPECT_TRUE(fs::exists(game_ / "Vetrolet" / "Uninstall mod_admiral Alpha.exe"));
+
+    const ToolResult tool = run_tool(VETROLET_PACK, {"install", installer_file_.string(), "--game", tool_game.string(), "--vehicle", "Alpha"});
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    EXPECT_EQ(differences(tree(game_), tree(tool_game)), std::vector<std::string>{});
 }
 
 TEST_F(InstallFlow, TheRemovalTextStaysAfterALanguageChange) {

@@ -1,0 +1,109 @@
+#pragma once
+
+// How the vehicle pictures are described: every catalogue row has a Look (what kind of thing it
+// is, two colours, details and a short livery text), and each family of kinds has one drawing
+// function. Pictures are side views, front to the right, standing on the ground line.
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <cstdint>
+#include <string_view>
+
+namespace vetrolet::skin::pictures {
+
+// Kinds are grouped by the function that draws them, in this order (the picture module relies on
+// it to find a kind's function).
+enum class Kind : std::uint8_t {
+    // Cars and light road vehicles (draw_car).
+    Sedan, Coupe, Sports, Muscle, Hatch, Wagon, Classic, Lowrider, Limo, Pickup, Suv, Van, PanelVan, Camper,
+    // Trucks, buses and work machines (draw_truck, draw_machine).
+    BoxTruck, RigCab, Tanker, Mixer, Garbage, Flatbed, Carrier, ArmyTruck, FireLadder, Bus, Coach, Rv,
+    Monster, Buggy, Hotrod, Kart, Quad, Caddy, Tug, Forklift, Tractor, Harvester, Dozer, Dumper, Mower, Sweeper,
+    Towtruck,
+    // Trailers, tank, rail (draw_trailer, draw_tank, draw_rail).
+    BoxTrailer, TankTrailer, HayTrailer, BaggageCart, StairTruck, UtilityTrailer, Tank, Locomotive,
+    StreamLoco, BoxCar, FlatCar, Carriage, Tram,
+    // Two wheels (draw_two_wheeler).
+    SportBike, Cruiser, Scooter, DirtBike, Bicycle, Bmx, MountainBike,
+    // Air and water (draw_plane, draw_heli, draw_boat).
+    LightPlane, HighWing, Biplane, Warbird, Fighter, BizJet, Airliner, CargoPlane, Propliner, Seaplane,
+    Heli, HeavyHeli, Gunship, TandemHeli, Speedboat, Yacht, Patrol, Trawler, Dinghy, Hovercraft,
+    // Remote-controlled toys (draw_rc).
+    RcBuggy, RcTank, RcPlane, RcHeli, RcCam,
+    // Hand-held items, each its own shape (draw_item).
+    Item,
+};
+
+// Details drawn over the kind's shape.
+enum Detail : std::uint32_t {
+    Stripe = 1u << 0,      // a band along the side in the second colour
+    Doors = 1u << 1,       // the doors in the second colour (police two-tone)
+    Roof = 1u << 2,        // the roof in the second colour
+    Open = 1u << 3,        // no roof: a convertible or an open cab
+    Spoiler = 1u << 4,     // a wing on the tail
+    LightBar = 1u << 5,    // red and blue lights on the roof
+    TaxiSign = 1u << 6,    // a lit sign on the roof and a checker band
+    Rust = 1u << 7,        // patches of rust and a dent
+    Whitewall = 1u << 8,   // white rings on the tyres
+    Scoop = 1u << 9,       // an engine blower through the hood
+    Lower = 1u << 10,      // the lower body in the second colour
+    Rack = 1u << 11,       // a rack or bar on the roof
+    Cross = 1u << 12,      // a red cross on the side
+    Dish = 1u << 13,       // a satellite dish on the roof
+    Cone = 1u << 14,       // an ice-cream cone on the roof
+    Sausage = 1u << 15,    // a hot dog on the roof
+    Floats = 1u << 16,     // floats or pontoons
+    Gun = 1u << 17,        // a gun or a water cannon
+    Armour = 1u << 18,     // armoured: small windows, plates
+    Number = 1u << 19,     // a race number on a roundel
+    Camo = 1u << 20,       // camouflage patches
+    Tinted = 1u << 21,     // dark windows
+    Chrome = 1u << 22,     // chrome bumpers and trim
+    Wide = 1u << 23,       // wide wheels and fenders
+};
+
+struct Look {
+    std::string_view name;  // the catalogue's display name
+    Kind kind;
+    QRgb body;              // the main colour
+    QRgb trim;              // the second colour
+    std::uint32_t details;  // Detail bits
+    std::string_view text;  // livery lettering, a race number, or for an item its shape's name
+};
+
+// The look of the row named `display_name`; null for a name not in the table.
+const Look* look_of(std::string_view display_name);
+
+// Drawing functions by family. The painter draws into a 184 x 113 picture whose backdrop is
+// already painted; the ground line is at GROUND.
+inline constexpr qreal GROUND = 100;
+void draw_car(QPainter& p, const Look& look);
+void draw_truck(QPainter& p, const Look& look);
+void draw_machine(QPainter& p, const Look& look);
+void draw_trailer(QPainter& p, const Look& look);
+void draw_rail(QPainter& p, const Look& look);
+void draw_two_wheeler(QPainter& p, const Look& look);
+void draw_plane(QPainter& p, const Look& look);
+void draw_heli(QPainter& p, const Look& look);
+void draw_boat(QPainter& p, const Look& look);
+void draw_rc(QPainter& p, const Look& look);
+void draw_item(QPainter& p, const Look& look);
+
+// Shared drawing helpers.
+inline QColor colour_of(QRgb rgb) { return QColor(rgb); }
+inline bool has(const Look& look, Detail detail) { return (look.details & detail) != 0; }
+QPainterPath rect_path(const QRectF& r, qreal radius = 0);
+QPainterPath rounded_polygon(const QPolygonF& points, qreal radius);
+// A body panel: `colour` shaded from light at the top to dark at the bottom, with an edge.
+void body_fill(QPainter& p, const QPainterPath& shape, const QColor& colour);
+// A rectangular part filled as a body panel.
+void panel(QPainter& p, const QRectF& r, const QColor& colour, qreal radius = 2);
+void wheel(QPainter& p, QPointF centre, qreal radius, bool whitewall = false, const QColor& rim = QColor(188, 192, 198));
+void glass(QPainter& p, const QPainterPath& shape, bool tinted = false);
+void ground_shadow(QPainter& p, qreal left, qreal right);
+void lettering(QPainter& p, const QRectF& box, std::string_view text, const QColor& colour, qreal max_size = 11);
+
+}  // namespace vetrolet::skin::pictures

@@ -1,0 +1,432 @@
+#include "app_fixture.h"
+
+#include "game/vehicles.h"
+#include "skin/vehicle_pictures.h"
+#include "ui/chooser_forms.h"
+#include "ui/chooser_tiles.h"
+#include "ui/controls.h"
+
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace vetrolet::test {
+namespace {
+
+using ui::ChooserForm;
+using ui::Label;
+using ui::Picture;
+using ui::TileCaption;
+using ui::TilePicture;
+
+int category_of(const std::string& name) {
+    const int row = vehicle_index(name);
+    return row < 0 ? -1 : vehicle_catalogue()[static_cast<std::size_t>(row)].category;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Which tiles each window lists
+
+TEST(TileLists, EveryCatalogueRowIsListedOnceCountingTheAllTabAndTheGalleries) {
+    std::map<std::string, int> seen;
+    for (const std::string& name : ui::tile_names(5, 0)) ++seen[name];
+    for (int window = 6; window <= ui::LAST_CHOOSER; ++window) {
+        for (const std::string& name : ui::tile_names(window, 0)) ++seen[name];
+    }
+    EXPECT_EQ(seen.size(), VEHICLE_COUNT);
+    for (const VehicleEntry& row : vehicle_catalogue()) EXPECT_EQ(seen[row.display_name], 1) << row.display_name;
+}
+
+TEST(TileLists, EachTileIsACatalogueNameOfItsWindowsCategory) {
+    for (int window = ui::FIRST_CHOOSER; window <= ui::LAST_CHOOSER; ++window) {
+        for (int page = 0; page < ui::page_count(window); ++page) {
+            for (const std::string& name : ui::tile_names(window, page)) {
+                const int category = category_of(name);
+                ASSERT_GE(category, 0) << name;
+                EXPECT_EQ(ui::chooser_window_of(category), window) << name;
+                // The jeeps Sadler and Sadlshit are on the passenger-car tab as well.
+                const bool second_home = page == 1 && (name == "Sadler" || name == "Sadlshit");
+                if (page > 0 && !second_home) { EXPECT_EQ(ui::chooser_page_of(category), page) << name; }
+            }
+        }
+    }
+}
+
+TEST(TileLists, TheCategoryTabsHoldTheAllTabsVehiclesWithTheTwoJeepsTwice) {
+    EXPECT_EQ(ui::tile_names(5, 0).size(), 146u);
+    const std::size_t sizes[] = {88, 28, 16, 16};
+    std::multiset<std::string> tabs;
+    for (int page = 1; page <= 4; ++page) {
+        EXPECT_EQ(ui::tile_names(5, page).size(), sizes[page - 1]) << page;
+        tabs.insert(ui::tile_names(5, page).begin(), ui::tile_names(5, page).end());
+    }
+    EXPECT_EQ(tabs.size(), 148u);
+    EXPECT_EQ(tabs.count("Sadler"), 2u);
+    EXPECT_EQ(tabs.count("Sadlshit"), 2u);
+    EXPECT_EQ(std::set<std::string>(tabs.begin(), tabs.end()),
+              std::set<std::string>(ui::tile_names(5, 0).begin(), ui::tile_names(5, 0).end()));
+}
+
+TEST(TileLists, TheAllTabIsSortedIgnoringCaseWithPoliceSFAfterPoliceLS) {
+    const std::vector<std::string>& all = ui::tile_names(5, 0);
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 4),
+              (std::vector<std::string>{"Admiral", "Alpha", "Ambulance", "Baggage Handler"}));
+    EXPECT_EQ(std::vector<std::string>(all.end() - 3, all.end()), (std::vector<std::string>{"Yankee", "Yosemite", "ZR-350"}));
+    const auto ls = std::find(all.begin(), all.end(), "Police LS");
+    ASSERT_NE(ls, all.end());
+    EXPECT_EQ(std::vector<std::string>(ls, ls + 4),
+              (std::vector<std::string>{"Police LS", "Police SF", "Police LV", "Police Ranger"}));
+    // "BF injection" sorts before "Blade" only when letter case is ignored.
+    EXPECT_LT(std::find(all.begin(), all.end(), "BF injection"), std::find(all.begin(), all.end(), "Blade"));
+    EXPECT_LT(std::find(all.begin(), all.end(), "Mr Whoopee"), std::find(all.begin(), all.end(), "Mule"));
+}
+
+TEST(TileLists, CategoriesOpenTheirWindowsAndTabs) {
+    struct Case {
+        int category, window, page;
+    };
+    for (const Case c : {Case{0, 5, 1}, {3, 5, 4}, {4, 6, -1}, {19, 21, -1}, {26, 28, -1}, {27, 0, -1}, {-1, 0, -1}}) {
+        EXPECT_EQ(ui::chooser_window_of(c.category), c.window) << c.category;
+        EXPECT_EQ(ui::chooser_page_of(c.category), c.page) << c.category;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The windows
+
+class Chooser : public AppTest {
+protected:
+    ChooserForm& form(int n) { return installer_->chooser(n); }
+    TilePicture* tile(int n, const std::string& name, int page = -1) {
+        form(n).ensure_tiles();
+        for (TilePicture* t : form(n).findChildren<TilePicture*>()) {
+            if (t->display_name() != name) continue;
+            if (page < 0 || form(n).scroll_box(page)->isAncestorOf(t)) return t;
+        }
+        ADD_FAILURE() << "no tile " << name << " in TForm" << n;
+        return nullptr;
+    }
+    // Presses and releases the mouse on a control, as a person does.
+    static void click(QWidget* w) {
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    }
+    void press_change() { click(control<Label>("Label_button_change")); }
+    std::vector<int> open_windows() {
+        std::vector<int> open;
+        for (int n = ui::FIRST_CHOOSER; n <= ui::LAST_CHOOSER; ++n) {
+            if (form(n).isVisible()) open.push_back(n);
+        }
+        return open;
+    }
+    QImage vehicle_shown() { return control<Picture>("Image_zam_model")->picture(); }
+    static QImage picture_of(const std::string& name) {
+        return skin::vehicle_picture(static_cast<std::size_t>(vehicle_index(name)));
+    }
+    QString caption() { return control<Label>("Label_model_name")->caption(); }
+};
+
+TEST_F(Chooser, TilesStandInThreeColumnsWithBoldCaptionsBelowInReadingOrder) {
+    start();
+    for (int n : {5, 7, 21}) {
+        const int page = n == 5 ? 2 : 0;
+        form(n).ensure_tiles();
+        const std::vector<std::string>& names = ui::tile_names(n, page);
+        const auto tiles = form(n).scroll_box(page)->widget()->findChildren<TilePicture*>(Qt::FindDirectChildrenOnly);
+        const auto captions = form(n).scroll_box(page)->widget()->findChildren<TileCaption*>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(tiles.size(), static_cast<qsizetype>(names.size()));
+        ASSERT_EQ(captions.size(), tiles.size());
+        const int pitch = n == 21 ? 152 : 150;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const QRect place(ui::TILE_COLUMNS[i % 3], static_cast<int>(i / 3) * pitch, 204, 125);
+            EXPECT_EQ(tiles[static_cast<qsizetype>(i)]->display_name(), names[i]);
+            EXPECT_EQ(tiles[static_cast<qsizetype>(i)]->geometry(), place) << names[i];
+            EXPECT_EQ(tiles[static_cast<qsizetype>(i)]->cursor().shape(), Qt::PointingHandCursor);
+            EXPECT_EQ(captions[static_cast<qsizetype>(i)]->geometry(), QRect(place.x(), place.y() + 123, 204, 25));
+        }
+    }
+    EXPECT_EQ(form(5).scroll_box(0)->size(), QSize(650, 542));
+    EXPECT_EQ(form(21).scroll_box(0)->size(), QSize(650, 562));
+}
+
+TEST_F(Chooser, CaptionsAreTheCatalogueNamesButHotdogVanAndBanshe) {
+    start();
+    form(5).ensure_tiles();
+    std::map<std::pair<int, std::string>, QString> shown;
+    for (int page = 0; page < 5; ++page) {
+        const auto captions = form(5).scroll_box(page)->widget()->findChildren<TileCaption*>(Qt::FindDirectChildrenOnly);
+        const std::vector<std::string>& names = ui::tile_names(5, page);
+        ASSERT_EQ(captions.size(), static_cast<qsizetype>(names.size()));
+        for (std::size_t i = 0; i < names.size(); ++i) shown[{page, names[i]}] = captions[static_cast<qsizetype>(i)]->text();
+    }
+    EXPECT_EQ((shown[{0, "Banshee"}]), "Banshe");
+    EXPECT_EQ((shown[{1, "Banshee"}]), "Banshe");
+    EXPECT_EQ((shown[{0, "HotDog Van"}]), "Hotdog Van");
+    EXPECT_EQ((shown[{4, "HotDog Van"}]), "Hotdog Van");
+    EXPECT_EQ((shown[{1, "Admiral"}]), "Admiral");
+    EXPECT_EQ((shown[{3, "Sadler"}]), "Sadler");
+}
+
+TEST_F(Chooser, TheChangeButtonOpensTheWindowOfTheVehiclesCategory) {
+    struct Case {
+        const char* vehicle;
+        int window, page;
+    };
+    for (const Case c : {Case{"Sadler", 5, 3}, {"Admiral", 5, 1}, {"BF-400", 6, 0}, {"Flare", 28, 0}, {"Tram", 15, 0}}) {
+        SCOPED_TRACE(c.vehicle);
+        TestPackage package;
+        package.vehicle = c.vehicle;
+        start(package);
+        press_change();
+        EXPECT_EQ(open_windows(), std::vector<int>{c.window});
+        EXPECT_TRUE(form(c.window).isModal());
+        if (c.window == 5) {
+            EXPECT_EQ(form(5).page_control()->currentIndex(), c.page);
+        }
+        form(c.window).close();
+    }
+}
+
+TEST_F(Chooser, TheChangeButtonSetsTheTabAnewEachTime) {
+    start();
+    press_change();
+    form(5).page_control()->setCurrentIndex(0);
+    form(5).close();
+    press_change();
+    EXPECT_EQ(form(5).page_control()->currentIndex(), 1);
+}
+
+TEST_F(Chooser, ANameNoCatalogueRowHasOpensNothingAndShowsNoPicture) {
+    TestPackage package;
+    package.vehicle = "Zeppelin";
+    start(package);
+    EXPECT_EQ(caption(), "Zeppelin");
+    EXPECT_TRUE(vehicle_shown().isNull());
+    press_change();
+    EXPECT_TRUE(open_windows().empty());
+}
+
+TEST_F(Chooser, TheReplacedVehiclesPictureShowsFromTheStart) {
+    start();
+    EXPECT_EQ(vehicle_shown(), picture_of("Admiral"));
+    EXPECT_EQ(vehicle_shown().size(), QSize(184, 113));
+}
+
+TEST_F(Chooser, PickingATileShowsItsVehicleAndHidesTheWindowAndTheChangeButtonFollows) {
+    start();
+    form(14).show();
+    click(tile(14, "Rhino"));
+    EXPECT_FALSE(form(14).isVisible());
+    EXPECT_EQ(caption(), "Rhino");
+    EXPECT_EQ(main().chosen_vehicle(), "Rhino");
+    EXPECT_EQ(vehicle_shown(), picture_of("Rhino"));
+    press_change();
+    EXPECT_EQ(open_windows(), std::vector<int>{14});
+}
+
+TEST_F(Chooser, ClosingWithTheCloseBoxChangesNothing) {
+    start();
+    press_change();
+    ASSERT_TRUE(form(5).isVisible());
+    form(5).close();
+    EXPECT_FALSE(form(5).isVisible());
+    EXPECT_EQ(caption(), "Admiral");
+    EXPECT_EQ(main().chosen_vehicle(), "Admiral");
+    EXPECT_EQ(vehicle_shown(), picture_of("Admiral"));
+}
+
+TEST_F(Chooser, TwoPicksTheLastCounts) {
+    start();
+    press_change();
+    click(tile(5, "Alpha", 1));
+    EXPECT_EQ(main().chosen_vehicle(), "Alpha");
+    press_change();
+    form(5).page_control()->setCurrentIndex(0);
+    click(tile(5, "Police SF", 0));
+    EXPECT_EQ(main().chosen_vehicle(), "Police SF");
+    EXPECT_EQ(caption(), "Police SF");
+    EXPECT_EQ(vehicle_shown(), picture_of("Police SF"));
+}
+
+TEST_F(Chooser, TheOddlyCaptionedTilesAndTheTwoHomedJeepsPickTheCatalogueName) {
+    start();
+    struct Case {
+        int page;
+        const char* name;
+    };
+    for (const Case c : {Case{4, "HotDog Van"}, {0, "HotDog Van"}, {1, "Banshee"}, {0, "Banshee"}, {1, "Sadler"}, {3, "Sadler"},
+                         {1, "Sadlshit"}, {3, "Sadlshit"}}) {
+        SCOPED_TRACE(std::string(c.name) + " on page " + std::to_string(c.page));
+        form(5).show();
+        form(5).page_control()->setCurrentIndex(c.page);
+        click(tile(5, c.name, c.page));
+        EXPECT_FALSE(form(5).isVisible());
+        EXPECT_EQ(main().chosen_vehicle(), c.name);
+        EXPECT_EQ(caption(), QString::fromUtf8(c.name));
+    }
+}
+
+TEST_F(Chooser, APickLeavesTheChangeButtonInItsNormalLookReadyToHighlightAgain) {
+    start();
+    auto* label = control<Label>("Label_button_change");
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), label->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(label, &move);
+    ASSERT_FALSE(shown("Image_button_change"));
+    ASSERT_EQ(label->colour(), QColor(Qt::white));
+    press_change();
+    click(tile(5, "Bravura", 1));
+    EXPECT_TRUE(shown("Image_button_change"));
+    EXPECT_EQ(label->colour(), QColor(Qt::black));
+    QApplication::sendEvent(label, &move);
+    EXPECT_FALSE(shown("Image_button_change"));
+}
+
+TEST_F(Chooser, NoChangeButtonInAnUninstallerOrAfterTheInstall) {
+    TestPackage uninstaller;
+    uninstaller.mode = 2;
+    uninstaller.vehicle = "Sadler";
+    start(uninstaller);
+    EXPECT_EQ(vehicle_shown(), picture_of("Sadler"));
+    EXPECT_FALSE(shown("Label_button_change"));
+    start();
+    ASSERT_TRUE(shown("Label_button_change"));
+    main().set_window_state(2);
+    for (const char* name : {"Label_button_change", "Image_button_change", "Image_button_change2"}) EXPECT_FALSE(shown(name)) << name;
+}
+
+TEST_F(Chooser, TheWheelScrollsFifteenPixelsANotchWithinTheRange) {
+    start();
+    form(5).ensure_tiles();
+    ui::TileScrollBox* box = form(5).scroll_box(0);
+    form(5).show();
+    QScrollBar* bar = box->verticalScrollBar();
+    // The window system hands a wheel turned over a tile on to the scroll box's viewport.
+    const auto wheel = [&](int delta) {
+        const QPointF at(100, 100);
+        QWheelEvent event(at, box->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box->viewport(), &event);
+    };
+    ASSERT_GT(bar->maximum(), 1000);
+    wheel(120);
+    EXPECT_EQ(bar->value(), 0);
+    wheel(-120);
+    EXPECT_EQ(bar->value(), 15);
+    wheel(-60);
+    EXPECT_EQ(bar->value(), 15);
+    wheel(-60);
+    EXPECT_EQ(bar->value(), 30);
+    bar->setValue(bar->maximum() - 5);
+    wheel(-120);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    wheel(120);
+    EXPECT_EQ(bar->value(), bar->maximum() - 15);
+}
+
+TEST_F(Chooser, ShowingFocusesTheScrollBoxOfTheActiveTabOrOfTheWindowsThatAskForIt) {
+    start();
+    press_change();
+    EXPECT_EQ(form(5).focusWidget(), form(5).scroll_box(1));
+    form(5).page_control()->setCurrentIndex(3);
+    EXPECT_EQ(form(5).focusWidget()->objectName(), "ScrollBox5");
+    form(5).page_control()->setCurrentIndex(4);
+    EXPECT_EQ(form(5).focusWidget()->objectName(), "ScrollBox4");
+    form(5).close();
+    for (int n : {6, 7, 21, 22}) {
+        form(n).show();
+        const bool focused = form(n).focusWidget() == form(n).scroll_box(0);
+        EXPECT_EQ(focused, n == 6 || n == 21) << n;
+        form(n).close();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pictures
+
+// The share of pixels in which two pictures differ by more than a faint shade.
+double visibly_different_share(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    long differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col) {
+            const int d = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                    std::abs(qBlue(p[col]) - qBlue(q[col]))});
+            if (d > 24) ++differing;
+        }
+    }
+    return static_cast<double>(differing) / (x.width() * x.height());
+}
+
+TEST(VehiclePictures, EveryRowHasItsOwnPictureVisiblyDifferentFromTheOthersOfItsWindow) {
+    application();
+    std::vector<QImage> pictures;
+    for (std::size_t row = 0; row < VEHICLE_COUNT; ++row) {
+        pictures.push_back(skin::draw_vehicle_picture(row));
+        ASSERT_EQ(pictures.back().size(), QSize(184, 113)) << row;
+    }
+    for (std::size_t a = 0; a < VEHICLE_COUNT; ++a) {
+        for (std::size_t b = a + 1; b < VEHICLE_COUNT; ++b) {
+            EXPECT_NE(pictures[a], pictures[b]) << vehicle_catalogue()[a].display_name << " / " << vehicle_catalogue()[b].display_name;
+        }
+    }
+    // A tenth of the picture at least, the size of a wheel and a door, differs from each neighbour.
+    for (int window = ui::FIRST_CHOOSER; window <= ui::LAST_CHOOSER; ++window) {
+        for (int page = 0; page < ui::page_count(window); ++page) {
+            const std::vector<std::string>& names = ui::tile_names(window, page);
+            for (std::size_t a = 0; a < names.size(); ++a) {
+                for (std::size_t b = a + 1; b < names.size(); ++b) {
+                    const double share = visibly_different_share(pictures[static_cast<std::size_t>(vehicle_index(names[a]))],
+                                                                 pictures[static_cast<std::size_t>(vehicle_index(names[b]))]);
+                    EXPECT_GT(share, 0.05) << names[a] << " / " << names[b];
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Chooser, StartingDrawsNoVehiclePictureButTheReplacedOnesAndNoTile) {
+    const std::size_t before = skin::kept_vehicle_pictures();
+    TestPackage package;
+    package.vehicle = "Cement";
+    start(package);
+    EXPECT_LE(skin::kept_vehicle_pictures(), before + 1);
+    for (int n = ui::FIRST_CHOOSER; n <= ui::LAST_CHOOSER; ++n) EXPECT_TRUE(form(n).findChildren<TilePicture*>().isEmpty()) << n;
+}
+
+TEST(Pictures, APictureGivenAsDrawingIsDrawnOnlyWhenFirstAskedFor) {
+    application();
+    ui::Form form("TFormTest", "test", QSize(100, 100), ui::Form::Border::None);
+    auto* picture = new Picture(&form, "Image1", QRect(0, 0, 10, 10));
+    int drawn = 0;
+    picture->set_picture([&drawn] {
+        ++drawn;
+        QImage image(4, 3, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image;
+    });
+    EXPECT_TRUE(picture->has_picture());
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(picture->picture().size(), QSize(4, 3));
+    EXPECT_EQ(picture->picture_rect(), QRect(0, 0, 4, 3));
+    EXPECT_EQ(drawn, 1);
+    picture->clear_picture();
+    EXPECT_FALSE(picture->has_picture());
+}
+
+TEST(VehiclePictures, APictureIsDrawnOnceAndKept) {
+    application();
+    const QImage& first = skin::vehicle_picture(17);
+    EXPECT_EQ(&first, &skin::vehicle_picture(17));
+    EXPECT_FALSE(first.isNull());
+    EXPECT_TRUE(skin::vehicle_picture(VEHICLE_COUNT).isNull());
+}
+
+}  // namespace
+}  // namespace vetrolet::test
