@@ -206,6 +206,32 @@ public:
         }
     }
 
+    // Every record, before anything is written: a non-empty record may not claim the sector of
+    // the header, nor reach past the file's last sector. A record whose data starts under the
+    // directory's later sectors is tolerated (that is how a grown directory finds the lowest
+    // block), as are records that share sectors.
+    void check_whole(ArchiveFile& file) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Record r = record(i);
+            if (r.size == 0) continue;
+            if (r.offset == 0) {
+                file.fail(GameErrorKind::BadArchive, "entry " + std::to_string(i) + " (" + std::string(name(i)) + ") with " +
+                                                         std::to_string(r.size) +
+                                                         " sectors at sector 0 overlaps the archive's header and directory");
+            }
+            check_inside(file, i);
+        }
+    }
+
+    // Whether any record but `k` claims a sector in [first, first + count).
+    bool shared(std::size_t k, std::uint64_t first, std::uint64_t count) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Record r = record(i);
+            if (i != k && r.size != 0 && r.offset < first + count && first < std::uint64_t{r.offset} + r.size) return true;
+        }
+        return false;
+    }
+
 private:
     std::uint32_t count_ = 0;
     std::uint64_t file_size_ = 0;
@@ -317,22 +343,32 @@ std::optional<std::string> img_read_entry(const fs::path& archive, std::string_v
     return data;
 }
 
+void img_check_archive(const fs::path& archive) {
+    // Only reads: a read-only archive keeps its mark until it is changed.
+    ArchiveFile file(archive, "rb");
+    Directory(file).check_whole(file);
+}
+
 void img_write_entry(const fs::path& archive, std::string_view entry_name, std::string_view data) {
     reset_file_attributes(archive);
     ArchiveFile file(archive, "rb+");
     const Directory dir(file);
+    dir.check_whole(file);
     const std::uint64_t sectors = sectors_of(data.size());
     const std::uint64_t end = dir.file_sectors();
 
     if (const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name))) {
         const Record r = dir.record(*k);
-        if (sectors > r.size) {
+        // In place only where the new data hurts nothing: within the entry's own sectors, past
+        // the directory, and in no sector that another record claims.
+        const bool in_place = sectors <= r.size && std::uint64_t{r.offset} * SECTOR >= record_position(dir.count()) &&
+                              !dir.shared(*k, r.offset, sectors);
+        if (!in_place) {
             // The old sectors stay behind, unreferenced; the record moves to the copy at the end.
             check_sector_range(file, end, sectors);
             write_sectors(file, end, data);
             file.write_at(record_position(*k), u32_bytes(static_cast<std::uint32_t>(end)) + u32_bytes(static_cast<std::uint32_t>(sectors)));
         } else {
-            dir.check_inside(file, *k);
             if (sectors == r.size) {
                 // Whatever followed the old data in the last sector stays; the directory is untouched.
                 file.write_at(std::uint64_t{r.offset} * SECTOR, data);
@@ -368,6 +404,7 @@ bool img_remove_entry(const fs::path& archive, std::string_view entry_name) {
     reset_file_attributes(archive);
     ArchiveFile file(archive, "rb+");
     const Directory dir(file);
+    dir.check_whole(file);
     const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
     if (!k) return false;
     // The records after k move up one place; the old last position keeps its bytes, beyond the

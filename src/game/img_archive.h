@@ -10,11 +10,20 @@
 //                                   8 name    24-byte field, zero-terminated, zero-filled
 //   ...         data area: each entry's data starts on a sector boundary
 //
-// A sector is IMG_SECTOR bytes. The archive does not know an entry's exact length: data written
-// here is followed by zero bytes up to the end of its last sector. Records need not follow the
-// order of their data, and the data area may hold sectors that no record refers to; nothing here
-// ever compacts the data area or shortens the file. The directory must end at or before the
-// lowest entry's first byte, so adding a record may first move the lowest data blocks to the end.
+// A sector is IMG_SECTOR bytes. The archive does not know an entry's exact length. Data written
+// to new sectors (appended, or shortening an entry in place) is followed by zero bytes up to the
+// end of its last sector; data that replaces an entry of the same sector count is written over
+// the old data alone, so the old bytes after it in the last sector stay, as the format allows.
+// Records need not follow the order of their data, and the data area may hold sectors that no
+// record refers to; nothing here ever compacts the data area or shortens the file. The directory
+// must end at or before the lowest entry's first byte, so adding a record may first move the
+// lowest data blocks to the end.
+//
+// Before any change the whole directory is checked: a non-empty record that claims sector 0
+// (the header's) or runs past the file's last sector makes the archive damaged, and nothing is
+// written. Records that share sectors, or whose data starts under the directory's later
+// sectors, are tolerated and keep their data: new data never goes into a sector that another
+// record claims, nor under the directory; it goes to the end of the file instead.
 //
 // Names match ignoring the case of ASCII letters; when several records match, the last one in
 // directory order is used. A name given to these functions ends at its first zero byte, so a
@@ -41,6 +50,10 @@ inline constexpr std::size_t IMG_NAME_FIELD = 24;
 // The entry's whole sectors, zero fill included; empty optional when no record matches.
 // Throws GameFileError when the archive cannot be opened or its directory is damaged.
 std::optional<std::string> img_read_entry(const std::filesystem::path& archive, std::string_view entry_name);
+
+// Checks the whole directory as every change does first. Throws GameFileError (BadArchive names
+// the entry and what is wrong with it).
+void img_check_archive(const std::filesystem::path& archive);
 
 // Replaces the named entry's data, or adds the entry. Throws GameFileError.
 void img_write_entry(const std::filesystem::path& archive, std::string_view entry_name, std::string_view data);

@@ -190,6 +190,28 @@ public:
         return std::nullopt;
     }
 
+    // The first archive whose directory is damaged, checked whole before anything is written.
+    std::optional<GameFileError> damaged_archive(const Plan& plan) const {
+        std::set<std::string> checked;
+        const auto check = [&](const fs::path& archive) -> std::optional<GameFileError> {
+            if (!checked.insert(archive.string()).second) return std::nullopt;
+            try {
+                img_check_archive(archive);
+            } catch (const GameFileError& e) {
+                if (e.kind() == GameErrorKind::BadArchive) return e;
+                throw;
+            }
+            return std::nullopt;
+        };
+        for (const Plan::Entry& e : plan.entries) {
+            if (std::optional<GameFileError> error = check(e.archive)) return error;
+        }
+        for (const fs::path& a : plan.removal_archives) {
+            if (std::optional<GameFileError> error = check(a)) return error;
+        }
+        return std::nullopt;
+    }
+
     // Keeps every archive's directory before the first write; entries are kept as they are written.
     void keep_archives(const Plan& plan, RollbackJournal& journal) const {
         std::map<std::string, std::uint64_t> added;
@@ -211,6 +233,14 @@ public:
         const PackageHeader& h = package_.header;
         if (writer != nullptr) {
             change("the uninstaller");
+            // Its menu entry may stand already, made by an install of this mod into another game
+            // folder: a rollback puts that back rather than deleting it.
+            const UninstallerNames& names = writer->names();
+            journal.keep_new_folders(names.folder);
+            journal.keep_new_folders(names.menu_folder);
+            for (const fs::path& file : {names.file, names.created_files_list, names.removed_entries_list, names.menu_entry}) {
+                journal.keep_file(file);
+            }
             writer->start(source, package_, request_.chosen_vehicle);
         }
 
@@ -384,6 +414,8 @@ std::string describe(const InstallProblem& p) {
         case InstallProblemKind::CannotStart: return "the work cannot start" + detail;
         case InstallProblemKind::RolledBack: return "it failed and everything it changed was put back" + detail;
         case InstallProblemKind::NotRolledBack: return "it failed, and putting things back failed too" + detail;
+        case InstallProblemKind::DamagedArchive:
+            return "the archive " + p.file.string() + " is damaged and was left as it is; restore it from a copy" + detail;
         case InstallProblemKind::MenuEntryLeft: return "cannot delete the menu entry " + p.file.string() + detail;
     }
     return "unknown problem" + detail;
@@ -414,6 +446,10 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
             reporter.failed({InstallProblemKind::NoAccess, *file, {}, {}});
             return result;
         }
+        if (const std::optional<GameFileError> damage = run.damaged_archive(plan)) {
+            reporter.failed({InstallProblemKind::DamagedArchive, damage->file(), {}, damage->detail()});
+            return result;
+        }
         if (run.needs_uninstaller()) {
             UninstallerNames names = uninstaller_names(request.game_folder, request.program_name, request.chosen_vehicle);
             std::error_code ec;
@@ -435,11 +471,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
     try {
         run.run(plan, *journal, writer.get());
     } catch (const std::exception& e) {
-        // The journal first: it reads replaced entries back from the uninstaller.
         std::vector<std::string> problems = journal->roll_back();
-        if (writer) {
-            if (std::string left = writer->discard(); !left.empty()) problems.push_back(left);
-        }
         if (problems.empty()) {
             reporter.failed({InstallProblemKind::RolledBack, file_of(e), {}, e.what()});
         } else {

@@ -23,6 +23,8 @@ enum class InstallProblemKind {
     NoAccess,          // `file`, a game file the package changes, is missing or cannot be updated
     AlreadyInstalled,  // the mod is installed over the vehicle: `file` is the uninstaller to run first
     CannotStart,       // preparing failed and nothing was written; `file` where one is to blame
+    DamagedArchive,    // the archive `file` has a damaged directory; nothing was written. `detail`
+                       // names the entry and what is wrong with it
     RolledBack,        // failed after the first write, and everything changed was put back
     NotRolledBack,     // failed, and putting things back failed too: `detail` lists what was left
     MenuEntryLeft,     // after a removal: the uninstaller's menu entry `file` could not be deleted

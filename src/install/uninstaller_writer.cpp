@@ -93,17 +93,11 @@ UninstallerWriter::~UninstallerWriter() {
 }
 
 void UninstallerWriter::make_folder(const fs::path& folder) {
-    std::vector<fs::path> missing;
     std::error_code ec;
-    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
-        missing.push_back(p);
-        if (p == p.parent_path()) break;
-    }
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder)) {
         throw std::runtime_error("cannot create the folder " + folder.string() + (ec ? ": " + ec.message() : std::string()));
     }
-    made_folders_.insert(made_folders_.end(), missing.rbegin(), missing.rend());
 }
 
 void UninstallerWriter::write(std::string_view bytes) { write_all(out_, bytes, names_.file.string()); }
@@ -119,7 +113,6 @@ void UninstallerWriter::start(const fs::path& installer, const ModPackage& packa
     // "x": the caller has made sure that no earlier uninstaller of this name is in the way.
     out_ = std::fopen(names_.file.c_str(), "wbx");
     if (out_ == nullptr) throw std::runtime_error("cannot create the uninstaller " + names_.file.string() + ": " + error_text());
-    created_file_ = true;
     copy_range(installer, 0, PACKAGE_OFFSET, out_, names_.file);
 
     const PackageHeader& h = package.header;
@@ -143,7 +136,6 @@ void UninstallerWriter::start(const fs::path& installer, const ModPackage& packa
     }
 
     make_folder(names_.menu_folder);
-    wrote_menu_entry_ = true;
     write_desktop_entry(names_.menu_entry, {names_.title, names_.file, names_.folder});
 }
 
@@ -253,30 +245,6 @@ void UninstallerWriter::finish() {
     fs::permissions(names_.file, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add, ec);
     if (ec) throw std::runtime_error("cannot make the uninstaller " + names_.file.string() + " executable: " + ec.message());
-}
-
-std::string UninstallerWriter::discard() {
-    if (out_ != nullptr) {
-        std::fclose(out_);
-        out_ = nullptr;
-    }
-    std::string problems;
-    const auto remove = [&](const fs::path& file) {
-        std::error_code ec;
-        fs::remove(file, ec);
-        if (ec) problems += (problems.empty() ? "" : "; ") + ("cannot remove " + file.string() + ": " + ec.message());
-    };
-    if (created_file_) remove(names_.file);
-    remove(names_.removed_entries_list);
-    remove(names_.created_files_list);
-    if (wrote_menu_entry_) remove(names_.menu_entry);
-    // Only folders that start() made, and only when empty: anything else in them is not ours.
-    for (auto it = made_folders_.rbegin(); it != made_folders_.rend(); ++it) {
-        std::error_code ec;
-        fs::remove(*it, ec);
-    }
-    made_folders_.clear();
-    return problems;
 }
 
 }  // namespace vetrolet

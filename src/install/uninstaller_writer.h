@@ -2,7 +2,8 @@
 
 // Writes the uninstaller while an install goes on: a copy of the installer's program part followed
 // by a package of mode 2 whose sections hold what the install replaced, and a menu entry that
-// starts it.
+// starts it. Undoing a failed install is the rollback journal's work: it keeps every file and
+// folder named in UninstallerNames before start() is called.
 //
 // The sections must stand in the package's order, but the install learns their records out of
 // that order: an entry that did not exist before belongs to the removals, which follow all saved
@@ -87,9 +88,6 @@ public:
 
     // Closes the file and makes it executable.
     void finish();
-    // Removes the uninstaller, its list files and its menu entry, and the folders that start()
-    // made. Returns what could not be removed, empty when all went.
-    std::string discard();
 
 private:
     void write(std::string_view bytes);
@@ -102,9 +100,6 @@ private:
     std::FILE* out_ = nullptr;
     std::uint64_t description_count_ = 0;
     unsigned installer_edit_files_ = 0;
-    std::vector<std::filesystem::path> made_folders_;
-    bool created_file_ = false;
-    bool wrote_menu_entry_ = false;
 };
 
 }  // namespace vetrolet
