@@ -340,19 +340,21 @@ public:
             const std::string_view text = text_of(r.text);
             change("a data line");
             journal.keep_file(resolve_game_path(game_path_text(folder, data_file_path(r.kind))));
-            std::string old = replace_data_line(request_.game_folder, request_.chosen_vehicle, r.kind, text, !install_);
+            std::vector<std::string> old = replace_data_line(request_.game_folder, request_.chosen_vehicle, r.kind, text, !install_);
             if (writer == nullptr) continue;
+            const std::string new_line = new_data_line(request_.chosen_vehicle, r.kind, text, false);
             if (old.empty()) {
                 ++added;
-                writer->added_line(data_file_path(r.kind), new_data_line(request_.chosen_vehicle, r.kind, text, false));
+                writer->added_line(data_file_path(r.kind), new_line);
             } else {
-                if (old.size() >= field::max_data_line) {
+                if (old[0].size() >= field::max_data_line) {
                     throw std::runtime_error("the line of " + utf8(request_.chosen_vehicle) + " in " +
-                                             std::string(data_file_path(r.kind)) + " is " + std::to_string(old.size()) +
+                                             std::string(data_file_path(r.kind)) + " is " + std::to_string(old[0].size()) +
                                              " characters long; the uninstaller can keep at most " +
                                              std::to_string(field::max_data_line - 1));
                 }
-                kept.emplace_back(r.kind, std::move(old));
+                if (old.size() > 1) writer->restored_lines(data_file_path(r.kind), new_line, old);
+                kept.emplace_back(r.kind, std::move(old[0]));
             }
         }
         if (writer != nullptr && h.data_line_count != 0) {

@@ -47,32 +47,30 @@ bool first_of_its_kind(const std::vector<std::string>& lines, std::size_t at) {
 }
 
 // The inverse of a Delete that removed `removed` from index `at` (`lines` as left after it): put
-// it back after the line before it, or before the line after it. A neighbour that an Exact match
-// finds earlier in the file would put it back in the wrong place, so one that is the first of its
-// kind is preferred.
+// it back after the line before it, or before the line after it. The inverse finds its neighbour
+// by an Exact match, which takes the first equal line; a neighbour whose text stands earlier in
+// the file would put the line back in another place, perhaps another section, which is worse
+// than leaving it deleted. So only a neighbour that is the first of its kind is used, and without
+// one there is no inverse.
 std::optional<LineEdit> reinsert(const std::vector<std::string>& lines, std::size_t at, const std::string& removed) {
     if (removed.size() >= field::max_edit_text) return std::nullopt;
-    struct Candidate {
+    struct Neighbour {
         std::size_t index;
         EditAction action;
     };
-    std::vector<Candidate> candidates;
-    if (at > 0 && matchable(lines[at - 1])) candidates.push_back({at - 1, EditAction::InsertAfter});
-    if (at < lines.size() && matchable(lines[at])) candidates.push_back({at, EditAction::InsertBefore});
-    if (candidates.empty()) return std::nullopt;
-    Candidate chosen = candidates.front();
-    for (const Candidate& c : candidates) {
-        if (first_of_its_kind(lines, c.index)) {
-            chosen = c;
-            break;
-        }
+    std::vector<Neighbour> neighbours;
+    if (at > 0) neighbours.push_back({at - 1, EditAction::InsertAfter});
+    if (at < lines.size()) neighbours.push_back({at, EditAction::InsertBefore});
+    for (const Neighbour& n : neighbours) {
+        if (!matchable(lines[n.index]) || !first_of_its_kind(lines, n.index)) continue;
+        LineEdit edit;
+        edit.match_kind = static_cast<std::uint16_t>(MatchKind::Exact);
+        edit.action = static_cast<std::uint16_t>(n.action);
+        edit.match_text = with_zero(lines[n.index]);
+        edit.new_text = with_zero(removed);
+        return edit;
     }
-    LineEdit edit;
-    edit.match_kind = static_cast<std::uint16_t>(MatchKind::Exact);
-    edit.action = static_cast<std::uint16_t>(chosen.action);
-    edit.match_text = with_zero(lines[chosen.index]);
-    edit.new_text = with_zero(removed);
-    return edit;
+    return std::nullopt;
 }
 
 std::string read_whole(const fs::path& file) {

@@ -14,7 +14,9 @@
 //   Replace that matched     Exact Replace, new text -> old line
 //   Replace that missed      Exact Replace, new text -> new text (changes nothing)
 //   Delete that matched      Exact InsertAfter the line before it, or InsertBefore the line
-//                            after it when it was the first, putting the line back
+//                            after it, when that neighbour is the first line of its text (an
+//                            Exact match finds no other); without one, the inverse changes
+//                            nothing and the line stays deleted rather than come back elsewhere
 //   other edits              Exact Delete of the new text
 
 #include "package/mod_package.h"

@@ -478,15 +478,103 @@ TEST_F(ApplyPackage, AnInstallThatFailsInAnotherFolderLeavesTheFirstFoldersMenuE
 }
 
 TEST_F(ApplyPackage, ADataLineTooLongForTheUninstallerToKeepIsRefusedAndPutBack) {
-    // The uninstaller keeps a replaced line of at most 254 characters; a longer one would come
-    // back cut, so the install does not take place.
-    test::write_file(game_ / "data/handling.cfg", "ADMIRAL " + std::string(300, '1') + "\r\n");
-    const auto before = test::tree(dir_.path());
-    RecordingReporter reporter;
-    EXPECT_FALSE(install("Admiral", reporter).ok);
-    ASSERT_EQ(reporter.failures.size(), 1u);
-    EXPECT_NE(reporter.failures[0].find("308 characters long"), std::string::npos) << reporter.failures[0];
-    EXPECT_EQ(test::tree(dir_.path()), before);
+    // The uninstaller keeps a replaced line of at most 254 characters, and a later line of the
+    // same vehicle of at most 999; a longer one would come back cut, so the install does not take
+    // place.
+    const std::pair<std::string, const char*> cases[] = {
+        {"ADMIRAL " + std::string(300, '1') + "\r\n", "308 characters long"},
+        {"ADMIRAL 1\r\nADMIRAL " + std::string(1000, '1') + "\r\n", "1008 characters long"},
+    };
+    for (const auto& [handling, message] : cases) {
+        test::write_file(game_ / "data/handling.cfg", handling);
+        const auto before = test::tree(dir_.path());
+        RecordingReporter reporter;
+        EXPECT_FALSE(install("Admiral", reporter).ok);
+        ASSERT_EQ(reporter.failures.size(), 1u);
+        EXPECT_NE(reporter.failures[0].find(message), std::string::npos) << reporter.failures[0];
+        EXPECT_EQ(test::tree(dir_.path()), before);
+    }
+}
+
+// Modded data files often hold two or three lines of one vehicle, and the game takes the last:
+// the install gives every one of them the mod's line, and the removal gives each its own text
+// back in its own place.
+TEST_F(ApplyPackage, EveryLineOfTheVehicleGetsTheModsLineAndComesBackOnRemoval) {
+    struct Shape {
+        const char* header;
+        std::string vehicle;  // its lines, each with a digit of its own
+        const char* other;    // another vehicle's line
+        std::string mod;      // the mod's line for the vehicle
+    };
+    const Shape shapes[4] = {
+        {"cars", "445, admiral, admiral, car, ADMIRAL, ADMIRAL, null, normal, 10, 0, 0, -1, 0.66, 0.66, ",
+         "602, alpha, alpha, car, ALPHA, ALPHA, null, normal, 10, 0, 0, -1, 0.7, 0.7, 0",
+         "445, \tadmiral, \tadmiral, \tcar, \t\tADMIRAL, \tADMIRAL,\tMOD 0"},
+        {"; handling", "ADMIRAL 1650.0 3851.4 2.", "ALPHA 1500.0 3400.0 2.0", "ADMIRAL\tMOD 1"},
+        {"car", "admiral, 34,34, 35,3", "alpha, 1,1", "admiral,\tMOD 2"},
+        {"mods", "admiral, nto_b_l, wheel_", "alpha, nto_b_s", "admiral,\tMOD 3"},
+    };
+    // V the vehicle's lines in turn, O another vehicle's, h the header, e "end".
+    const char* layouts[] = {"VVhOe", "hVVOe", "hOeVV", "hVOVe", "VVVhO", "hVOVeV", "hVe"};
+    struct Ending {
+        const char* name;
+        const char* line_end;
+        bool final_line_end;
+    };
+    const Ending endings[] = {{"CR LF", "\r\n", true}, {"LF only", "\n", true}, {"no final line end", "\r\n", false}};
+    const auto join = [](const std::vector<std::string>& lines, std::string_view line_end, bool final_line_end) {
+        std::string text;
+        for (const std::string& line : lines) text += line + std::string(line_end);
+        if (!final_line_end) text.resize(text.size() - line_end.size());
+        return text;
+    };
+    RawBytes p;
+    p.header("Two lines", "", "Admiral", 1, 0, 0, 0, 0, 0, 0, 4);
+    for (unsigned kind = 0; kind < 4; ++kind) p.u8(kind).counted(z("MOD " + std::to_string(kind)));
+    p.u32(0).u32(0);
+    const fs::path installer = dir_ / "two_lines.exe";
+    test::write_file(installer, test::installer(p));
+    const char* files[4] = {"data/vehicles.ide", "data/handling.cfg", "data/carcols.dat", "data/carmods.dat"};
+
+    int run = 0;
+    for (const char* layout : layouts) {
+        for (const Ending& ending : endings) {
+            SCOPED_TRACE(std::string(layout) + ", " + ending.name);
+            const fs::path game = dir_ / ("game" + std::to_string(run++));
+            test::make_game_folder(game);
+            std::string restored[4];
+            std::string installed[4];
+            for (int kind = 0; kind < 4; ++kind) {
+                const Shape& shape = shapes[kind];
+                std::vector<std::string> lines;
+                std::vector<std::string> mod_lines;
+                char digit = '1';
+                for (const char* c = layout; *c != '\0'; ++c) {
+                    const std::string line = *c == 'V'   ? shape.vehicle + digit++
+                                             : *c == 'O' ? std::string(shape.other)
+                                             : *c == 'h' ? std::string(shape.header)
+                                                         : std::string("end");
+                    lines.push_back(line);
+                    mod_lines.push_back(*c == 'V' ? shape.mod : line);
+                }
+                test::write_file(game / files[kind], join(lines, ending.line_end, ending.final_line_end));
+                installed[kind] = join(mod_lines, "\r\n", ending.final_line_end);
+                restored[kind] = join(lines, "\r\n", ending.final_line_end);
+            }
+
+            ApplyRequest r = request(installer);
+            r.game_folder = game.string();
+            RecordingReporter reporter;
+            const ApplyResult result = apply_package(r, reporter);
+            ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.failures);
+            for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(test::read_file(game / files[kind]), installed[kind]) << files[kind];
+
+            ApplyRequest back = request(result.uninstaller);
+            back.game_folder = game.string();
+            ASSERT_TRUE(apply_package(back, reporter).ok) << testing::PrintToString(reporter.failures);
+            for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(test::read_file(game / files[kind]), restored[kind]) << files[kind];
+        }
+    }
 }
 
 TEST_F(ApplyPackage, AnEditFileThatThePackageWritesNeedNotExistYet) {

@@ -139,6 +139,37 @@ TEST(LineEdits, EachEditSeesTheLastAndTheInverseUndoesThemInReverse) {
     EXPECT_EQ(lines, original);
 }
 
+// The uninstaller puts a deleted line back only where it can find the very place: a line never
+// comes back in another place, say the next section of a file whose sections all end alike.
+TEST(LineEdits, ADeletedLineComesBackInItsPlaceOrNotAtAll) {
+    struct Case {
+        std::vector<std::string> original;
+        const char* deleted;
+        bool restored;
+    };
+    const Case cases[] = {
+        {{"A", "B", "C"}, "B", true},
+        {{"A", "B", "C", "B"}, "C", true},                    // the line before is the first B
+        {{"A", "X", "A", "B", "C"}, "B", true},               // the line after is the first C
+        {{"B", "C"}, "B", true},                              // the first line goes back before the next
+        {{"col", "end", "car", "end", "Z"}, "Z", false},      // the end before Z is not the first end
+        {{"A", "B", "A", "C", "B"}, "C", false},              // neither neighbour is the first of its text
+        {{"car", "", "x", "", "end"}, "x", false},            // empty lines are never found
+        {{"Z"}, "Z", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.original) + " less " + c.deleted);
+        std::vector<std::string> lines = c.original;
+        const std::vector<LineEdit> inverse =
+            apply_line_edits(lines, record("data\\carcols.dat", {edit(MK::Exact, EA::Delete, z(c.deleted), "")}));
+        std::vector<std::string> left_deleted = c.original;
+        std::erase(left_deleted, std::string(c.deleted));
+        ASSERT_EQ(lines, left_deleted);
+        apply_line_edits(lines, record("data\\carcols.dat", inverse));
+        EXPECT_EQ(lines, c.restored ? c.original : left_deleted);
+    }
+}
+
 TEST(LineEdits, ReplacingALineTooLongToKeepIsRefused) {
     std::vector<std::string> lines = {std::string(1000, 'a')};
     EXPECT_THROW(apply_line_edits(lines, record("data\\gta.dat", {edit(MK::Prefix, EA::Replace, z("a"), z("b"))})),
