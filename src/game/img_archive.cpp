@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <memory>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vetrolet {
@@ -122,6 +124,12 @@ public:
             write(std::string_view(zeros.data(), step));
             n -= step;
         }
+    }
+
+    // Everything written so far is on disk before anything written after it: the order that
+    // keeps the directory valid through a crash or a power cut.
+    void sync() {
+        if (::fdatasync(::fileno(file_)) != 0) fail(GameErrorKind::WriteFailed, "flushing the archive failed: " + errno_text());
     }
 
     void close() {
@@ -268,15 +276,20 @@ std::string checked_new_name(const fs::path& archive, std::string_view entry_nam
 }
 
 // Blocks that start inside the directory-to-be are copied, in order of their offsets, to the
-// sectors from `end` on; returns the sector after the last one copied. Records that share an
-// offset share the copy, and every block under the directory moves, not just the lowest, so an
-// archive whose directory already overlaps a block, or whose lowest entry is empty, keeps its data.
-std::uint64_t move_blocks_below(ArchiveFile& file, const Directory& dir, std::uint64_t directory_end, std::uint64_t end) {
+// sectors from `end` on; the records are not changed. Records that share an offset share the
+// copy, and every block under the directory moves, not just the lowest, so an archive whose
+// directory already overlaps a block, or whose lowest entry is empty, keeps its data.
+struct MovedBlocks {
+    std::vector<std::pair<std::size_t, std::uint32_t>> records;  // record index, its copy's sector
+    std::uint64_t end = 0;                                       // the sector after the last copy
+};
+
+MovedBlocks copy_blocks_below(ArchiveFile& file, const Directory& dir, std::uint64_t directory_end, std::uint64_t end) {
     std::vector<std::size_t> low;
     for (std::size_t i = 0; i < dir.count(); ++i) {
         if (std::uint64_t{dir.record(i).offset} * SECTOR < directory_end) low.push_back(i);
     }
-    if (low.empty()) return end;
+    if (low.empty()) return {{}, end};
     std::stable_sort(low.begin(), low.end(), [&](std::size_t a, std::size_t b) { return dir.record(a).offset < dir.record(b).offset; });
     for (const std::size_t i : low) dir.check_inside(file, i);
 
@@ -309,13 +322,13 @@ std::uint64_t move_blocks_below(ArchiveFile& file, const Directory& dir, std::ui
             done += step;
         }
     }
-    // Only now, with every copy in place, do the records point at the copies.
+    MovedBlocks moved{{}, end};
     std::size_t next = 0;
     for (const std::size_t i : low) {
         while (moves[next].from != dir.record(i).offset) ++next;
-        file.write_at(record_position(i), u32_bytes(static_cast<std::uint32_t>(moves[next].to)));
+        moved.records.emplace_back(i, static_cast<std::uint32_t>(moves[next].to));
     }
-    return end;
+    return moved;
 }
 
 }  // namespace
@@ -343,6 +356,20 @@ std::optional<std::string> img_read_entry(const fs::path& archive, std::string_v
     return data;
 }
 
+std::uint32_t img_entry_count(const fs::path& archive) {
+    ArchiveFile file(archive, "rb");
+    return Directory(file).count();
+}
+
+std::optional<ImgExtent> img_find_entry(const fs::path& archive, std::string_view entry_name) {
+    ArchiveFile file(archive, "rb");
+    const Directory dir(file);
+    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
+    if (!k) return std::nullopt;
+    const Record r = dir.record(*k);
+    return ImgExtent{r.offset, r.size};
+}
+
 void img_check_archive(const fs::path& archive) {
     // Only reads: a read-only archive keeps its mark until it is changed.
     ArchiveFile file(archive, "rb");
@@ -367,6 +394,7 @@ void img_write_entry(const fs::path& archive, std::string_view entry_name, std::
             // The old sectors stay behind, unreferenced; the record moves to the copy at the end.
             check_sector_range(file, end, sectors);
             write_sectors(file, end, data);
+            file.sync();
             file.write_at(record_position(*k), u32_bytes(static_cast<std::uint32_t>(end)) + u32_bytes(static_cast<std::uint32_t>(sectors)));
         } else {
             if (sectors == r.size) {
@@ -374,6 +402,7 @@ void img_write_entry(const fs::path& archive, std::string_view entry_name, std::
                 file.write_at(std::uint64_t{r.offset} * SECTOR, data);
             } else {
                 write_sectors(file, r.offset, data);
+                file.sync();
                 file.write_at(record_position(*k) + 4, u32_bytes(static_cast<std::uint32_t>(sectors)));
             }
         }
@@ -387,15 +416,25 @@ void img_write_entry(const fs::path& archive, std::string_view entry_name, std::
     // The grown directory may reach past the file's last sector when no data follows it; new
     // data must then start after the directory, not under its last record.
     std::uint64_t next = std::max(end, sectors_of(directory_end));
-    next = move_blocks_below(file, dir, directory_end, next);
+    // The copies of the blocks under the grown directory and the new data go in first; the
+    // moved records point at their copies only once those are on disk, and the directory grows
+    // over the blocks' old place only once those records are.
+    const MovedBlocks moved = copy_blocks_below(file, dir, directory_end, next);
+    next = moved.end;
     check_sector_range(file, next, sectors);
     write_sectors(file, next, data);
+    file.sync();
+    if (!moved.records.empty()) {
+        for (const auto& [i, to] : moved.records) file.write_at(record_position(i), u32_bytes(to));
+        file.sync();
+    }
 
     std::string record(RECORD_SIZE, '\0');
     put_u32(record.data(), static_cast<std::uint32_t>(next));
     put_u32(record.data() + 4, static_cast<std::uint32_t>(sectors));
     std::copy(name.begin(), name.end(), record.begin() + 8);
     file.write_at(record_position(dir.count()), record);
+    file.sync();
     file.write_at(COUNT_OFFSET, u32_bytes(dir.count() + 1));
     file.close();
 }
@@ -410,6 +449,7 @@ bool img_remove_entry(const fs::path& archive, std::string_view entry_name) {
     // The records after k move up one place; the old last position keeps its bytes, beyond the
     // count. The count goes last, so a failure part-way leaves a record twice, never one lost.
     file.write_at(record_position(*k), dir.records_from(*k + 1));
+    file.sync();
     file.write_at(COUNT_OFFSET, u32_bytes(dir.count() - 1));
     file.close();
     return true;

@@ -28,10 +28,14 @@
 // Names match ignoring the case of ASCII letters; when several records match, the last one in
 // directory order is used. A name given to these functions ends at its first zero byte, so a
 // caller's 24-byte field may be passed as it is. Each call opens the archive, works and closes
-// it again. Before a write the data is in place before the directory points at it, so a failure
-// part-way leaves the old directory valid.
+// it again. Writes are ordered, and flushed to disk in that order, so that a failure or a crash
+// between any two leaves a valid directory: new data and moved blocks are on disk before a
+// record points at them, moved records before the directory grows over their old place, and a
+// new record before the count takes it in. Data written over an entry's own sectors is the one
+// change that a crash can leave half done; a caller that must undo it keeps those sectors first.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,6 +50,20 @@ inline constexpr std::size_t IMG_HEADER_SIZE = 8;
 inline constexpr std::size_t IMG_RECORD_SIZE = 32;
 // The width of a record's name field; a stored name holds at most one byte less.
 inline constexpr std::size_t IMG_NAME_FIELD = 24;
+
+// Where an entry's data lies: its record's first sector and length in sectors.
+struct ImgExtent {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+};
+
+// The number of records. Throws GameFileError when the archive cannot be opened or its
+// directory runs past the end of the file.
+std::uint32_t img_entry_count(const std::filesystem::path& archive);
+
+// The extent of the record that a read or write of the name would use; empty optional when no
+// record matches. Throws GameFileError as img_entry_count.
+std::optional<ImgExtent> img_find_entry(const std::filesystem::path& archive, std::string_view entry_name);
 
 // The entry's whole sectors, zero fill included; empty optional when no record matches.
 // Throws GameFileError when the archive cannot be opened or its directory is damaged.

@@ -16,6 +16,8 @@
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
 #include "platform/game_path.h"
+#include "platform/special_folders.h"
+#include "platform/temp_folder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -418,9 +420,45 @@ std::string describe(const InstallProblem& p) {
         case InstallProblemKind::NotRolledBack: return "it failed, and putting things back failed too" + detail;
         case InstallProblemKind::DamagedArchive:
             return "the archive " + p.file.string() + " is damaged and was left as it is; restore it from a copy" + detail;
+        case InstallProblemKind::UnfinishedInstallUndone:
+            return "an install into this game folder had not finished; it was undone and the folder is as before it";
+        case InstallProblemKind::UnfinishedRemovalUndone:
+            return "a removal from this game folder had not finished; it was undone and the mod is installed as before";
+        case InstallProblemKind::FolderBusy:
+            return "another install or removal is at work in this game folder (" + p.file.string() + "); try again when it has ended";
+        case InstallProblemKind::RecoveryRefused:
+            return "the journal " + p.file.string() + " of an unfinished install or removal is damaged; nothing was changed" + detail;
+        case InstallProblemKind::RecoveryFailed:
+            return "undoing an unfinished install or removal failed; it will be tried again on the next start" + detail;
         case InstallProblemKind::MenuEntryLeft: return "cannot delete the menu entry " + p.file.string() + detail;
     }
     return "unknown problem" + detail;
+}
+
+std::optional<InstallProblem> recover_game_folder(const std::string& game_folder) {
+    using Outcome = RollbackJournal::Recovery::Outcome;
+    RollbackJournal::Recovery recovery;
+    try {
+        const fs::path folder = vetrolet_folder(game_folder);
+        // Everything a run keeps lies in the game folder, the menu's folder of uninstallers, or
+        // the private temporary folder of the list files.
+        const std::vector<fs::path> roots = {folder.parent_path(), special_folder(SpecialFolder::Programs, false) / "Vetrolet",
+                                             private_temp_folder()};
+        recovery = RollbackJournal::recover_unfinished_run(folder, roots);
+    } catch (const std::exception& e) {
+        return InstallProblem{InstallProblemKind::RecoveryFailed, {}, {}, e.what()};
+    }
+    switch (recovery.outcome) {
+        case Outcome::NothingToDo: return std::nullopt;
+        case Outcome::RolledBack:
+            return InstallProblem{recovery.run == JournalRun::Install ? InstallProblemKind::UnfinishedInstallUndone
+                                                                      : InstallProblemKind::UnfinishedRemovalUndone,
+                                  recovery.journal, {}, {}};
+        case Outcome::Busy: return InstallProblem{InstallProblemKind::FolderBusy, recovery.journal, {}, {}};
+        case Outcome::Damaged: return InstallProblem{InstallProblemKind::RecoveryRefused, recovery.journal, {}, recovery.detail};
+        case Outcome::Failed: return InstallProblem{InstallProblemKind::RecoveryFailed, recovery.journal, {}, recovery.detail};
+    }
+    return std::nullopt;
 }
 
 ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter) {
@@ -436,6 +474,16 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
     if (const std::optional<InstallProblem> problem = vehicle_problem(package.header, request.chosen_vehicle)) {
         reporter.failed(*problem);
         return result;
+    }
+
+    // What a run that ended early left in this game folder is undone before anything else.
+    if (std::optional<InstallProblem> recovery = recover_game_folder(request.game_folder)) {
+        if (recovery->kind != InstallProblemKind::UnfinishedInstallUndone &&
+            recovery->kind != InstallProblemKind::UnfinishedRemovalUndone) {
+            reporter.failed(*recovery);
+            return result;
+        }
+        reporter.recovered(*recovery);
     }
 
     PackageRun run(request, package);
@@ -463,15 +511,18 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
             }
             writer = std::make_unique<UninstallerWriter>(std::move(names));
         }
-        journal = std::make_unique<RollbackJournal>();
-        run.keep_archives(plan, *journal);
+        if (request.before_change) request.before_change("the journal");
+        journal = std::make_unique<RollbackJournal>(vetrolet_folder(request.game_folder),
+                                                    run.installing() ? JournalRun::Install : JournalRun::Removal);
     } catch (const std::exception& e) {
         reporter.failed({InstallProblemKind::CannotStart, file_of(e), {}, e.what()});
         return result;
     }
 
     try {
+        run.keep_archives(plan, *journal);
         run.run(plan, *journal, writer.get());
+        journal->commit();
     } catch (const std::exception& e) {
         std::vector<std::string> problems = journal->roll_back();
         if (problems.empty()) {

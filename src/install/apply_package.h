@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,13 @@ enum class InstallProblemKind {
     RolledBack,        // failed after the first write, and everything changed was put back
     NotRolledBack,     // failed, and putting things back failed too: `detail` lists what was left
     MenuEntryLeft,     // after a removal: the uninstaller's menu entry `file` could not be deleted
+    // What the start found of an install or removal that ended without finishing (the process was
+    // killed, the power failed); `file` is its journal.
+    UnfinishedInstallUndone,  // it was undone: the game folder is as before that install
+    UnfinishedRemovalUndone,  // it was undone: the mod is installed as before that removal
+    FolderBusy,               // another program is installing or removing in this game folder now
+    RecoveryRefused,          // the journal is damaged; nothing was written. `detail` says how
+    RecoveryFailed,           // undoing failed part-way; it is tried again on the next start
 };
 
 struct InstallProblem {
@@ -50,6 +58,9 @@ public:
     virtual void failed(const InstallProblem& problem) = 0;
     // Something after a successful install or removal did not work out.
     virtual void warning(const InstallProblem& problem) = 0;
+    // Before the work began, an unfinished earlier run was undone (UnfinishedInstallUndone,
+    // UnfinishedRemovalUndone); the work then goes on.
+    virtual void recovered(const InstallProblem& problem) { warning(problem); }
 };
 
 struct ApplyRequest {
@@ -75,7 +86,14 @@ struct ApplyResult {
     std::filesystem::path uninstaller;
 };
 
+// Installs or removes. An unfinished run found in the game folder is undone first, and reported
+// through `recovered`; a journal that cannot be undone stops the work (`failed`).
 ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter);
+
+// Undoes what an install or removal that ended without finishing left in the game folder
+// (Windows-1251, as typed). Empty when there was nothing to undo; otherwise one of the kinds
+// UnfinishedInstallUndone, UnfinishedRemovalUndone, FolderBusy, RecoveryRefused, RecoveryFailed.
+std::optional<InstallProblem> recover_game_folder(const std::string& game_folder);
 
 // The fixed message of a file that cannot be opened for update.
 std::string no_access_message(const std::filesystem::path& file);

@@ -65,13 +65,17 @@ std::string installer_base_name(std::string_view file_name) {
     return std::string(ends_with_exe(file_name) ? file_name.substr(0, file_name.size() - 4) : file_name);
 }
 
+fs::path vetrolet_folder(std::string_view game_folder) {
+    return fs::absolute(resolve_game_path(std::string(game_folder) + "\\Vetrolet"));
+}
+
 UninstallerNames uninstaller_names(std::string_view game_folder, std::string_view program_name, std::string_view vehicle) {
     const std::string vehicle_text = cp1251_to_utf8(vehicle);
     if (vehicle_text.find('/') != std::string::npos || vehicle_text.find('\0') != std::string::npos) {
         throw std::runtime_error("the vehicle name \"" + vehicle_text + "\" cannot be part of a file name");
     }
     UninstallerNames n;
-    n.folder = fs::absolute(resolve_game_path(std::string(game_folder) + "\\Vetrolet"));
+    n.folder = vetrolet_folder(game_folder);
     n.title = "Uninstall " + installer_base_name(program_name) + " " + vehicle_text;
     n.file = n.folder / (n.title + ".exe");
     n.created_files_list = n.folder / "tmp";

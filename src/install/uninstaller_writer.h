@@ -44,6 +44,10 @@ struct UninstallerNames {
     std::string title;                           // "Uninstall <base> <vehicle>", UTF-8
 };
 
+// <game folder>/Vetrolet, absolute: where uninstallers and the journal of a running install or
+// removal live. `game_folder` is the Windows-1251 text as typed.
+std::filesystem::path vetrolet_folder(std::string_view game_folder);
+
 // `game_folder` and `vehicle` are Windows-1251 texts, `program_name` the installer's file name as
 // the file system has it. Throws std::runtime_error when a name cannot be formed (a vehicle name
 // that is no file name, an unusable temporary folder).

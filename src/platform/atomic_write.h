@@ -20,6 +20,10 @@ void write_file_atomically(const std::filesystem::path& file, std::string_view b
 void write_file_atomically(const std::filesystem::path& file, const std::function<void(std::FILE*)>& fill,
                            std::filesystem::perms mode = std::filesystem::perms(0644));
 
+// Deletes the temporary files that replacements of `file` left beside it when the process died
+// before it could (a crash test or a power cut); nothing else.
+void remove_atomic_write_leftovers(const std::filesystem::path& file);
+
 // Writes all bytes or throws std::runtime_error naming `what`.
 void write_all(std::FILE* out, std::string_view bytes, const std::string& what);
 

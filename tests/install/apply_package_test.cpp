@@ -298,13 +298,18 @@ TEST_F(ApplyPackage, AFailureAtAnyStepOfAnInstallPutsEverythingBack) {
         SCOPED_TRACE("failing change " + std::to_string(failing));
         ApplyRequest r = request(installer_, failing % 2 == 0 ? "Alpha" : "Admiral");
         int seen = 0;
+        std::string failed;
         r.before_change = [&](std::string_view what) {
-            if (++seen == failing) throw std::runtime_error("injected failure before " + std::string(what));
+            if (++seen == failing) {
+                failed = what;
+                throw std::runtime_error("injected failure before " + std::string(what));
+            }
         };
         RecordingReporter reporter;
         EXPECT_FALSE(apply_package(r, reporter).ok);
         ASSERT_EQ(reporter.problems.size(), 1u);
-        EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::RolledBack);
+        // Before the journal is made, nothing has been written that needs putting back.
+        EXPECT_EQ(reporter.problems[0].kind, failed == "the journal" ? InstallProblemKind::CannotStart : InstallProblemKind::RolledBack);
         EXPECT_NE(reporter.problems[0].detail.find("injected failure"), std::string::npos);
         ASSERT_EQ(test::tree(dir_.path()), before);
         ASSERT_EQ(test::permissions(dir_.path()), permissions_before);
