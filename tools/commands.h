@@ -10,6 +10,7 @@ int run_inspect(const std::vector<std::string>& args);
 int run_extract(const std::vector<std::string>& args);
 int run_install(const std::vector<std::string>& args);
 int run_remove(const std::vector<std::string>& args);
+int run_recover(const std::vector<std::string>& args);
 
 // Prints "vetrolet-pack: REASON" on standard error and returns the failure status.
 int fail(const std::string& reason);

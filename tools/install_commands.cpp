@@ -1,4 +1,5 @@
-// vetrolet-pack install and remove: what the install and delete buttons do, from the terminal.
+// vetrolet-pack install, remove and recover: what the install and delete buttons do, from the
+// terminal, and undoing what an install or removal that was killed left behind.
 
 #include "commands.h"
 
@@ -24,7 +25,22 @@ class StderrReporter : public InstallReporter {
 public:
     void failed(const InstallProblem& problem) override { fail(describe(problem)); }
     void warning(const InstallProblem& problem) override { std::cerr << "vetrolet-pack: warning: " << describe(problem) << '\n'; }
+    void recovered(const InstallProblem& problem) override { std::cerr << "vetrolet-pack: " << describe(problem) << '\n'; }
 };
+
+// The game folder as the engine takes it: the Windows-1251 text that the user would type, made
+// absolute so that a relative one is not read as a drive letter. Empty, after the one-line
+// reason, when it cannot be.
+std::optional<std::string> engine_folder(const std::string& game, int& status) {
+    if (game.empty()) {
+        status = fail("Enter the path to the installed game!");
+        return std::nullopt;
+    }
+    const std::string native = fs::absolute(game).string();
+    std::optional<std::string> folder = utf8_to_cp1251(native);
+    if (!folder) status = fail("the game folder " + native + " has a name that Windows-1251 cannot write");
+    return folder;
+}
 
 struct Arguments {
     std::string file;
@@ -69,12 +85,10 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
         return fail(a->file + (install ? " is an uninstaller; use vetrolet-pack remove" : " is an installer; use vetrolet-pack install"));
     }
 
-    // The engine takes the folder as the Windows-1251 text that the user would type; an absolute
-    // path keeps a relative one from being read as a drive letter.
-    if (a->game->empty()) return fail("Enter the path to the installed game!");
+    int status = 0;
+    const std::optional<std::string> folder = engine_folder(*a->game, status);
+    if (!folder) return status;
     const std::string native = fs::absolute(*a->game).string();
-    const std::optional<std::string> folder = utf8_to_cp1251(native);
-    if (!folder) return fail("the game folder " + native + " has a name that Windows-1251 cannot write");
     if (check_game_folder(*folder) != GameFolderCheck::Ok) {
         return fail(native + ": Selected folder does not contain the game GTA San Andreas! "
                              "Make sure that the installation path is correct.");
@@ -112,3 +126,20 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
 int run_install(const std::vector<std::string>& args) { return run(args, PackageMode::Install); }
 
 int run_remove(const std::vector<std::string>& args) { return run(args, PackageMode::Remove); }
+
+int run_recover(const std::vector<std::string>& args) {
+    if (args.size() != 2 || args[0] != "--game") return usage_error("recover takes --game DIR");
+    int status = 0;
+    const std::optional<std::string> folder = engine_folder(args[1], status);
+    if (!folder) return status;
+    const std::optional<InstallProblem> outcome = recover_game_folder(*folder);
+    if (!outcome) {
+        std::cout << "nothing to recover in " << fs::absolute(args[1]).string() << '\n';
+        return 0;
+    }
+    if (outcome->kind == InstallProblemKind::UnfinishedInstallUndone || outcome->kind == InstallProblemKind::UnfinishedRemovalUndone) {
+        std::cout << describe(*outcome) << '\n';
+        return 0;
+    }
+    return fail(describe(*outcome));
+}

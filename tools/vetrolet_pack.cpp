@@ -24,7 +24,8 @@ constexpr const char* kUsage =
     "  vetrolet-pack inspect FILE [--json]\n"
     "  vetrolet-pack extract FILE DIR\n"
     "  vetrolet-pack install FILE --game DIR [--vehicle NAME]\n"
-    "  vetrolet-pack remove FILE --game DIR\n";
+    "  vetrolet-pack remove FILE --game DIR\n"
+    "  vetrolet-pack recover --game DIR\n";
 
 // The program part that goes before the package: the given stub's first PACKAGE_OFFSET bytes
 // (so an existing installer serves too), else the installer program of this build, else zeros.
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 2, argv + argc);
     const std::map<std::string, int (*)(const std::vector<std::string>&)> commands = {
         {"build", run_build}, {"inspect", run_inspect}, {"extract", run_extract},
-        {"install", run_install}, {"remove", run_remove},
+        {"install", run_install}, {"remove", run_remove}, {"recover", run_recover},
     };
     const auto it = commands.find(command);
     if (it == commands.end()) {

@@ -201,9 +201,20 @@ private:
     std::size_t at_ = 0;
 };
 
-// Whether a path from a journal may be touched: absolute, without "." or ".." parts, and below
-// one of the roots.
-bool allowed_path(const fs::path& given, const std::vector<fs::path>& roots) {
+// Whether `inner` lies below `outer` (both lexically normal); `or_same` lets them be equal.
+bool below(const fs::path& inner, const fs::path& outer, bool or_same) {
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end() && !o->empty() && i != inner.end() && !i->empty() && *o == *i; ++o, ++i) {
+    }
+    const bool outer_done = o == outer.end() || o->empty();
+    const bool inner_done = i == inner.end() || i->empty();
+    return outer_done && (or_same || !inner_done);
+}
+
+// Whether a path from a journal may be touched: absolute, and below one of the roots. A new
+// folder may also be one of a root's missing parents: undoing it only removes it when empty.
+bool allowed_path(const fs::path& given, bool folder, const std::vector<fs::path>& roots) {
     if (!given.is_absolute()) return false;
     const fs::path path = given.lexically_normal();
     for (const fs::path& part : path) {
@@ -211,11 +222,7 @@ bool allowed_path(const fs::path& given, const std::vector<fs::path>& roots) {
     }
     for (const fs::path& root : roots) {
         const fs::path normal = root.lexically_normal();
-        auto r = normal.begin();
-        auto p = path.begin();
-        for (; r != normal.end() && !r->empty() && p != path.end() && *r == *p; ++r, ++p) {
-        }
-        if ((r == normal.end() || r->empty()) && p != path.end()) return true;
+        if (below(path, normal, false) || (folder && below(normal, path, true))) return true;
     }
     return false;
 }
@@ -227,18 +234,50 @@ fs::path RollbackJournal::file_in(const fs::path& folder) { return folder / FILE
 RollbackJournal::RollbackJournal(int fd, fs::path file, bool made_folder)
     : store_(fd), file_(std::move(file)), made_folder_(made_folder) {}
 
+namespace {
+
+// A journal appears whole or not at all: it is written under a temporary name and renamed. When
+// the Vetrolet folder is to be made too, the journal is written into a temporary folder, which is
+// renamed to the Vetrolet folder. A process that dies before the rename leaves only these.
+fs::path temporary_journal_folder(const fs::path& folder) { return parent_of(folder) / ("." + folder.filename().string() + ".XXXXXX"); }
+fs::path temporary_journal(const fs::path& folder) { return folder / (std::string(".") + FILE_NAME + ".XXXXXX"); }
+
+// Deletes what a process that died while it made its journal left behind.
+void remove_journal_leftovers(const fs::path& folder) {
+    remove_atomic_write_leftovers(RollbackJournal::file_in(folder));
+    const std::string pattern = temporary_journal_folder(folder).filename().string();
+    const std::string prefix = pattern.substr(0, pattern.size() - 6);
+    std::error_code ec;
+    for (fs::directory_iterator it(parent_of(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != pattern.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (it->symlink_status(ec).type() != fs::file_type::directory) continue;
+        std::error_code ignored;
+        fs::remove(RollbackJournal::file_in(it->path()), ignored);
+        fs::remove(it->path(), ignored);  // only when nothing else is in it
+    }
+}
+
+}  // namespace
+
 RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
     const fs::path folder = fs::absolute(folder_given);
     std::error_code ec;
     made_folder_ = !fs::exists(fs::symlink_status(folder, ec));
-    if (made_folder_) {
-        if (!fs::create_directory(folder, ec) || ec) {
-            throw std::runtime_error("cannot create the folder " + folder.string() + (ec ? ": " + ec.message() : std::string()));
-        }
-        sync_path(parent_of(folder));
-    }
     file_ = file_in(folder);
-    store_ = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fs::path work_folder;
+    fs::path work_file;
+    if (made_folder_) {
+        std::string pattern = temporary_journal_folder(folder).string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
+        work_folder = pattern;
+        work_file = file_in(work_folder);
+        store_ = ::open(work_file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } else {
+        std::string pattern = temporary_journal(folder).string();
+        store_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        work_file = pattern;
+    }
     try {
         if (store_ < 0) throw std::runtime_error("cannot create the journal " + file_.string() + ": " + error_text());
         if (::flock(store_, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot lock the journal " + file_.string() + ": " + error_text());
@@ -249,14 +288,25 @@ RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
         write_exact(store_, header.data(), header.size(), 0, file_.string());
         store_size_ = header.size();
         sync_fd(store_, file_);
-        sync_path(folder);
-    } catch (...) {
-        if (store_ >= 0) {
-            ::close(store_);
-            ::unlink(file_.c_str());
+        if (made_folder_) {
+            sync_path(work_folder);
+            if (::rename(work_folder.c_str(), folder.c_str()) != 0) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
+            work_folder.clear();
+            sync_path(parent_of(folder));
+        } else {
+            if (std::filesystem::exists(file_, ec)) throw std::runtime_error("the journal " + file_.string() + " of another run is in the way");
+            if (::rename(work_file.c_str(), file_.c_str()) != 0) throw std::runtime_error("cannot create the journal " + file_.string() + ": " + error_text());
+            sync_path(folder);
         }
+    } catch (...) {
+        if (store_ >= 0) ::close(store_);
         store_ = -1;
-        if (made_folder_) fs::remove(folder, ec);
+        if (!work_folder.empty()) {
+            ::unlink(work_file.c_str());
+            fs::remove(work_folder, ec);
+        } else if (!made_folder_) {
+            ::unlink(work_file.c_str());
+        }
         throw;
     }
 }
@@ -532,7 +582,10 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
     result.journal = file_in(fs::absolute(folder));
     const int fd = ::open(result.journal.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return result;
+        if (errno == ENOENT || errno == ENOTDIR) {
+            remove_journal_leftovers(fs::absolute(folder));
+            return result;
+        }
         result.outcome = Recovery::Outcome::Damaged;
         result.detail = error_text();
         return result;
@@ -589,7 +642,8 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
                     throw std::runtime_error("a record whose length does not add up");
                 }
                 if (c.source.empty()) c.blob.offset = at + 8 + fields_size;
-                if (!allowed_path(c.path, allowed_roots) || (!c.source.empty() && !allowed_path(c.source, allowed_roots))) {
+                if (!allowed_path(c.path, c.kind == Kind::Folder, allowed_roots) ||
+                    (!c.source.empty() && !allowed_path(c.source, false, allowed_roots))) {
                     throw std::runtime_error("a record naming a file outside the game folder and the program's own folders");
                 }
                 change = std::move(c);
@@ -630,6 +684,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
         for (const std::string& p : problems) result.detail += (result.detail.empty() ? "" : "; ") + p;
         return result;
     }
+    remove_journal_leftovers(fs::absolute(folder));
     result.outcome = Recovery::Outcome::RolledBack;
     return result;
 }
