@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <system_error>
 #include <unistd.h>
 #include <utility>
@@ -158,7 +159,8 @@ struct Record {
     std::uint32_t size = 0;
 };
 
-// The directory as read in one piece, checked against the file's length.
+// The directory as read in one piece, checked against the file's length. A session changes it in
+// memory and writes it back once.
 class Directory {
 public:
     explicit Directory(ArchiveFile& file) {
@@ -171,9 +173,8 @@ public:
         if (end > file_size_) {
             file.fail(GameErrorKind::BadArchive, "the directory of " + std::to_string(count_) + " entries runs past the end of the file");
         }
-        records_size_ = RECORD_SIZE * count_;
-        records_ = std::make_unique_for_overwrite<char[]>(records_size_);
-        file.read_at(HEADER_SIZE, records_.get(), records_size_);
+        records_.resize(static_cast<std::size_t>(RECORD_SIZE * count_));
+        file.read_at(HEADER_SIZE, records_.data(), records_.size());
     }
 
     std::uint32_t count() const { return count_; }
@@ -182,11 +183,11 @@ public:
     std::uint64_t file_sectors() const { return sectors_of(file_size_); }
 
     Record record(std::size_t i) const {
-        const char* p = records_.get() + RECORD_SIZE * i;
+        const char* p = records_.data() + RECORD_SIZE * i;
         return {get_u32(p), get_u32(p + 4)};
     }
     // Record i and every one after it.
-    std::string_view records_from(std::size_t i) const { return std::string_view(records_.get(), records_size_).substr(RECORD_SIZE * i); }
+    std::string_view records_from(std::size_t i) const { return std::string_view(records_).substr(RECORD_SIZE * i); }
     std::string_view name(std::size_t i) const { return up_to_zero(records_from(i).substr(8, IMG_NAME_FIELD)); }
 
     std::optional<std::size_t> find_last(std::string_view wanted) const {
@@ -196,7 +197,7 @@ public:
         const char first = lowered[0];
         const char first_upper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
         for (std::size_t i = count_; i-- > 0;) {
-            const char* field = records_.get() + RECORD_SIZE * i + 8;
+            const char* field = records_.data() + RECORD_SIZE * i + 8;
             if (field[0] != first && field[0] != first_upper) continue;
             if (field_holds(field, lowered)) return i;
         }
@@ -240,11 +241,26 @@ public:
         return false;
     }
 
+    // Changes in memory.
+    void set(std::size_t i, std::uint64_t offset, std::uint64_t size) {
+        put_u32(records_.data() + RECORD_SIZE * i, static_cast<std::uint32_t>(offset));
+        put_u32(records_.data() + RECORD_SIZE * i + 4, static_cast<std::uint32_t>(size));
+    }
+    void append(std::string_view record) {
+        records_.append(record);
+        ++count_;
+    }
+    void erase(std::size_t i) {
+        records_.erase(RECORD_SIZE * i, RECORD_SIZE);
+        --count_;
+    }
+    // The file grew to `size` bytes through this session's writes.
+    void grew_to(std::uint64_t size) { file_size_ = std::max(file_size_, size); }
+
 private:
     std::uint32_t count_ = 0;
     std::uint64_t file_size_ = 0;
-    std::unique_ptr<char[]> records_;
-    std::size_t records_size_ = 0;
+    std::string records_;
 };
 
 std::uint64_t record_position(std::size_t i) { return HEADER_SIZE + RECORD_SIZE * i; }
@@ -331,12 +347,8 @@ MovedBlocks copy_blocks_below(ArchiveFile& file, const Directory& dir, std::uint
     return moved;
 }
 
-}  // namespace
-
-std::optional<std::string> img_read_entry(const fs::path& archive, std::string_view entry_name) {
-    reset_file_attributes(archive);
-    ArchiveFile file(archive, "rb");
-    const Directory dir(file);
+// The whole sectors of the last record of the name, or nothing.
+std::optional<std::string> read_last(ArchiveFile& file, const Directory& dir, std::string_view entry_name) {
     const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
     if (!k) return std::nullopt;
     dir.check_inside(file, *k);
@@ -354,6 +366,168 @@ std::optional<std::string> img_read_entry(const fs::path& archive, std::string_v
         done += step;
     }
     return data;
+}
+
+}  // namespace
+
+struct ImgSession::State {
+    State(const fs::path& archive) : file(archive, "rb+"), dir(file), original(dir.records_from(0)), original_count(dir.count()) {}
+    ArchiveFile file;
+    Directory dir;
+    std::string original;  // the records as read
+    std::uint32_t original_count;
+    bool open = true;
+};
+
+ImgSession::ImgSession(const fs::path& archive) {
+    reset_file_attributes(archive);
+    state_ = std::make_unique<State>(archive);
+    state_->dir.check_whole(state_->file);
+}
+
+ImgSession::~ImgSession() = default;
+
+ImgSession::State& ImgSession::open_state() const {
+    if (!state_->open) throw std::logic_error("the archive session has ended");
+    return *state_;
+}
+
+std::uint32_t ImgSession::entry_count() const { return open_state().dir.count(); }
+
+std::optional<ImgExtent> ImgSession::find(std::string_view entry_name) const {
+    const Directory& dir = open_state().dir;
+    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
+    if (!k) return std::nullopt;
+    const Record r = dir.record(*k);
+    return ImgExtent{r.offset, r.size};
+}
+
+std::optional<std::string> ImgSession::read(std::string_view entry_name) {
+    State& st = open_state();
+    return read_last(st.file, st.dir, entry_name);
+}
+
+namespace {
+
+// Whether data of `sectors` replaces record k in its own sectors: only where the new data hurts
+// nothing, within the entry's own sectors, past the directory, and in no sector that another
+// record claims.
+bool fits_in_place(const Directory& dir, std::size_t k, std::uint64_t sectors) {
+    const Record r = dir.record(k);
+    return sectors <= r.size && std::uint64_t{r.offset} * SECTOR >= record_position(dir.count()) && !dir.shared(k, r.offset, sectors);
+}
+
+}  // namespace
+
+std::optional<ImgExtent> ImgSession::overwrites(std::string_view entry_name, std::uint64_t length) const {
+    const Directory& dir = open_state().dir;
+    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
+    const std::uint64_t sectors = sectors_of(length);
+    if (!k || !fits_in_place(dir, *k, sectors)) return std::nullopt;
+    // A shorter entry's zero fill ends with its new last sector.
+    return ImgExtent{dir.record(*k).offset, static_cast<std::uint32_t>(sectors)};
+}
+
+void ImgSession::write(std::string_view entry_name, std::string_view data) {
+    State& st = open_state();
+    ArchiveFile& file = st.file;
+    Directory& dir = st.dir;
+    const std::uint64_t sectors = sectors_of(data.size());
+    const std::uint64_t end = dir.file_sectors();
+
+    if (const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name))) {
+        const Record r = dir.record(*k);
+        if (!fits_in_place(dir, *k, sectors)) {
+            // The old sectors stay behind, unreferenced; the record moves to the copy at the end.
+            check_sector_range(file, end, sectors);
+            write_sectors(file, end, data);
+            dir.grew_to((end + sectors) * SECTOR);
+            dir.set(*k, end, sectors);
+        } else if (sectors == r.size) {
+            // Whatever followed the old data in the last sector stays; the record is untouched.
+            file.write_at(std::uint64_t{r.offset} * SECTOR, data);
+        } else {
+            write_sectors(file, r.offset, data);
+            dir.set(*k, r.offset, sectors);
+        }
+        return;
+    }
+
+    const std::string name = checked_new_name(file.path(), entry_name);
+    const std::uint64_t directory_end = record_position(std::uint64_t{dir.count()} + 1);
+    if (dir.count() == MAX_U32) file.fail(GameErrorKind::WriteFailed, "the archive holds the most entries it can");
+    // The grown directory may reach past the file's last sector when no data follows it; new
+    // data must then start after the directory, not under its last record.
+    const MovedBlocks moved = copy_blocks_below(file, dir, directory_end, std::max(end, sectors_of(directory_end)));
+    for (const auto& [i, to] : moved.records) dir.set(i, to, dir.record(i).size);
+    const std::uint64_t next = moved.end;
+    check_sector_range(file, next, sectors);
+    write_sectors(file, next, data);
+    dir.grew_to((next + sectors) * SECTOR);
+
+    std::string record(RECORD_SIZE, '\0');
+    put_u32(record.data(), static_cast<std::uint32_t>(next));
+    put_u32(record.data() + 4, static_cast<std::uint32_t>(sectors));
+    std::copy(name.begin(), name.end(), record.begin() + 8);
+    dir.append(record);
+}
+
+bool ImgSession::remove(std::string_view entry_name) {
+    Directory& dir = open_state().dir;
+    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
+    if (!k) return false;
+    dir.erase(*k);
+    return true;
+}
+
+void ImgSession::commit() {
+    State& st = open_state();
+    st.open = false;
+    ArchiveFile& file = st.file;
+    const std::string_view records = st.dir.records_from(0);
+    const std::uint32_t count = st.dir.count();
+    const std::size_t kept = static_cast<std::size_t>(std::min(count, st.original_count)) * RECORD_SIZE;
+    const std::string_view old = std::string_view(st.original).substr(0, kept);
+    const auto differs = std::mismatch(old.begin(), old.end(), records.begin());
+    if (differs.first != old.end() || count != st.original_count) {
+        // The data first; then the records that stood before, moved ones among them; only then
+        // the directory grows over the moved blocks' old place; the count takes it in last. The
+        // old last record of a shorter directory keeps its bytes, beyond the count.
+        file.sync();
+        if (differs.first != old.end()) {
+            const std::size_t first = static_cast<std::size_t>(differs.first - old.begin());
+            std::size_t last = kept;
+            while (last > first && old[last - 1] == records[last - 1]) --last;
+            file.write_at(HEADER_SIZE + first, records.substr(first, last - first));
+            file.sync();
+        }
+        if (count > st.original_count) {
+            file.write_at(HEADER_SIZE + kept, records.substr(kept));
+            file.sync();
+        }
+        if (count != st.original_count) file.write_at(COUNT_OFFSET, u32_bytes(count));
+    }
+    file.close();
+}
+
+void img_write_entry(const fs::path& archive, std::string_view entry_name, std::string_view data) {
+    ImgSession session(archive);
+    session.write(entry_name, data);
+    session.commit();
+}
+
+bool img_remove_entry(const fs::path& archive, std::string_view entry_name) {
+    ImgSession session(archive);
+    if (!session.remove(entry_name)) return false;
+    session.commit();
+    return true;
+}
+
+std::optional<std::string> img_read_entry(const fs::path& archive, std::string_view entry_name) {
+    reset_file_attributes(archive);
+    ArchiveFile file(archive, "rb");
+    const Directory dir(file);
+    return read_last(file, dir, entry_name);
 }
 
 std::uint32_t img_entry_count(const fs::path& archive) {
@@ -376,83 +550,5 @@ void img_check_archive(const fs::path& archive) {
     Directory(file).check_whole(file);
 }
 
-void img_write_entry(const fs::path& archive, std::string_view entry_name, std::string_view data) {
-    reset_file_attributes(archive);
-    ArchiveFile file(archive, "rb+");
-    const Directory dir(file);
-    dir.check_whole(file);
-    const std::uint64_t sectors = sectors_of(data.size());
-    const std::uint64_t end = dir.file_sectors();
-
-    if (const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name))) {
-        const Record r = dir.record(*k);
-        // In place only where the new data hurts nothing: within the entry's own sectors, past
-        // the directory, and in no sector that another record claims.
-        const bool in_place = sectors <= r.size && std::uint64_t{r.offset} * SECTOR >= record_position(dir.count()) &&
-                              !dir.shared(*k, r.offset, sectors);
-        if (!in_place) {
-            // The old sectors stay behind, unreferenced; the record moves to the copy at the end.
-            check_sector_range(file, end, sectors);
-            write_sectors(file, end, data);
-            file.sync();
-            file.write_at(record_position(*k), u32_bytes(static_cast<std::uint32_t>(end)) + u32_bytes(static_cast<std::uint32_t>(sectors)));
-        } else {
-            if (sectors == r.size) {
-                // Whatever followed the old data in the last sector stays; the directory is untouched.
-                file.write_at(std::uint64_t{r.offset} * SECTOR, data);
-            } else {
-                write_sectors(file, r.offset, data);
-                file.sync();
-                file.write_at(record_position(*k) + 4, u32_bytes(static_cast<std::uint32_t>(sectors)));
-            }
-        }
-        file.close();
-        return;
-    }
-
-    const std::string name = checked_new_name(archive, entry_name);
-    const std::uint64_t directory_end = record_position(std::uint64_t{dir.count()} + 1);
-    if (dir.count() == MAX_U32) file.fail(GameErrorKind::WriteFailed, "the archive holds the most entries it can");
-    // The grown directory may reach past the file's last sector when no data follows it; new
-    // data must then start after the directory, not under its last record.
-    std::uint64_t next = std::max(end, sectors_of(directory_end));
-    // The copies of the blocks under the grown directory and the new data go in first; the
-    // moved records point at their copies only once those are on disk, and the directory grows
-    // over the blocks' old place only once those records are.
-    const MovedBlocks moved = copy_blocks_below(file, dir, directory_end, next);
-    next = moved.end;
-    check_sector_range(file, next, sectors);
-    write_sectors(file, next, data);
-    file.sync();
-    if (!moved.records.empty()) {
-        for (const auto& [i, to] : moved.records) file.write_at(record_position(i), u32_bytes(to));
-        file.sync();
-    }
-
-    std::string record(RECORD_SIZE, '\0');
-    put_u32(record.data(), static_cast<std::uint32_t>(next));
-    put_u32(record.data() + 4, static_cast<std::uint32_t>(sectors));
-    std::copy(name.begin(), name.end(), record.begin() + 8);
-    file.write_at(record_position(dir.count()), record);
-    file.sync();
-    file.write_at(COUNT_OFFSET, u32_bytes(dir.count() + 1));
-    file.close();
-}
-
-bool img_remove_entry(const fs::path& archive, std::string_view entry_name) {
-    reset_file_attributes(archive);
-    ArchiveFile file(archive, "rb+");
-    const Directory dir(file);
-    dir.check_whole(file);
-    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
-    if (!k) return false;
-    // The records after k move up one place; the old last position keeps its bytes, beyond the
-    // count. The count goes last, so a failure part-way leaves a record twice, never one lost.
-    file.write_at(record_position(*k), dir.records_from(*k + 1));
-    file.sync();
-    file.write_at(COUNT_OFFSET, u32_bytes(dir.count() - 1));
-    file.close();
-    return true;
-}
 
 }  // namespace vetrolet

@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,5 +80,39 @@ void img_write_entry(const std::filesystem::path& archive, std::string_view entr
 // Takes the named record out of the directory; false when no record matched (nothing changed).
 // Throws GameFileError.
 bool img_remove_entry(const std::filesystem::path& archive, std::string_view entry_name);
+
+// One archive opened for a series of changes, as one install or removal makes them: the directory
+// is read and checked whole once (a damaged one throws GameFileError at once, nothing written),
+// data goes into the file as each change is made, and the directory is written once, by
+// commit(), in the order given above. Until then the file's directory is the old one; a session
+// dropped without commit() leaves it, with the new data in sectors that no record refers to,
+// except data written over an entry's own sectors.
+class ImgSession {
+public:
+    explicit ImgSession(const std::filesystem::path& archive);
+    ~ImgSession();
+    ImgSession(const ImgSession&) = delete;
+    ImgSession& operator=(const ImgSession&) = delete;
+
+    // The number of records, with this session's changes.
+    std::uint32_t entry_count() const;
+    // As img_find_entry, with this session's changes.
+    std::optional<ImgExtent> find(std::string_view entry_name) const;
+    // As img_read_entry, with this session's changes.
+    std::optional<std::string> read(std::string_view entry_name);
+    // The sectors that writing `length` bytes under the name would write over, the entry's own
+    // sectors replaced in place; empty when the data would go to new sectors at the end.
+    std::optional<ImgExtent> overwrites(std::string_view entry_name, std::uint64_t length) const;
+    // As img_write_entry and img_remove_entry; the directory changes only in memory.
+    void write(std::string_view entry_name, std::string_view data);
+    bool remove(std::string_view entry_name);
+    // Flushes the data, writes the directory and closes the archive; the session ends.
+    void commit();
+
+private:
+    struct State;
+    State& open_state() const;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace vetrolet

@@ -124,6 +124,7 @@ struct Plan {
     std::vector<Entry> entries;
     std::vector<fs::path> removal_archives;
     std::vector<fs::path> files;
+    std::vector<fs::path> file_removals;
     std::vector<fs::path> edit_files;
     std::vector<std::optional<fs::path>> data_files;  // empty where the vehicle has no line
 };
@@ -159,6 +160,9 @@ public:
             plan.removal_archives.push_back(resolve_game_path(archive_path_text(folder, r.archive_path)));
         }
         for (const FileRecord& r : package_.files) plan.files.push_back(resolve_game_path(game_path_text(folder, r.path)));
+        for (const FileRemovalRecord& r : package_.file_removals) {
+            plan.file_removals.push_back(resolve_game_path(game_path_text(folder, r.path)));
+        }
         for (const EditFileRecord& r : package_.edit_files) {
             plan.edit_files.push_back(resolve_game_path(game_path_text(folder, r.path)));
         }
@@ -223,7 +227,43 @@ public:
             if (e.fits) ++added[e.archive.string()];
         }
         for (const fs::path& a : plan.removal_archives) archives.emplace(a.string(), a);
-        for (const auto& [key, archive] : archives) journal.keep_archive(archive, added[key]);
+        for (const auto& [key, archive] : archives) journal.keep_archive(archive, img_entry_count(archive), added[key]);
+    }
+
+    // Whether two entries of the package are written under one name of one archive.
+    static bool entry_names_repeat(const Plan& plan) {
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const Plan::Entry& e : plan.entries) {
+            if (!seen.emplace(e.archive.string(), lower_ascii(e.name)).second) return true;
+        }
+        return false;
+    }
+
+    // Every file and folder that the run will touch, as the plan resolves them, kept before the
+    // first change and flushed to disk together. The steps keep their files again as they resolve
+    // them, which keeps nothing more unless a name resolves otherwise by then.
+    void keep_files(const Plan& plan, RollbackJournal& journal, const UninstallerWriter* writer) const {
+        journal.batch();
+        if (writer != nullptr) {
+            // Its menu entry may stand already, made by an install of this mod into another game
+            // folder: a rollback puts that back rather than deleting it.
+            const UninstallerNames& names = writer->names();
+            journal.keep_new_folders(names.folder);
+            journal.keep_new_folders(names.menu_folder);
+            for (const fs::path& file : {names.file, names.created_files_list, names.removed_entries_list, names.menu_entry}) {
+                journal.keep_file(file);
+            }
+        }
+        for (const fs::path& file : plan.files) {
+            if (file.has_parent_path()) journal.keep_new_folders(file.parent_path());
+            journal.keep_file(file);
+        }
+        for (const fs::path& file : plan.file_removals) journal.keep_file(file);
+        for (const fs::path& file : plan.edit_files) journal.keep_file(file);
+        for (const std::optional<fs::path>& file : plan.data_files) {
+            if (file) journal.keep_file(*file);
+        }
+        journal.flush();
     }
 
     // Paths are resolved again as each record is applied: a folder or file that an earlier record
@@ -233,41 +273,58 @@ public:
         const fs::path& source = request_.package_file;
         PayloadReader payloads(source);
         const PackageHeader& h = package_.header;
+        keep_files(plan, journal, writer);
         if (writer != nullptr) {
             change("the uninstaller");
-            // Its menu entry may stand already, made by an install of this mod into another game
-            // folder: a rollback puts that back rather than deleting it.
-            const UninstallerNames& names = writer->names();
-            journal.keep_new_folders(names.folder);
-            journal.keep_new_folders(names.menu_folder);
-            for (const fs::path& file : {names.file, names.created_files_list, names.removed_entries_list, names.menu_entry}) {
-                journal.keep_file(file);
-            }
             writer->start(source, package_, request_.chosen_vehicle);
         }
 
+        // One session per archive: each directory is read once and written once, at the end.
+        std::map<std::string, std::unique_ptr<ImgSession>> sessions;
+        const auto session = [&](const fs::path& archive) -> ImgSession& {
+            std::unique_ptr<ImgSession>& open = sessions[archive.string()];
+            if (!open) open = std::make_unique<ImgSession>(archive);
+            return *open;
+        };
+        // Entries go in groups: first what each replaces is saved to the uninstaller, then the
+        // sectors that the group writes over in place are kept, flushed to disk once, then the
+        // group is written. A name written twice must see its first write when it is saved again,
+        // so then each entry is a group of its own.
+        const std::size_t group_size = entry_names_repeat(plan) ? 1 : std::max<std::size_t>(package_.entries.size(), 1);
+        std::vector<std::optional<RollbackJournal::SavedCopy>> saved_copies(package_.entries.size());
         unsigned saved = 0;
         unsigned added = 0;
-        for (std::size_t i = 0; i < package_.entries.size(); ++i) {
-            const EntryRecord& r = package_.entries[i];
-            const Plan::Entry& e = plan.entries[i];
-            const fs::path archive = resolve_game_path(archive_path_text(folder, r.archive_path));
-            const std::string_view data = payloads.read(r.data);
-            std::optional<RollbackJournal::SavedCopy> saved_copy;
+        for (std::size_t first = 0; first < package_.entries.size(); first += group_size) {
+            const std::size_t end = std::min(first + group_size, package_.entries.size());
             if (writer != nullptr) {
-                change("the uninstaller's entries");
-                if (std::optional<std::string> old = img_read_entry(archive, e.name)) {
-                    saved_copy = {writer->names().file, writer->entry_backup(r.archive_path, e.name, *old), old->size()};
-                    ++saved;
-                } else {
-                    writer->entry_removal(r.archive_path, e.name);
-                    ++added;
+                for (std::size_t i = first; i < end; ++i) {
+                    const EntryRecord& r = package_.entries[i];
+                    const Plan::Entry& e = plan.entries[i];
+                    change("the uninstaller's entries");
+                    if (std::optional<std::string> old = session(e.archive).read(e.name)) {
+                        saved_copies[i] = {writer->names().file, writer->entry_backup(r.archive_path, e.name, *old), old->size()};
+                        ++saved;
+                    } else {
+                        writer->entry_removal(r.archive_path, e.name);
+                        ++added;
+                    }
                 }
             }
-            if (e.fits) {
+            journal.batch();
+            for (std::size_t i = first; i < end; ++i) {
+                const Plan::Entry& e = plan.entries[i];
+                if (!e.fits) continue;
+                // New data goes where the old directory points nowhere, and needs no keeping.
+                if (const std::optional<ImgExtent> overwritten = session(e.archive).overwrites(e.name, package_.entries[i].data.size)) {
+                    journal.keep_archive_sectors(e.archive, *overwritten, saved_copies[i] ? &*saved_copies[i] : nullptr);
+                }
+            }
+            journal.flush();
+            for (std::size_t i = first; i < end; ++i) {
+                const Plan::Entry& e = plan.entries[i];
+                if (!e.fits) continue;
                 change("an archive entry");
-                journal.keep_archive_entry(archive, e.name, saved_copy ? &*saved_copy : nullptr);
-                img_write_entry(archive, e.name, data);
+                session(e.archive).write(e.name, payloads.read(package_.entries[i].data));
             }
         }
         if (writer != nullptr && h.entry_count != 0) {
@@ -277,7 +334,11 @@ public:
 
         for (const EntryRemovalRecord& r : package_.entry_removals) {
             change("an archive entry removal");
-            img_remove_entry(resolve_game_path(archive_path_text(folder, r.archive_path)), text_of(r.entry_name));
+            session(resolve_game_path(archive_path_text(folder, r.archive_path))).remove(text_of(r.entry_name));
+        }
+        for (auto& [archive, img] : sessions) {
+            change("an archive's directory");
+            img->commit();
         }
 
         saved = 0;

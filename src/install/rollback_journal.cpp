@@ -364,7 +364,6 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
         const std::string value = u64_bytes(check.value());
         write_exact(store_, value.data(), value.size(), at, what);
         at += value.size();
-        if (::fdatasync(store_) != 0) throw std::runtime_error("cannot flush " + what + " to disk: " + error_text());
     } catch (...) {
         // A record cut short would be taken for the last one of a crashed run.
         if (::ftruncate(store_, static_cast<off_t>(store_size_)) != 0) {
@@ -373,6 +372,18 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
     }
     store_size_ = at;
     changes_.push_back(std::move(change));
+    unflushed_ = true;
+    if (!batching_) flush();
+}
+
+void RollbackJournal::batch() { batching_ = true; }
+
+void RollbackJournal::flush() {
+    batching_ = false;
+    synced_sources_.clear();
+    if (!unflushed_) return;
+    if (::fdatasync(store_) != 0) throw std::runtime_error("cannot flush the journal " + file_.string() + " to disk: " + error_text());
+    unflushed_ = false;
 }
 
 void RollbackJournal::copy_out(const Blob& blob, std::FILE* out, const std::string& what) const {
@@ -418,13 +429,14 @@ void RollbackJournal::keep_new_folders(const fs::path& given) {
         missing.push_back(p);
         if (p == p.parent_path()) break;
     }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) record(Change(Kind::Folder, *it));
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (kept_folders_.insert(*it).second) record(Change(Kind::Folder, *it));
+    }
 }
 
-void RollbackJournal::keep_archive(const fs::path& given, std::uint64_t added_records) {
+void RollbackJournal::keep_archive(const fs::path& given, std::uint32_t count, std::uint64_t added_records) {
     const fs::path archive = fs::absolute(given);
     if (archives_.count(archive.string()) != 0) return;
-    const std::uint32_t count = img_entry_count(archive);
     std::error_code ec;
     const std::uint64_t length = fs::file_size(archive, ec);
     if (ec) throw std::runtime_error("cannot read the archive " + archive.string() + ": " + ec.message());
@@ -438,23 +450,21 @@ void RollbackJournal::keep_archive(const fs::path& given, std::uint64_t added_re
     archives_.emplace(archive.string(), KeptArchive{length, count, changes_.size() - 1});
 }
 
-void RollbackJournal::keep_archive_entry(const fs::path& given, std::string_view entry_name, const SavedCopy* saved) {
+void RollbackJournal::keep_archive_sectors(const fs::path& given, ImgExtent sectors, const SavedCopy* saved) {
     const fs::path archive = fs::absolute(given);
     const auto found = archives_.find(archive.string());
-    if (found == archives_.end()) throw std::logic_error("an archive entry is kept before its archive");
+    if (found == archives_.end()) throw std::logic_error("archive sectors are kept before their archive");
     const KeptArchive& kept = found->second;
-    // The write acts on the record that a lookup finds now; only the part of its sectors below
-    // the old end can be overwritten, since anything after it goes when the file is cut.
-    const std::optional<ImgExtent> extent = img_find_entry(archive, entry_name);
-    if (!extent) return;
-    const std::uint64_t first = std::uint64_t{extent->offset} * SECTOR;
-    const std::uint64_t end = std::min(kept.length, first + std::uint64_t{extent->size} * SECTOR);
+    // Only the part below the old end needs keeping: anything after it goes when the file is cut.
+    const std::uint64_t first = std::uint64_t{sectors.offset} * SECTOR;
+    const std::uint64_t end = std::min(kept.length, first + std::uint64_t{sectors.size} * SECTOR);
     if (first >= end || !kept_ranges_.insert({archive.string(), first, end}).second) return;
     Change change{Kind::ArchiveRange, archive};
     change.position = first;
     if (saved != nullptr && saved->length >= end - first) {
-        // The copy must be on disk before the sectors it stands for are overwritten.
-        sync_path(saved->file);
+        // The copy must be on disk before the sectors it stands for are overwritten; copies kept
+        // in one batch stand in their file before the batch begins.
+        if (synced_sources_.insert(saved->file).second) sync_path(saved->file);
         change.source = fs::absolute(saved->file);
         change.blob = {saved->offset, end - first};
         record(std::move(change));
@@ -539,6 +549,7 @@ std::vector<std::string> RollbackJournal::roll_back() {
         kept_files_.clear();
         archives_.clear();
         kept_ranges_.clear();
+        kept_folders_.clear();
     }
     return problems;
 }

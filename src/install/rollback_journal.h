@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/img_archive.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -64,18 +66,24 @@ public:
     void keep_file(const std::filesystem::path& file);
     // Before `folder` is made with its parents: the ones that are missing.
     void keep_new_folders(const std::filesystem::path& folder);
-    // Before an archive is first changed, with the number of records that may be added to it.
-    // Takes its directory through the archive module; throws when the archive is not one.
-    void keep_archive(const std::filesystem::path& archive, std::uint64_t added_records);
+    // Before an archive is first changed: its length, and its header and directory area with room
+    // for the records that may be added, `count` being its number of records as the archive
+    // module read them.
+    void keep_archive(const std::filesystem::path& archive, std::uint32_t count, std::uint64_t added_records);
     // The whole sectors of an entry as they stand, saved in `file` at `offset`.
     struct SavedCopy {
         std::filesystem::path file;
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
     };
-    // Before an entry of a kept archive is written, with a copy of its sectors when there is one.
-    void keep_archive_entry(const std::filesystem::path& archive, std::string_view entry_name,
-                            const SavedCopy* saved = nullptr);
+    // Before sectors of a kept archive are written over in place (ImgSession::overwrites), with a
+    // copy of them when there is one.
+    void keep_archive_sectors(const std::filesystem::path& archive, ImgExtent sectors, const SavedCopy* saved = nullptr);
+
+    // Each change is on disk before keep_* returns, unless batch() was called: then the changes
+    // kept until flush() go to disk together, which must come before any of them is made.
+    void batch();
+    void flush();
 
     // Puts everything back, the latest change first, and deletes the journal. Returns what could
     // not be put back; the journal then stays for another try.
@@ -141,6 +149,10 @@ private:
     std::set<std::string> kept_files_;
     std::map<std::string, KeptArchive> archives_;
     std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_ranges_;
+    std::set<std::filesystem::path> kept_folders_;
+    std::set<std::filesystem::path> synced_sources_;  // copies flushed to disk in this batch
+    bool batching_ = false;
+    bool unflushed_ = false;
 };
 
 }  // namespace vetrolet
