@@ -1,7 +1,8 @@
 // Installing and removing a typical mod in a game-sized folder, against the physical limit
 // measured in the same run: writing, with one call per file, every byte that the operation must
 // write (the archive entries, the uninstaller, the mod's file, the rewritten text and data
-// files). Each operation runs in a child process so that its peak memory is its own.
+// files), each file flushed to disk as the operation flushes what it writes. Each operation runs
+// in a child process so that its peak memory is its own.
 //
 // The game: a sparse archive of 16,000 entries (about 1 GB), data files of real size
 // (handling.cfg about 200 KB) and one text file. The mod: a 1.5 MB model, a 4 MB texture

@@ -218,7 +218,7 @@ public:
         return std::nullopt;
     }
 
-    // Keeps every archive's directory before the first write; entries are kept as they are written.
+    // Keeps every archive's directory; sectors written over are kept as their entries are written.
     void keep_archives(const Plan& plan, RollbackJournal& journal) const {
         std::map<std::string, std::uint64_t> added;
         std::map<std::string, fs::path> archives;
@@ -239,11 +239,12 @@ public:
         return false;
     }
 
-    // Every file and folder that the run will touch, as the plan resolves them, kept before the
-    // first change and flushed to disk together. The steps keep their files again as they resolve
+    // Every archive's directory, and every file and folder that the run will touch as the plan
+    // resolves them, kept before the first change and flushed to disk together. The steps keep their files again as they resolve
     // them, which keeps nothing more unless a name resolves otherwise by then.
     void keep_files(const Plan& plan, RollbackJournal& journal, const UninstallerWriter* writer) const {
         journal.batch();
+        keep_archives(plan, journal);
         if (writer != nullptr) {
             // Its menu entry may stand already, made by an install of this mod into another game
             // folder: a rollback puts that back rather than deleting it.
@@ -581,7 +582,6 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
     }
 
     try {
-        run.keep_archives(plan, *journal);
         run.run(plan, *journal, writer.get());
         journal->commit();
     } catch (const std::exception& e) {

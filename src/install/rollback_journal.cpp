@@ -565,8 +565,11 @@ void RollbackJournal::sync_changed() const {
     std::set<fs::path> files;
     std::set<fs::path> folders;
     for (const Change& c : changes_) {
-        if (c.kind == Kind::Archive || c.kind == Kind::ArchiveRange) files.insert(c.path);
-        folders.insert(parent_of(c.path));
+        if (c.kind == Kind::Archive || c.kind == Kind::ArchiveRange) {
+            files.insert(c.path);
+        } else {
+            folders.insert(parent_of(c.path));
+        }
     }
     for (const fs::path& f : files) sync_path(f);
     for (const fs::path& f : folders) sync_path(f);
@@ -577,12 +580,13 @@ void RollbackJournal::remove_journal() {
         throw std::runtime_error("cannot delete the journal " + file_.string() + ": " + error_text());
     }
     const fs::path folder = parent_of(file_);
-    if (made_folder_) {
-        std::error_code ec;
-        fs::remove(folder, ec);  // only when nothing else is in it
+    std::error_code ec;
+    // A folder that the journal made goes with it, when nothing else is in it.
+    if (made_folder_ && fs::remove(folder, ec)) {
+        sync_path(parent_of(folder));
+    } else {
+        sync_path(folder);
     }
-    sync_path(folder);
-    sync_path(parent_of(folder));
     ::close(store_);
     store_ = -1;
 }
