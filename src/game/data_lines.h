@@ -41,6 +41,7 @@ std::vector<std::string> replace_data_line(std::string_view game_folder, std::st
 // empty for the other files.
 std::string_view insertion_header(std::string_view display_name, int kind);
 
+// Which of the lines of a key a replacement takes.
 enum class KeyLines { Every, First };
 
 struct DataLineEdit {

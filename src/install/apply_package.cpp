@@ -392,7 +392,7 @@ public:
             const fs::path target = resolve_game_path(game_path_text(folder, r.path));
             change("a text file");
             journal.keep_file(target);
-            const std::vector<LineEdit> inverse = apply_edit_file(r, target);
+            const std::vector<LineEdit> inverse = apply_edit_file(r, target, install_ ? EditTexts::ToFirstZero : EditTexts::Whole);
             if (writer != nullptr) writer->edit_record(encode_edit_file(r.path, inverse));
         }
 
@@ -401,7 +401,7 @@ public:
         for (std::size_t i = 0; i < package_.data_lines.size(); ++i) {
             const DataLineRecord& r = package_.data_lines[i];
             if (!plan.data_files[i]) continue;
-            const std::string_view text = text_of(r.text);
+            const std::string_view text = install_ ? text_of(r.text) : whole_text_of(r.text);
             change("a data line");
             journal.keep_file(resolve_game_path(game_path_text(folder, data_file_path(r.kind))));
             std::vector<std::string> old = replace_data_line(request_.game_folder, request_.chosen_vehicle, r.kind, text, !install_);
@@ -456,6 +456,26 @@ std::optional<InstallProblem> vehicle_problem(const PackageHeader& h, const std:
     return std::nullopt;
 }
 
+// After a finished removal the uninstaller has done its work; left behind, it could be run again
+// or stand in the way of a new install of the mod. A running program's file may be deleted: its
+// pages stay readable, and so does the file through /proc/self/exe.
+void delete_uninstaller(const ApplyRequest& request, InstallReporter& reporter) {
+    std::error_code ec;
+    const fs::path own = fs::canonical(request.package_file, ec);
+    if (!ec) fs::remove(own, ec);
+    if (ec) {
+        reporter.warning({InstallProblemKind::UninstallerLeft, request.package_file, {}, ec.message()});
+        return;
+    }
+    try {
+        const fs::path folder = resolve_game_path(request.game_folder + "\\Vetrolet");
+        // Removed only when empty: another vehicle's uninstaller may still be in it.
+        if (fs::is_directory(fs::symlink_status(folder, ec))) fs::remove(folder, ec);
+    } catch (const std::exception&) {
+        // The folder stays; nothing is lost by that.
+    }
+}
+
 // The game file to blame for an exception, where it names one.
 fs::path file_of(const std::exception& e) {
     if (const auto* game = dynamic_cast<const GameFileError*>(&e)) return game->file();
@@ -493,6 +513,7 @@ std::string describe(const InstallProblem& p) {
         case InstallProblemKind::RecoveryFailed:
             return "undoing an unfinished install or removal failed; it will be tried again on the next start" + detail;
         case InstallProblemKind::MenuEntryLeft: return "cannot delete the menu entry " + p.file.string() + detail;
+        case InstallProblemKind::UninstallerLeft: return "cannot delete the uninstaller " + p.file.string() + detail;
     }
     return "unknown problem" + detail;
 }
@@ -607,6 +628,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
         } catch (const std::exception& e) {
             reporter.warning({InstallProblemKind::MenuEntryLeft, entry, {}, e.what()});
         }
+        delete_uninstaller(request, reporter);
     }
     result.ok = true;
     return result;

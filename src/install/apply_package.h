@@ -29,6 +29,7 @@ enum class InstallProblemKind {
     RolledBack,        // failed after the first write, and everything changed was put back
     NotRolledBack,     // failed, and putting things back failed too: `detail` lists what was left
     MenuEntryLeft,     // after a removal: the uninstaller's menu entry `file` could not be deleted
+    UninstallerLeft,   // after a removal: the uninstaller `file` itself could not be deleted
     // What the start found of an install or removal that ended without finishing (the process was
     // killed, the power failed); `file` is its journal.
     UnfinishedInstallUndone,  // it was undone: the game folder is as before that install
@@ -88,6 +89,9 @@ struct ApplyResult {
 
 // Installs or removes. An unfinished run found in the game folder is undone first, and reported
 // through `recovered`; a journal that cannot be undone stops the work (`failed`).
+// A removal that finishes is final: it deletes the uninstaller's menu entry, the uninstaller's
+// own file and the game folder's Vetrolet folder when that is then empty. A removal that failed
+// and was put back keeps them all.
 ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter);
 
 // Undoes what an install or removal that ended without finishing left in the game folder

@@ -113,13 +113,16 @@ std::string join_lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const EditFileRecord& record) {
+std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const EditFileRecord& record, EditTexts texts) {
     const bool whole_word = is_handling_file(text_of(record.path));
+    const auto text = [texts](std::string_view stored) { return texts == EditTexts::Whole ? whole_text_of(stored) : text_of(stored); };
     std::vector<LineEdit> inverse;
     inverse.reserve(record.edits.size());
     for (const LineEdit& edit : record.edits) {
-        const std::string_view match = text_of(edit.match_text);
-        const std::string_view new_text = text_of(edit.new_text);
+        const std::string_view match = text(edit.match_text);
+        const std::string_view new_text = text(edit.new_text);
+        // The inverse edits are read whole: they hold the new text as this edit writes it.
+        const std::string written = whole_text_of(edit.new_text) == new_text ? edit.new_text : with_zero(new_text);
         std::size_t at = 0;
         while (at < lines.size() && (lines[at].empty() || !line_matches(lines[at], match, edit.match_kind, whole_word))) {
             ++at;
@@ -131,7 +134,7 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
         undo.action = static_cast<std::uint16_t>(edit.action == static_cast<std::uint16_t>(EditAction::Replace)
                                                      ? EditAction::Replace
                                                      : EditAction::Delete);
-        undo.match_text = edit.new_text;
+        undo.match_text = written;
         switch (static_cast<EditAction>(edit.action)) {
         case EditAction::Replace:
             if (found) {
@@ -144,7 +147,7 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
                 undo.new_text = with_zero(lines[at]);
                 lines[at] = new_text;
             } else {
-                undo.new_text = edit.new_text;
+                undo.new_text = written;
             }
             break;
         case EditAction::Delete:
@@ -169,17 +172,17 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
                                         edit.action == static_cast<std::uint16_t>(EditAction::InsertAfter));
         if (undo.action == static_cast<std::uint16_t>(EditAction::Delete) && !inserted && !new_text.empty()) {
             undo.action = static_cast<std::uint16_t>(EditAction::Replace);
-            undo.new_text = edit.new_text;
+            undo.new_text = written;
         }
         inverse.push_back(std::move(undo));
     }
     return {inverse.rbegin(), inverse.rend()};
 }
 
-std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const fs::path& file) {
+std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const fs::path& file, EditTexts texts) {
     reset_file_attributes(file);
     std::vector<std::string> lines = split_lines(read_whole(file));
-    std::vector<LineEdit> inverse = apply_line_edits(lines, record);
+    std::vector<LineEdit> inverse = apply_line_edits(lines, record, texts);
     if (!record.edits.empty()) {
         std::error_code ec;
         const fs::perms mode = fs::status(file, ec).permissions();

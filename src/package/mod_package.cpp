@@ -12,6 +12,10 @@ std::string_view text_of(std::string_view stored) {
     return zero == std::string_view::npos ? stored : stored.substr(0, zero);
 }
 
+std::string_view whole_text_of(std::string_view stored) {
+    return !stored.empty() && stored.back() == '\0' ? stored.substr(0, stored.size() - 1) : stored;
+}
+
 namespace {
 
 std::string fixed_text(ByteReader& in, std::size_t width, const char* what) {

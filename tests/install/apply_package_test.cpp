@@ -187,13 +187,12 @@ TEST_F(ApplyPackage, RetargetedToAlphaRenamesEntriesAndLinesAndUndoesThemAgain) 
     EXPECT_FALSE(fs::exists(menu_folder() / "Uninstall mod_admiral Alpha.desktop"));
 
     // Back as it was, but for what removals never bring back: the entry and the file that the
-    // installer itself took out, the file it made to stay, and the uninstaller.
+    // installer itself took out, and the file it made to stay. The uninstaller is gone with its
+    // folder.
     auto expected = before;
     expected.erase("junk.txt");
     expected["text"] = expected["text/new"] = "<folder>";
     expected["text/new/deep.txt"] = "DEEP";
-    expected["Vetrolet"] = "<folder>";
-    expected["Vetrolet/Uninstall mod_admiral Alpha.exe"] = expected_alpha_uninstaller();
     auto after = test::tree(game_);
     expected.erase("models/gta3.img");
     after.erase("models/gta3.img");
@@ -606,10 +605,89 @@ TEST_F(ApplyPackage, ASecondInstallOverTheSameVehicleIsRefusedWhileItsUninstalle
     ASSERT_EQ(second.problems.size(), 1u);
     EXPECT_EQ(second.problems[0].kind, InstallProblemKind::AlreadyInstalled);
     EXPECT_EQ(second.problems[0].file, result.uninstaller);
+    EXPECT_EQ(second.failures[0], "this mod is installed over Admiral; run its uninstaller " + result.uninstaller.string() + " first");
     EXPECT_EQ(test::tree(dir_.path()), before);
     // Another vehicle has an uninstaller of its own.
     RecordingReporter other;
     EXPECT_TRUE(install("Alpha", other).ok) << testing::PrintToString(other.failures);
+}
+
+// A finished removal deletes the uninstaller, so that it cannot run a second time and the mod can
+// be installed again; a removal that failed and was put back keeps it.
+TEST_F(ApplyPackage, InstallRemoveInstallRemoveGivesTheFolderBackByteForByte) {
+    // A mod whose every change a removal undoes: an entry rewritten in its own sectors, a new
+    // file, line edits, and the data lines, Admiral having two lines in handling.cfg.
+    RawBytes p;
+    p.header("Again", "", "Admiral", 1, 0, 1, 0, 1, 0, 1, 2);
+    p.counted("models\\gta3.img").u32(3500).fixed("admiral.dff", 24).raw(std::string(3500, 'n'));
+    p.counted("data\\readme.txt").u32(6).raw("README").u8(1);
+    p.counted("data\\gta.dat").u16(3);
+    p.u16(1).u16(0).counted(z("admiral 1")).counted(z("admiral 9"));
+    p.u16(1).u16(1).counted(z("alpha 2")).counted("");
+    p.u16(1).u16(3).counted(z("[cars]")).counted(z("new 0"));
+    p.u8(1).counted(z("1700.0 4000.0 2.2"));
+    p.u8(2).counted(z("1,1, 2,2"));
+    p.u32(0).u32(0);
+    test::write_file(installer_, test::installer(p));
+    test::write_file(game_ / "data/handling.cfg", test::game_text::handling_cfg + "ADMIRAL 1.0 2.0 3.0\r\n");
+    const auto original = test::tree(game_);
+
+    RecordingReporter reporter;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const ApplyResult installed = install("Admiral", reporter);
+        ASSERT_TRUE(installed.ok) << testing::PrintToString(reporter.failures);
+        EXPECT_EQ(read("data/handling.cfg"), "; handling\r\nADMIRAL\t1700.0 4000.0 2.2\r\nALPHA 1500.0 3400.0 2.0\r\n"
+                                             "LANDSTAL 1700.0 5008.3 2.5\r\nADMIRAL\t1700.0 4000.0 2.2\r\n");
+
+        ApplyRequest failing = request(installed.uninstaller);
+        failing.before_change = [](std::string_view) { throw std::runtime_error("injected failure"); };
+        EXPECT_FALSE(apply_package(failing, reporter).ok);
+        EXPECT_TRUE(fs::exists(installed.uninstaller));
+
+        ASSERT_TRUE(remove(installed.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+        EXPECT_FALSE(fs::exists(installed.uninstaller));
+        // Byte for byte, the uninstaller's folder gone with it.
+        EXPECT_TRUE(test::tree(game_) == original);
+    }
+    EXPECT_EQ(reporter.warnings, std::vector<std::string>{});
+}
+
+// Another vehicle's uninstaller keeps the folder.
+TEST_F(ApplyPackage, TheUninstallersFolderStaysWhileItHoldsAnother) {
+    RecordingReporter reporter;
+    const ApplyResult admiral = install("Admiral", reporter);
+    const ApplyResult alpha = install("Alpha", reporter);
+    ASSERT_TRUE(admiral.ok && alpha.ok) << testing::PrintToString(reporter.failures);
+    ASSERT_TRUE(remove(alpha.uninstaller, "Alpha", reporter).ok) << testing::PrintToString(reporter.failures);
+    EXPECT_FALSE(fs::exists(alpha.uninstaller));
+    EXPECT_TRUE(fs::exists(admiral.uninstaller));
+    ASSERT_TRUE(remove(admiral.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+    EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
+}
+
+// Files are bytes: a line with a zero byte that the install replaces, by a line edit or as the
+// vehicle's data line, comes back whole.
+TEST_F(ApplyPackage, ALineWithAZeroByteComesBackWhole) {
+    const std::string gta_dat = "[cars]\r\n" + std::string("admiral 1\0tail", 14) + "\r\nalpha 2\r\n";
+    const std::string handling_cfg = "; handling\r\n" + std::string("ADMIRAL 1650.0\0old", 18) + "\r\nALPHA 1\r\n";
+    test::write_file(game_ / "data/gta.dat", gta_dat);
+    test::write_file(game_ / "data/handling.cfg", handling_cfg);
+    RawBytes p;
+    p.header("Zero", "", "Admiral", 1, 0, 0, 0, 0, 0, 1, 1);
+    p.counted("data\\gta.dat").u16(1).u16(0).u16(0).counted(z("admiral")).counted(z("admiral 9"));
+    p.u8(1).counted(z("1700.0"));
+    p.u32(0).u32(0);
+    test::write_file(installer_, test::installer(p));
+
+    RecordingReporter reporter;
+    const ApplyResult installed = install("Admiral", reporter);
+    ASSERT_TRUE(installed.ok) << testing::PrintToString(reporter.failures);
+    EXPECT_EQ(read("data/gta.dat"), "[cars]\r\nadmiral 9\r\nalpha 2\r\n");
+    EXPECT_EQ(read("data/handling.cfg"), "; handling\r\nADMIRAL\t1700.0\r\nALPHA 1\r\n");
+    ASSERT_TRUE(remove(installed.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+    EXPECT_EQ(read("data/gta.dat"), gta_dat);
+    EXPECT_EQ(read("data/handling.cfg"), handling_cfg);
 }
 
 TEST_F(ApplyPackage, AnUninstallerRestoresOnlyItsOwnVehicle) {

@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EditCase{"ExactReplace", "data\\gta.dat", {"A", "B", "C", ""}, edit(MK::Exact, EA::Replace, z("B"), z("X")),
                  {"A", "X", "C", ""}, edit(MK::Exact, EA::Replace, z("X"), z("B"))},
+        // An installer's text ends at its first zero; the inverse, read whole, holds that text.
+        EditCase{"NewTextEndsAtItsFirstZero", "data\\gta.dat", {"A", "B"},
+                 edit(MK::Exact, EA::Replace, z("B"), std::string("X\0Y\0", 4)), {"A", "X"},
+                 edit(MK::Exact, EA::Replace, z("X"), z("B"))},
         EditCase{"ReplaceThatMissesChangesNothingBack", "data\\gta.dat", {"A", "B"},
                  edit(MK::Exact, EA::Replace, z("Q"), z("X")), {"A", "B"}, edit(MK::Exact, EA::Replace, z("X"), z("X"))},
         EditCase{"OnlyTheFirstOfTwoEqualLines", "data\\gta.dat", {"B", "B"}, edit(MK::Exact, EA::Replace, z("B"), z("X")),

@@ -43,6 +43,10 @@ TEST_F(InstallCommand, InstallsOverTheChosenVehicleAndRemovesAgain) {
         EXPECT_EQ(test::read_file(game_ / file), text) << file;
     }
     EXPECT_FALSE(fs::exists(dir_ / "home/.local/share/applications/Vetrolet/Uninstall mod_admiral Alpha.desktop"));
+    // A finished removal is final: the uninstaller goes, and the mod can be installed again.
+    EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
+    const test::ToolResult again = tool({"install", installer_.string(), "--game", game_.string(), "--vehicle", "Alpha"});
+    EXPECT_EQ(again.status, 0) << again.err;
 }
 
 TEST_F(InstallCommand, TheVehicleDefaultsToThePackages) {
