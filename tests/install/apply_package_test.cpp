@@ -85,12 +85,7 @@ protected:
     }
 
     ApplyRequest request(const fs::path& file, std::string vehicle = "Admiral") const {
-        ApplyRequest r;
-        r.package_file = file;
-        r.program_name = file.filename().string();
-        r.game_folder = game_.string();
-        r.chosen_vehicle = std::move(vehicle);
-        return r;
+        return test::apply_request(file, game_, std::move(vehicle));
     }
 
     ApplyResult install(std::string vehicle, RecordingReporter& reporter) const {

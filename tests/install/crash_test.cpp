@@ -48,12 +48,7 @@ protected:
     }
 
     ApplyRequest request(const fs::path& file, const std::string& vehicle) const {
-        ApplyRequest r;
-        r.package_file = file;
-        r.program_name = file.filename().string();
-        r.game_folder = game_.string();
-        r.chosen_vehicle = vehicle;
-        return r;
+        return test::apply_request(file, game_, vehicle);
     }
 
     // Everything a run may touch: the game folder, the home folder with the menu, the temporary

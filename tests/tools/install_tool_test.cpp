@@ -102,11 +102,7 @@ TEST_F(InstallCommand, NamesTheFileThatCannotBeUpdated) {
 // and a damaged journal is refused with one line and a failure status.
 TEST_F(InstallCommand, RecoverUndoesAKilledInstallWithOneLine) {
     const auto before = test::tree(game_);
-    ApplyRequest request;
-    request.package_file = installer_;
-    request.program_name = installer_.filename().string();
-    request.game_folder = game_.string();
-    request.chosen_vehicle = "Admiral";
+    const ApplyRequest request = test::apply_request(installer_, game_, "Admiral");
     ASSERT_EQ(test::run_dying_before(request, 20), test::kDiedAtChange);
     ASSERT_NE(test::tree(game_), before);
 
