@@ -185,6 +185,23 @@ TEST_F(CrashSafety, ADamagedJournalIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
 }
 
+// Recovery writes only inside the game folder and the program's own folders: a journal that names
+// files elsewhere (here, the game folder was moved after the crash) is refused.
+TEST_F(CrashSafety, AJournalNamingFilesOutsideTheGameFolderIsRefused) {
+    ASSERT_EQ(test::run_dying_before(request(installer_, "Admiral"), 15), test::kDiedAtChange);
+    const fs::path moved = dir_ / "moved";
+    fs::rename(game_, moved);
+    test::make_game_folder(game_);
+    const Tree before = everything();
+    const Tree moved_before = test::tree(moved);
+    const std::optional<InstallProblem> outcome = recover_game_folder(moved.string());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, InstallProblemKind::RecoveryRefused);
+    EXPECT_NE(outcome->detail.find("outside the game folder"), std::string::npos) << outcome->detail;
+    EXPECT_SAME_FILES(everything(), before);
+    EXPECT_SAME_FILES(test::tree(moved), moved_before);
+}
+
 // A journal whose run still holds it is no unfinished run: it is left alone.
 TEST_F(CrashSafety, ALiveRunsJournalIsLeftAlone) {
     const RollbackJournal live(vetrolet_folder(game_.string()), JournalRun::Install);
