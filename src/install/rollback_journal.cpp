@@ -227,6 +227,18 @@ bool allowed_path(const fs::path& given, bool folder, const std::vector<fs::path
     return false;
 }
 
+// Whether the file holds only zero bytes from `at` to `size`.
+bool zeros_from(int fd, std::uint64_t at, std::uint64_t size) {
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size - at, CHUNK)));
+    for (std::uint64_t done = at; done < size;) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
+        read_exact(fd, buffer.data(), step, done, "the journal");
+        if (std::any_of(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(step), [](char c) { return c != 0; })) return false;
+        done += step;
+    }
+    return true;
+}
+
 }  // namespace
 
 fs::path RollbackJournal::file_in(const fs::path& folder) { return folder / FILE_NAME; }
@@ -337,7 +349,7 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
     std::uint64_t at = store_size_;
     try {
         CheckValue check;
-        const std::string length = u64_bytes(meta.size() + held);
+        const std::string length = u64_bytes(meta.size() + held) + u64_bytes(~(meta.size() + held));
         write_exact(store_, length.data(), length.size(), at, what);
         at += length.size();
         write_exact(store_, meta.data(), meta.size(), at, what);
@@ -627,12 +639,20 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
         journal.reset(new RollbackJournal(fd, result.journal, header[TAG.size() + 2] == '\1'));
 
         for (std::uint64_t at = HEADER_SIZE; at < size;) {
-            if (size - at < 16) break;  // a length or check value cut short: the last record, never started
-            const std::uint64_t length = FieldReader(read_at(fd, at, 8, "the journal")).u(8);
-            if (length > size - at - 16) break;
-            const std::uint64_t end = at + 8 + length + 8;
+            // The last record, cut short before its change began: its length, or the rest of it.
+            if (size - at < 24) break;
+            const std::string length_bytes = read_at(fd, at, 16, "the journal");
+            FieldReader lengths(length_bytes);
+            const std::uint64_t length = lengths.u(8);
+            if (lengths.u(8) != ~length) {
+                // A file that a power cut left longer than what was written reads as zeros there.
+                if (zeros_from(fd, at, size)) break;
+                throw std::runtime_error("a record whose length is damaged at byte " + std::to_string(at));
+            }
+            if (length > size - at - 24) break;
+            const std::uint64_t end = at + 16 + length + 8;
             // The fields, without held bytes, are small; read them first, then check the whole.
-            const std::string head = read_at(fd, at + 8, std::min<std::uint64_t>(length, 1 << 16), "the journal");
+            const std::string head = read_at(fd, at + 16, std::min<std::uint64_t>(length, 1 << 16), "the journal");
             CheckValue check;
             std::optional<Change> change;
             std::uint64_t fields_size = 0;
@@ -656,7 +676,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
                 if ((c.source.empty() ? c.blob.length : 0) != length - fields_size) {
                     throw std::runtime_error("a record whose length does not add up");
                 }
-                if (c.source.empty()) c.blob.offset = at + 8 + fields_size;
+                if (c.source.empty()) c.blob.offset = at + 16 + fields_size;
                 if (!allowed_path(c.path, c.kind == Kind::Folder, allowed_roots) ||
                     (!c.source.empty() && !allowed_path(c.source, false, allowed_roots))) {
                     throw std::runtime_error("a record naming a file outside the game folder and the program's own folders");
@@ -670,7 +690,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
                 std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, length - fields_size)));
                 for (std::uint64_t done = fields_size; done < length;) {
                     const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
-                    read_exact(fd, buffer.data(), step, at + 8 + done, "the journal");
+                    read_exact(fd, buffer.data(), step, at + 16 + done, "the journal");
                     check.add(buffer.data(), step);
                     done += step;
                 }

@@ -41,14 +41,16 @@ enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
 //   16  1   version, 1
 //   17  1   JournalRun
 //   18  1   1 when the journal made the Vetrolet folder, which then goes with it
-//   19  ... records, each: u64 length L, L bytes of payload, u64 check value of the payload.
+//   19  ... records, each: u64 length L, u64 its complement (~L), L bytes of payload, u64 check
+//           value of the payload.
 // A payload: u8 kind (0 file, 1 new folder, 2 archive, 3 archive sectors), u8 whether the file
 // existed, u32 its permissions, u64 position (archive: its old length; sectors: where they go),
 // u32 count and bytes of the path, u32 count and bytes of a source file's path (empty: the
 // bytes follow here), u64 offset in that source, u64 length of the kept bytes, then the kept
 // bytes when they are held here. A record announces a change before it is made, so a last record
-// that a crash cut short or left wrong stands for a change never started and is left out; a
-// wrong record before the last one makes the journal damaged.
+// that a crash cut short or left wrong, or zero bytes where a power cut left the file longer than
+// what was written, stand for a change never started and are left out; a wrong record before the
+// last one, or a length that does not match its complement, makes the journal damaged.
 class RollbackJournal {
 public:
     // Starts a journal in `folder`, making the folder when it is missing. Throws

@@ -163,7 +163,12 @@ TEST_F(CrashSafety, ADamagedJournalIsRefusedAndNothingIsWritten) {
     middle[good.size() / 2] = static_cast<char>(middle[good.size() / 2] ^ 0x55);
     std::string tag = good;
     tag[0] = 'X';
-    const Case cases[] = {{"a byte changed in the middle", middle}, {"another program's file", tag}, {"too short", "Vetrolet"}};
+    std::string length = good;
+    length[19] = static_cast<char>(length[19] ^ 1);  // the first record's length
+    const Case cases[] = {{"a byte changed in the middle", middle},
+                          {"the first record's length", length},
+                          {"another program's file", tag},
+                          {"too short", "Vetrolet"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::write_file(journal, c.bytes);
@@ -178,8 +183,9 @@ TEST_F(CrashSafety, ADamagedJournalIsRefusedAndNothingIsWritten) {
         EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::RecoveryRefused);
         EXPECT_SAME_FILES(everything(), crashed);
     }
-    // The journal as the crash left it still undoes the install.
-    test::write_file(journal, good);
+    // The journal as the crash left it still undoes the install, also with the zeros that a power
+    // cut can leave after what was written.
+    test::write_file(journal, good + std::string(4096, '\0'));
     const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
