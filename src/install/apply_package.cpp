@@ -603,6 +603,8 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
     }
 
     try {
+        // The journal can put every file back until it is committed, which flushes them all.
+        const DeferredFlush flush_at_commit;
         run.run(plan, *journal, writer.get());
         journal->commit();
     } catch (const std::exception& e) {

@@ -571,17 +571,14 @@ void RollbackJournal::commit() {
     remove_journal();
 }
 
-// Files are written whole and flushed before they take their place (or deleted); their folders,
-// and the archives changed in place, are flushed here, each once.
+// Every file the run changed, and the folders of those it made, replaced or deleted, are flushed
+// here, each once, the files first: the folders' flushes then find their content on disk.
 void RollbackJournal::sync_changed() const {
     std::set<fs::path> files;
     std::set<fs::path> folders;
     for (const Change& c : changes_) {
-        if (c.kind == Kind::Archive || c.kind == Kind::ArchiveRange) {
-            files.insert(c.path);
-        } else {
-            folders.insert(parent_of(c.path));
-        }
+        if (c.kind != Kind::Folder) files.insert(c.path);
+        if (c.kind == Kind::File || c.kind == Kind::Folder) folders.insert(parent_of(c.path));
     }
     for (const fs::path& f : files) sync_path(f);
     for (const fs::path& f : folders) sync_path(f);

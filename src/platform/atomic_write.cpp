@@ -34,6 +34,13 @@ constexpr std::size_t UNIQUE_PART = 6;
 
 }  // namespace
 
+namespace {
+thread_local int deferred_flushes = 0;
+}  // namespace
+
+DeferredFlush::DeferredFlush() { ++deferred_flushes; }
+DeferredFlush::~DeferredFlush() { --deferred_flushes; }
+
 void remove_atomic_write_leftovers(const fs::path& file) {
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     const std::string prefix = temporary_prefix(file);
@@ -75,7 +82,7 @@ void write_file_atomically(const fs::path& link, const std::function<void(std::F
         fill(out);
         if (std::fflush(out) != 0) fail("write", file, errno);
         if (::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) fail("set the permissions of", file, errno);
-        if (::fsync(fd) != 0) fail("write", file, errno);
+        if (deferred_flushes == 0 && ::fsync(fd) != 0) fail("write", file, errno);
     } catch (...) {
         std::fclose(out);
         ::unlink(temp.c_str());
