@@ -392,16 +392,6 @@ ImgSession::State& ImgSession::open_state() const {
     return *state_;
 }
 
-std::uint32_t ImgSession::entry_count() const { return open_state().dir.count(); }
-
-std::optional<ImgExtent> ImgSession::find(std::string_view entry_name) const {
-    const Directory& dir = open_state().dir;
-    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
-    if (!k) return std::nullopt;
-    const Record r = dir.record(*k);
-    return ImgExtent{r.offset, r.size};
-}
-
 std::optional<std::string> ImgSession::read(std::string_view entry_name) {
     State& st = open_state();
     return read_last(st.file, st.dir, entry_name);
@@ -533,15 +523,6 @@ std::optional<std::string> img_read_entry(const fs::path& archive, std::string_v
 std::uint32_t img_entry_count(const fs::path& archive) {
     ArchiveFile file(archive, "rb");
     return Directory(file).count();
-}
-
-std::optional<ImgExtent> img_find_entry(const fs::path& archive, std::string_view entry_name) {
-    ArchiveFile file(archive, "rb");
-    const Directory dir(file);
-    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
-    if (!k) return std::nullopt;
-    const Record r = dir.record(*k);
-    return ImgExtent{r.offset, r.size};
 }
 
 void img_check_archive(const fs::path& archive) {

@@ -62,10 +62,6 @@ struct ImgExtent {
 // directory runs past the end of the file.
 std::uint32_t img_entry_count(const std::filesystem::path& archive);
 
-// The extent of the record that a read or write of the name would use; empty optional when no
-// record matches. Throws GameFileError as img_entry_count.
-std::optional<ImgExtent> img_find_entry(const std::filesystem::path& archive, std::string_view entry_name);
-
 // The entry's whole sectors, zero fill included; empty optional when no record matches.
 // Throws GameFileError when the archive cannot be opened or its directory is damaged.
 std::optional<std::string> img_read_entry(const std::filesystem::path& archive, std::string_view entry_name);
@@ -94,10 +90,6 @@ public:
     ImgSession(const ImgSession&) = delete;
     ImgSession& operator=(const ImgSession&) = delete;
 
-    // The number of records, with this session's changes.
-    std::uint32_t entry_count() const;
-    // As img_find_entry, with this session's changes.
-    std::optional<ImgExtent> find(std::string_view entry_name) const;
     // As img_read_entry, with this session's changes.
     std::optional<std::string> read(std::string_view entry_name);
     // The sectors that writing `length` bytes under the name would write over, the entry's own

@@ -310,6 +310,62 @@ TEST_F(ImgArchiveTest, AddingKeepsEveryOtherEntryWhereTheDirectoryCrowdsTheData)
     }
 }
 
+// A session makes the same changes as the calls one by one, but its directory reaches the file
+// only at the commit: dropped before, it leaves every old entry as it was.
+TEST_F(ImgArchiveTest, ASessionWritesItsDirectoryOnlyAtTheCommit) {
+    const std::vector<Block> base = records_then_block(63);
+    const std::string large(3 * SECTOR, 'L');
+    const auto changes = [&](auto&& write, auto&& remove) {
+        write("first.dff", std::string(100, '1'));  // in place, shorter
+        write("new.dff", large);                     // added: the first block moves
+        write("e1", large);                          // grows: to the end
+        write("NEW.DFF", "again");                   // the added one, in place
+        remove("e2");
+        write("later.dff", "x");                     // added after a removal
+    };
+    write_archive(base);
+    changes([&](const std::string& n, const std::string& d) { img_write_entry(archive, n, d); },
+            [&](const std::string& n) { img_remove_entry(archive, n); });
+    const auto one_by_one = contents(read_file(archive));
+
+    write_archive(base);
+    const std::string before = read_file(archive);
+    {
+        ImgSession session(archive);
+        changes([&](const std::string& n, const std::string& d) { session.write(n, d); },
+                [&](const std::string& n) { session.remove(n); });
+        EXPECT_EQ(session.read("e1"), large);
+        EXPECT_EQ(read_file(archive).substr(0, 8 + 32 * 63), before.substr(0, 8 + 32 * 63)) << "directory untouched";
+        session.commit();
+    }
+    EXPECT_EQ(contents(read_file(archive)), one_by_one);
+
+    write_archive(base);
+    {
+        ImgSession session(archive);
+        session.write("new.dff", large);
+        session.write("e1", large);
+    }
+    const std::string dropped = read_file(archive);
+    EXPECT_EQ(parse_directory(dropped), parse_directory(before));
+    EXPECT_EQ(contents(dropped), contents(before));
+}
+
+TEST_F(ImgArchiveTest, ASessionSaysWhichSectorsAWriteWouldOverwrite) {
+    write_archive({{"a.dff", 1, 2, filled('a', 2)}, {"alias.dff", 3, 1, ""}, {"shared.dff", 3, 1, filled('s', 1)}});
+    const ImgSession session(archive);
+    const auto extent = [&](const char* name, std::uint64_t length) -> std::optional<std::pair<std::uint32_t, std::uint32_t>> {
+        const std::optional<ImgExtent> e = session.overwrites(name, length);
+        if (!e) return std::nullopt;
+        return std::make_pair(e->offset, e->size);
+    };
+    EXPECT_EQ(extent("a.dff", 2 * SECTOR), std::make_pair(1u, 2u)) << "same size: its own sectors";
+    EXPECT_EQ(extent("A.DFF", 10), std::make_pair(1u, 1u)) << "shorter: its new sectors";
+    EXPECT_EQ(extent("a.dff", 2 * SECTOR + 1), std::nullopt) << "longer: to the end";
+    EXPECT_EQ(extent("shared.dff", 10), std::nullopt) << "sectors another record claims";
+    EXPECT_EQ(extent("new.dff", 10), std::nullopt) << "a new entry";
+}
+
 TEST_F(ImgArchiveTest, RemovalShiftsLaterRecordsAndLeavesTheDataAlone) {
     write_archive({{"a.dff", 1, 1, filled('a', 1)}, {"b.dff", 2, 1, filled('b', 1)}, {"B.DFF", 3, 1, filled('B', 1)},
                    {"c.dff", 4, 1, filled('c', 1)}});
