@@ -1,6 +1,6 @@
 // Archive operations on a game-sized archive (16,000 entries, about 1 GB as a sparse file) against
 // the physical limit measured beside each: opening the file, reading the directory in one piece,
-// and reading or writing the same bytes with one plain call. Prints one line per operation and
+// and reading or writing the same bytes with one plain call, written bytes flushed to disk. Prints one line per operation and
 // the peak memory of the whole run.
 
 #include "game/img_archive.h"
@@ -95,10 +95,12 @@ struct Archive {
 };
 
 // The floor for any operation: open, read the whole directory in one call, then the given reads
-// and writes, close.
+// and writes, flush what was written to disk (as the operations do, to keep the archive valid
+// through a crash), close.
 struct Limit {
     const Archive& archive;
     std::vector<std::function<void(int)>> steps;
+    bool writes = true;
 
     void run() const {
         static std::string dir;
@@ -107,6 +109,7 @@ struct Limit {
         check(fd >= 0, "open");
         pread_all(fd, dir.data(), dir.size(), 0);
         for (const auto& step : steps) step(fd);
+        if (writes) check(::fdatasync(fd) == 0, "fdatasync");
         check(::close(fd) == 0, "close");
     }
 };
@@ -159,7 +162,7 @@ int main() {
     const double harness_mb = usage.ru_maxrss / 1024.0;
 
     measure("read 2 MB", roomy, [&] { vetrolet::img_read_entry(roomy.path, "BIG.DFF"); },
-            {roomy, {[&](int fd) { pread_all(fd, buffer.data(), two_mb.size(), roomy.big_offset * SECTOR); }}});
+            {roomy, {[&](int fd) { pread_all(fd, buffer.data(), two_mb.size(), roomy.big_offset * SECTOR); }}, false});
     measure("replace, same size", roomy, [&] { vetrolet::img_write_entry(roomy.path, "big.dff", two_mb); },
             {roomy, {[&](int fd) { pwrite_all(fd, two_mb.data(), two_mb.size(), roomy.big_offset * SECTOR); }}});
     measure("replace, larger", roomy, [&] { vetrolet::img_write_entry(roomy.path, "big.dff", larger); },

@@ -1,7 +1,8 @@
 // Installing and removing a typical mod in a game-sized folder, against the physical limit
 // measured in the same run: writing, with one call per file, every byte that the operation must
 // write (the archive entries, the uninstaller, the mod's file, the rewritten text and data
-// files). Each operation runs in a child process so that its peak memory is its own.
+// files), each file flushed to disk as the operation flushes what it writes. Each operation runs
+// in a child process so that its peak memory is its own.
 //
 // The game: a sparse archive of 16,000 entries (about 1 GB), data files of real size
 // (handling.cfg about 200 KB) and one text file. The mod: a 1.5 MB model, a 4 MB texture
@@ -216,9 +217,8 @@ Measure measure(const ApplyRequest& request) {
 }
 
 // Copies, file by file with one read and one write each, as many bytes as each output of the
-// operation holds, and flushes the first `durable` outputs to the disk as the operation does; the
-// time of the best round.
-double physical_limit(const fs::path& folder, const std::vector<std::uint64_t>& sizes, std::size_t durable) {
+// operation holds, and flushes each to the disk as the operation does; the time of the best round.
+double physical_limit(const fs::path& folder, const std::vector<std::uint64_t>& sizes) {
     const std::uint64_t largest = *std::max_element(sizes.begin(), sizes.end());
     const fs::path source = folder / "limit-source";
     write_file(source, pattern(static_cast<std::size_t>(largest), 'x'));
@@ -234,7 +234,7 @@ double physical_limit(const fs::path& folder, const std::vector<std::uint64_t>& 
             const fs::path file = folder / ("limit" + std::to_string(i));
             const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             check(fd >= 0 && ::write(fd, buffer.data(), sizes[i]) == static_cast<ssize_t>(sizes[i]), "limit write");
-            if (i < durable) check(::fsync(fd) == 0, "limit fsync");
+            check(::fsync(fd) == 0, "limit fsync");
             ::close(fd);
         }
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
@@ -303,9 +303,9 @@ int main(int argc, char** argv) {
         best_remove = {std::min(best_remove.seconds, r.seconds), std::max(best_remove.peak_kb, r.peak_kb)};
     }
 
-    // What each must write: the uninstaller, its menu entry, the mod's file, the text file and the
-    // four data files are made durable (a whole-file rewrite replaces the file only once its new
-    // content is on the disk); the entries go into the archive.
+    // What each must write, and make durable: the uninstaller, its menu entry, the mod's file, the
+    // text file and the four data files (a whole-file rewrite replaces the file only once its new
+    // content is on the disk), and the entries in the archive.
     const std::uint64_t entries = DFF + TXD + 2 * NUMBERED_TXD;
     const std::uint64_t saved = (DFF - 100 * 1024) + TXD + 2 * NUMBERED_TXD;
     const std::uint64_t text = size_of(game / "data/gta.dat");
@@ -316,14 +316,12 @@ int main(int argc, char** argv) {
     }
     std::vector<std::uint64_t> install_outputs{uninstaller_size, menu_entry, MOD_FILE, text};
     install_outputs.insert(install_outputs.end(), data_file_sizes.begin(), data_file_sizes.end());
-    const std::size_t install_durable = install_outputs.size();
     install_outputs.push_back(entries);
     std::vector<std::uint64_t> remove_outputs{text};
     remove_outputs.insert(remove_outputs.end(), data_file_sizes.begin(), data_file_sizes.end());
-    const std::size_t remove_durable = remove_outputs.size();
     remove_outputs.push_back(saved);
-    const double install_limit = physical_limit(root / "tmp", install_outputs, install_durable);
-    const double remove_limit = physical_limit(root / "tmp", remove_outputs, remove_durable);
+    const double install_limit = physical_limit(root / "tmp", install_outputs);
+    const double remove_limit = physical_limit(root / "tmp", remove_outputs);
     const long memory_limit_kb = static_cast<long>((3 * TXD) / 1024 + 32 * 1024);
 
     std::printf("archive %u entries, %.0f MB; mod entries %.1f MB; uninstaller %.1f MB\n", ARCHIVE_ENTRIES,

@@ -12,6 +12,7 @@ int run_extract(const std::vector<std::string>& args);
 int run_install(const std::vector<std::string>& args);
 int run_remove(const std::vector<std::string>& args);
 int run_find_game(const std::vector<std::string>& args);
+int run_recover(const std::vector<std::string>& args);
 
 // The game folder of install and remove as the engine takes it, Windows-1251: `given` in any form
 // that the window's folder field takes, else the first game found, which is named on standard

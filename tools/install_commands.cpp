@@ -1,4 +1,5 @@
-// vetrolet-pack install and remove: what the install and delete buttons do, from the terminal.
+// vetrolet-pack install, remove and recover: what the install and delete buttons do, from the
+// terminal, and undoing what an install or removal that was killed left behind.
 
 #include "commands.h"
 #include "installer_program.h"
@@ -25,6 +26,7 @@ class StderrReporter : public InstallReporter {
 public:
     void failed(const InstallProblem& problem) override { fail(describe(problem)); }
     void warning(const InstallProblem& problem) override { std::cerr << "vetrolet-pack: warning: " << describe(problem) << '\n'; }
+    void recovered(const InstallProblem& problem) override { std::cerr << "vetrolet-pack: " << describe(problem) << '\n'; }
 };
 
 struct Arguments {
@@ -117,3 +119,27 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
 int run_install(const std::vector<std::string>& args) { return run(args, PackageMode::Install); }
 
 int run_remove(const std::vector<std::string>& args) { return run(args, PackageMode::Remove); }
+
+int run_recover(const std::vector<std::string>& args) {
+    std::optional<std::string> game;
+    if (args.size() == 2 && args[0] == "--game") {
+        game = args[1];
+    } else if (!args.empty()) {
+        return usage_error("recover takes [--game DIR]");
+    }
+    if (game && game->empty()) return fail("Enter the path to the installed game!");
+    std::string shown;
+    std::string error;
+    const std::optional<std::string> folder = game_folder_text(game, shown, error);
+    if (!folder) return fail(error);
+    const std::optional<InstallProblem> outcome = recover_game_folder(*folder);
+    if (!outcome) {
+        std::cout << "nothing to recover in " << shown << '\n';
+        return 0;
+    }
+    if (outcome->kind == InstallProblemKind::UnfinishedInstallUndone || outcome->kind == InstallProblemKind::UnfinishedRemovalUndone) {
+        std::cout << describe(*outcome) << '\n';
+        return 0;
+    }
+    return fail(describe(*outcome));
+}

@@ -28,6 +28,7 @@ constexpr const char* kUsage =
     "  vetrolet-pack install FILE [--game DIR] [--vehicle NAME]\n"
     "  vetrolet-pack remove FILE [--game DIR]\n"
     "  vetrolet-pack find-game\n"
+    "  vetrolet-pack recover [--game DIR]\n"
     "\n"
     "Builds GTA San Andreas mod installers and installs or removes their mods from the terminal.\n"
     "\n"
@@ -40,6 +41,7 @@ constexpr const char* kUsage =
     "             one made for Windows\n"
     "  remove     puts back what an uninstaller holds\n"
     "  find-game  every game folder found, one a line, the first being the one used\n"
+    "  recover    undoes an install or removal that was killed part-way\n"
     "\n"
     "DIR takes what the installer's folder field takes: a path, or a Windows path such as\n"
     "'C:\\Games\\GTA San Andreas', which goes through the Wine prefix ($WINEPREFIX, default\n"
@@ -151,6 +153,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const std::vector<std::string>&)> commands = {
         {"build", run_build}, {"inspect", run_inspect}, {"extract", run_extract},
         {"install", run_install}, {"remove", run_remove}, {"find-game", run_find_game},
+        {"recover", run_recover},
     };
     const auto it = commands.find(command);
     if (it == commands.end()) {

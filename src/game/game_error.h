@@ -18,14 +18,17 @@ enum class GameErrorKind {
 class GameFileError : public std::runtime_error {
 public:
     GameFileError(GameErrorKind kind, std::filesystem::path file, const std::string& detail)
-        : std::runtime_error(file.string() + ": " + detail), kind_(kind), file_(std::move(file)) {}
+        : std::runtime_error(file.string() + ": " + detail), kind_(kind), file_(std::move(file)), detail_(detail) {}
 
     GameErrorKind kind() const { return kind_; }
     const std::filesystem::path& file() const { return file_; }
+    // What went wrong, without the file's name.
+    const std::string& detail() const { return detail_; }
 
 private:
     GameErrorKind kind_;
     std::filesystem::path file_;
+    std::string detail_;
 };
 
 }  // namespace vetrolet

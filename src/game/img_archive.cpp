@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vetrolet {
@@ -124,6 +127,12 @@ public:
         }
     }
 
+    // Everything written so far is on disk before anything written after it: the order that
+    // keeps the directory valid through a crash or a power cut.
+    void sync() {
+        if (::fdatasync(::fileno(file_)) != 0) fail(GameErrorKind::WriteFailed, "flushing the archive failed: " + errno_text());
+    }
+
     void close() {
         std::FILE* file = file_;
         file_ = nullptr;
@@ -150,7 +159,8 @@ struct Record {
     std::uint32_t size = 0;
 };
 
-// The directory as read in one piece, checked against the file's length.
+// The directory as read in one piece, checked against the file's length. A session changes it in
+// memory and writes it back once.
 class Directory {
 public:
     explicit Directory(ArchiveFile& file) {
@@ -163,9 +173,8 @@ public:
         if (end > file_size_) {
             file.fail(GameErrorKind::BadArchive, "the directory of " + std::to_string(count_) + " entries runs past the end of the file");
         }
-        records_size_ = RECORD_SIZE * count_;
-        records_ = std::make_unique_for_overwrite<char[]>(records_size_);
-        file.read_at(HEADER_SIZE, records_.get(), records_size_);
+        records_.resize(static_cast<std::size_t>(RECORD_SIZE * count_));
+        file.read_at(HEADER_SIZE, records_.data(), records_.size());
     }
 
     std::uint32_t count() const { return count_; }
@@ -174,11 +183,11 @@ public:
     std::uint64_t file_sectors() const { return sectors_of(file_size_); }
 
     Record record(std::size_t i) const {
-        const char* p = records_.get() + RECORD_SIZE * i;
+        const char* p = records_.data() + RECORD_SIZE * i;
         return {get_u32(p), get_u32(p + 4)};
     }
     // Record i and every one after it.
-    std::string_view records_from(std::size_t i) const { return std::string_view(records_.get(), records_size_).substr(RECORD_SIZE * i); }
+    std::string_view records_from(std::size_t i) const { return std::string_view(records_).substr(RECORD_SIZE * i); }
     std::string_view name(std::size_t i) const { return up_to_zero(records_from(i).substr(8, IMG_NAME_FIELD)); }
 
     std::optional<std::size_t> find_last(std::string_view wanted) const {
@@ -188,7 +197,7 @@ public:
         const char first = lowered[0];
         const char first_upper = (first >= 'a' && first <= 'z') ? static_cast<char>(first - 'a' + 'A') : first;
         for (std::size_t i = count_; i-- > 0;) {
-            const char* field = records_.get() + RECORD_SIZE * i + 8;
+            const char* field = records_.data() + RECORD_SIZE * i + 8;
             if (field[0] != first && field[0] != first_upper) continue;
             if (field_holds(field, lowered)) return i;
         }
@@ -206,11 +215,52 @@ public:
         }
     }
 
+    // Every record, before anything is written: a non-empty record may not claim the sector of
+    // the header, nor reach past the file's last sector. A record whose data starts under the
+    // directory's later sectors is tolerated (that is how a grown directory finds the lowest
+    // block), as are records that share sectors.
+    void check_whole(ArchiveFile& file) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Record r = record(i);
+            if (r.size == 0) continue;
+            if (r.offset == 0) {
+                file.fail(GameErrorKind::BadArchive, "entry " + std::to_string(i) + " (" + std::string(name(i)) + ") with " +
+                                                         std::to_string(r.size) +
+                                                         " sectors at sector 0 overlaps the archive's header and directory");
+            }
+            check_inside(file, i);
+        }
+    }
+
+    // Whether any record but `k` claims a sector in [first, first + count).
+    bool shared(std::size_t k, std::uint64_t first, std::uint64_t count) const {
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Record r = record(i);
+            if (i != k && r.size != 0 && r.offset < first + count && first < std::uint64_t{r.offset} + r.size) return true;
+        }
+        return false;
+    }
+
+    // Changes in memory.
+    void set(std::size_t i, std::uint64_t offset, std::uint64_t size) {
+        put_u32(records_.data() + RECORD_SIZE * i, static_cast<std::uint32_t>(offset));
+        put_u32(records_.data() + RECORD_SIZE * i + 4, static_cast<std::uint32_t>(size));
+    }
+    void append(std::string_view record) {
+        records_.append(record);
+        ++count_;
+    }
+    void erase(std::size_t i) {
+        records_.erase(RECORD_SIZE * i, RECORD_SIZE);
+        --count_;
+    }
+    // The file grew to `size` bytes through this session's writes.
+    void grew_to(std::uint64_t size) { file_size_ = std::max(file_size_, size); }
+
 private:
     std::uint32_t count_ = 0;
     std::uint64_t file_size_ = 0;
-    std::unique_ptr<char[]> records_;
-    std::size_t records_size_ = 0;
+    std::string records_;
 };
 
 std::uint64_t record_position(std::size_t i) { return HEADER_SIZE + RECORD_SIZE * i; }
@@ -242,15 +292,20 @@ std::string checked_new_name(const fs::path& archive, std::string_view entry_nam
 }
 
 // Blocks that start inside the directory-to-be are copied, in order of their offsets, to the
-// sectors from `end` on; returns the sector after the last one copied. Records that share an
-// offset share the copy, and every block under the directory moves, not just the lowest, so an
-// archive whose directory already overlaps a block, or whose lowest entry is empty, keeps its data.
-std::uint64_t move_blocks_below(ArchiveFile& file, const Directory& dir, std::uint64_t directory_end, std::uint64_t end) {
+// sectors from `end` on; the records are not changed. Records that share an offset share the
+// copy, and every block under the directory moves, not just the lowest, so an archive whose
+// directory already overlaps a block, or whose lowest entry is empty, keeps its data.
+struct MovedBlocks {
+    std::vector<std::pair<std::size_t, std::uint32_t>> records;  // record index, its copy's sector
+    std::uint64_t end = 0;                                       // the sector after the last copy
+};
+
+MovedBlocks copy_blocks_below(ArchiveFile& file, const Directory& dir, std::uint64_t directory_end, std::uint64_t end) {
     std::vector<std::size_t> low;
     for (std::size_t i = 0; i < dir.count(); ++i) {
         if (std::uint64_t{dir.record(i).offset} * SECTOR < directory_end) low.push_back(i);
     }
-    if (low.empty()) return end;
+    if (low.empty()) return {{}, end};
     std::stable_sort(low.begin(), low.end(), [&](std::size_t a, std::size_t b) { return dir.record(a).offset < dir.record(b).offset; });
     for (const std::size_t i : low) dir.check_inside(file, i);
 
@@ -283,21 +338,17 @@ std::uint64_t move_blocks_below(ArchiveFile& file, const Directory& dir, std::ui
             done += step;
         }
     }
-    // Only now, with every copy in place, do the records point at the copies.
+    MovedBlocks moved{{}, end};
     std::size_t next = 0;
     for (const std::size_t i : low) {
         while (moves[next].from != dir.record(i).offset) ++next;
-        file.write_at(record_position(i), u32_bytes(static_cast<std::uint32_t>(moves[next].to)));
+        moved.records.emplace_back(i, static_cast<std::uint32_t>(moves[next].to));
     }
-    return end;
+    return moved;
 }
 
-}  // namespace
-
-std::optional<std::string> img_read_entry(const fs::path& archive, std::string_view entry_name) {
-    reset_file_attributes(archive);
-    ArchiveFile file(archive, "rb");
-    const Directory dir(file);
+// The whole sectors of the last record of the name, or nothing.
+std::optional<std::string> read_last(ArchiveFile& file, const Directory& dir, std::string_view entry_name) {
     const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
     if (!k) return std::nullopt;
     dir.check_inside(file, *k);
@@ -317,65 +368,168 @@ std::optional<std::string> img_read_entry(const fs::path& archive, std::string_v
     return data;
 }
 
-void img_write_entry(const fs::path& archive, std::string_view entry_name, std::string_view data) {
+}  // namespace
+
+struct ImgSession::State {
+    State(const fs::path& archive) : file(archive, "rb+"), dir(file), original(dir.records_from(0)), original_count(dir.count()) {}
+    ArchiveFile file;
+    Directory dir;
+    std::string original;  // the records as read
+    std::uint32_t original_count;
+    bool open = true;
+};
+
+ImgSession::ImgSession(const fs::path& archive) {
     reset_file_attributes(archive);
-    ArchiveFile file(archive, "rb+");
-    const Directory dir(file);
+    state_ = std::make_unique<State>(archive);
+    state_->dir.check_whole(state_->file);
+}
+
+ImgSession::~ImgSession() = default;
+
+ImgSession::State& ImgSession::open_state() const {
+    if (!state_->open) throw std::logic_error("the archive session has ended");
+    return *state_;
+}
+
+std::optional<std::string> ImgSession::read(std::string_view entry_name) {
+    State& st = open_state();
+    return read_last(st.file, st.dir, entry_name);
+}
+
+namespace {
+
+// Whether data of `sectors` replaces record k in its own sectors: only where the new data hurts
+// nothing, within the entry's own sectors, past the directory, and in no sector that another
+// record claims.
+bool fits_in_place(const Directory& dir, std::size_t k, std::uint64_t sectors) {
+    const Record r = dir.record(k);
+    return sectors <= r.size && std::uint64_t{r.offset} * SECTOR >= record_position(dir.count()) && !dir.shared(k, r.offset, sectors);
+}
+
+}  // namespace
+
+std::optional<ImgExtent> ImgSession::overwrites(std::string_view entry_name, std::uint64_t length) const {
+    const Directory& dir = open_state().dir;
+    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
+    const std::uint64_t sectors = sectors_of(length);
+    if (!k || !fits_in_place(dir, *k, sectors)) return std::nullopt;
+    // A shorter entry's zero fill ends with its new last sector.
+    return ImgExtent{dir.record(*k).offset, static_cast<std::uint32_t>(sectors)};
+}
+
+void ImgSession::write(std::string_view entry_name, std::string_view data) {
+    State& st = open_state();
+    ArchiveFile& file = st.file;
+    Directory& dir = st.dir;
     const std::uint64_t sectors = sectors_of(data.size());
     const std::uint64_t end = dir.file_sectors();
 
     if (const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name))) {
         const Record r = dir.record(*k);
-        if (sectors > r.size) {
+        if (!fits_in_place(dir, *k, sectors)) {
             // The old sectors stay behind, unreferenced; the record moves to the copy at the end.
             check_sector_range(file, end, sectors);
             write_sectors(file, end, data);
-            file.write_at(record_position(*k), u32_bytes(static_cast<std::uint32_t>(end)) + u32_bytes(static_cast<std::uint32_t>(sectors)));
+            dir.grew_to((end + sectors) * SECTOR);
+            dir.set(*k, end, sectors);
+        } else if (sectors == r.size) {
+            // Whatever followed the old data in the last sector stays; the record is untouched.
+            file.write_at(std::uint64_t{r.offset} * SECTOR, data);
         } else {
-            dir.check_inside(file, *k);
-            if (sectors == r.size) {
-                // Whatever followed the old data in the last sector stays; the directory is untouched.
-                file.write_at(std::uint64_t{r.offset} * SECTOR, data);
-            } else {
-                write_sectors(file, r.offset, data);
-                file.write_at(record_position(*k) + 4, u32_bytes(static_cast<std::uint32_t>(sectors)));
-            }
+            write_sectors(file, r.offset, data);
+            dir.set(*k, r.offset, sectors);
         }
-        file.close();
         return;
     }
 
-    const std::string name = checked_new_name(archive, entry_name);
+    const std::string name = checked_new_name(file.path(), entry_name);
     const std::uint64_t directory_end = record_position(std::uint64_t{dir.count()} + 1);
     if (dir.count() == MAX_U32) file.fail(GameErrorKind::WriteFailed, "the archive holds the most entries it can");
     // The grown directory may reach past the file's last sector when no data follows it; new
     // data must then start after the directory, not under its last record.
-    std::uint64_t next = std::max(end, sectors_of(directory_end));
-    next = move_blocks_below(file, dir, directory_end, next);
+    const MovedBlocks moved = copy_blocks_below(file, dir, directory_end, std::max(end, sectors_of(directory_end)));
+    for (const auto& [i, to] : moved.records) dir.set(i, to, dir.record(i).size);
+    const std::uint64_t next = moved.end;
     check_sector_range(file, next, sectors);
     write_sectors(file, next, data);
+    dir.grew_to((next + sectors) * SECTOR);
 
     std::string record(RECORD_SIZE, '\0');
     put_u32(record.data(), static_cast<std::uint32_t>(next));
     put_u32(record.data() + 4, static_cast<std::uint32_t>(sectors));
     std::copy(name.begin(), name.end(), record.begin() + 8);
-    file.write_at(record_position(dir.count()), record);
-    file.write_at(COUNT_OFFSET, u32_bytes(dir.count() + 1));
+    dir.append(record);
+}
+
+bool ImgSession::remove(std::string_view entry_name) {
+    Directory& dir = open_state().dir;
+    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
+    if (!k) return false;
+    dir.erase(*k);
+    return true;
+}
+
+void ImgSession::commit() {
+    State& st = open_state();
+    st.open = false;
+    ArchiveFile& file = st.file;
+    const std::string_view records = st.dir.records_from(0);
+    const std::uint32_t count = st.dir.count();
+    const std::size_t kept = static_cast<std::size_t>(std::min(count, st.original_count)) * RECORD_SIZE;
+    const std::string_view old = std::string_view(st.original).substr(0, kept);
+    const auto differs = std::mismatch(old.begin(), old.end(), records.begin());
+    if (differs.first != old.end() || count != st.original_count) {
+        // The data first; then the records that stood before, moved ones among them; only then
+        // the directory grows over the moved blocks' old place; the count takes it in last. The
+        // old last record of a shorter directory keeps its bytes, beyond the count.
+        file.sync();
+        if (differs.first != old.end()) {
+            const std::size_t first = static_cast<std::size_t>(differs.first - old.begin());
+            std::size_t last = kept;
+            while (last > first && old[last - 1] == records[last - 1]) --last;
+            file.write_at(HEADER_SIZE + first, records.substr(first, last - first));
+            file.sync();
+        }
+        if (count > st.original_count) {
+            file.write_at(HEADER_SIZE + kept, records.substr(kept));
+            file.sync();
+        }
+        if (count != st.original_count) file.write_at(COUNT_OFFSET, u32_bytes(count));
+    }
     file.close();
 }
 
+void img_write_entry(const fs::path& archive, std::string_view entry_name, std::string_view data) {
+    ImgSession session(archive);
+    session.write(entry_name, data);
+    session.commit();
+}
+
 bool img_remove_entry(const fs::path& archive, std::string_view entry_name) {
-    reset_file_attributes(archive);
-    ArchiveFile file(archive, "rb+");
-    const Directory dir(file);
-    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
-    if (!k) return false;
-    // The records after k move up one place; the old last position keeps its bytes, beyond the
-    // count. The count goes last, so a failure part-way leaves a record twice, never one lost.
-    file.write_at(record_position(*k), dir.records_from(*k + 1));
-    file.write_at(COUNT_OFFSET, u32_bytes(dir.count() - 1));
-    file.close();
+    ImgSession session(archive);
+    if (!session.remove(entry_name)) return false;
+    session.commit();
     return true;
 }
+
+std::optional<std::string> img_read_entry(const fs::path& archive, std::string_view entry_name) {
+    reset_file_attributes(archive);
+    ArchiveFile file(archive, "rb");
+    const Directory dir(file);
+    return read_last(file, dir, entry_name);
+}
+
+std::uint32_t img_entry_count(const fs::path& archive) {
+    ArchiveFile file(archive, "rb");
+    return Directory(file).count();
+}
+
+void img_check_archive(const fs::path& archive) {
+    // Only reads: a read-only archive keeps its mark until it is changed.
+    ArchiveFile file(archive, "rb");
+    Directory(file).check_whole(file);
+}
+
 
 }  // namespace vetrolet

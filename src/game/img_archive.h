@@ -10,20 +10,34 @@
 //                                   8 name    24-byte field, zero-terminated, zero-filled
 //   ...         data area: each entry's data starts on a sector boundary
 //
-// A sector is IMG_SECTOR bytes. The archive does not know an entry's exact length: data written
-// here is followed by zero bytes up to the end of its last sector. Records need not follow the
-// order of their data, and the data area may hold sectors that no record refers to; nothing here
-// ever compacts the data area or shortens the file. The directory must end at or before the
-// lowest entry's first byte, so adding a record may first move the lowest data blocks to the end.
+// A sector is IMG_SECTOR bytes. The archive does not know an entry's exact length. Data written
+// to new sectors (appended, or shortening an entry in place) is followed by zero bytes up to the
+// end of its last sector; data that replaces an entry of the same sector count is written over
+// the old data alone, so the old bytes after it in the last sector stay, as the format allows.
+// Records need not follow the order of their data, and the data area may hold sectors that no
+// record refers to; nothing here ever compacts the data area or shortens the file. The directory
+// must end at or before the lowest entry's first byte, so adding a record may first move the
+// lowest data blocks to the end.
+//
+// Before any change the whole directory is checked: a non-empty record that claims sector 0
+// (the header's) or runs past the file's last sector makes the archive damaged, and nothing is
+// written. Records that share sectors, or whose data starts under the directory's later
+// sectors, are tolerated and keep their data: new data never goes into a sector that another
+// record claims, nor under the directory; it goes to the end of the file instead.
 //
 // Names match ignoring the case of ASCII letters; when several records match, the last one in
 // directory order is used. A name given to these functions ends at its first zero byte, so a
 // caller's 24-byte field may be passed as it is. Each call opens the archive, works and closes
-// it again. Before a write the data is in place before the directory points at it, so a failure
-// part-way leaves the old directory valid.
+// it again. Writes are ordered, and flushed to disk in that order, so that a failure or a crash
+// between any two leaves a valid directory: new data and moved blocks are on disk before a
+// record points at them, moved records before the directory grows over their old place, and a
+// new record before the count takes it in. Data written over an entry's own sectors is the one
+// change that a crash can leave half done; a caller that must undo it keeps those sectors first.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,9 +52,23 @@ inline constexpr std::size_t IMG_RECORD_SIZE = 32;
 // The width of a record's name field; a stored name holds at most one byte less.
 inline constexpr std::size_t IMG_NAME_FIELD = 24;
 
+// Where an entry's data lies: its record's first sector and length in sectors.
+struct ImgExtent {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+};
+
+// The number of records. Throws GameFileError when the archive cannot be opened or its
+// directory runs past the end of the file.
+std::uint32_t img_entry_count(const std::filesystem::path& archive);
+
 // The entry's whole sectors, zero fill included; empty optional when no record matches.
 // Throws GameFileError when the archive cannot be opened or its directory is damaged.
 std::optional<std::string> img_read_entry(const std::filesystem::path& archive, std::string_view entry_name);
+
+// Checks the whole directory as every change does first. Throws GameFileError (BadArchive names
+// the entry and what is wrong with it).
+void img_check_archive(const std::filesystem::path& archive);
 
 // Replaces the named entry's data, or adds the entry. Throws GameFileError.
 void img_write_entry(const std::filesystem::path& archive, std::string_view entry_name, std::string_view data);
@@ -48,5 +76,35 @@ void img_write_entry(const std::filesystem::path& archive, std::string_view entr
 // Takes the named record out of the directory; false when no record matched (nothing changed).
 // Throws GameFileError.
 bool img_remove_entry(const std::filesystem::path& archive, std::string_view entry_name);
+
+// One archive opened for a series of changes, as one install or removal makes them: the directory
+// is read and checked whole once (a damaged one throws GameFileError at once, nothing written),
+// data goes into the file as each change is made, and the directory is written once, by
+// commit(), in the order given above. Until then the file's directory is the old one; a session
+// dropped without commit() leaves it, with the new data in sectors that no record refers to,
+// except data written over an entry's own sectors.
+class ImgSession {
+public:
+    explicit ImgSession(const std::filesystem::path& archive);
+    ~ImgSession();
+    ImgSession(const ImgSession&) = delete;
+    ImgSession& operator=(const ImgSession&) = delete;
+
+    // As img_read_entry, with this session's changes.
+    std::optional<std::string> read(std::string_view entry_name);
+    // The sectors that writing `length` bytes under the name would write over, the entry's own
+    // sectors replaced in place; empty when the data would go to new sectors at the end.
+    std::optional<ImgExtent> overwrites(std::string_view entry_name, std::uint64_t length) const;
+    // As img_write_entry and img_remove_entry; the directory changes only in memory.
+    void write(std::string_view entry_name, std::string_view data);
+    bool remove(std::string_view entry_name);
+    // Flushes the data, writes the directory and closes the archive; the session ends.
+    void commit();
+
+private:
+    struct State;
+    State& open_state() const;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace vetrolet

@@ -16,6 +16,8 @@
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
 #include "platform/game_path.h"
+#include "platform/special_folders.h"
+#include "platform/temp_folder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -122,6 +124,7 @@ struct Plan {
     std::vector<Entry> entries;
     std::vector<fs::path> removal_archives;
     std::vector<fs::path> files;
+    std::vector<fs::path> file_removals;
     std::vector<fs::path> edit_files;
     std::vector<std::optional<fs::path>> data_files;  // empty where the vehicle has no line
 };
@@ -157,6 +160,9 @@ public:
             plan.removal_archives.push_back(resolve_game_path(archive_path_text(folder, r.archive_path)));
         }
         for (const FileRecord& r : package_.files) plan.files.push_back(resolve_game_path(game_path_text(folder, r.path)));
+        for (const FileRemovalRecord& r : package_.file_removals) {
+            plan.file_removals.push_back(resolve_game_path(game_path_text(folder, r.path)));
+        }
         for (const EditFileRecord& r : package_.edit_files) {
             plan.edit_files.push_back(resolve_game_path(game_path_text(folder, r.path)));
         }
@@ -190,7 +196,29 @@ public:
         return std::nullopt;
     }
 
-    // Keeps every archive's directory before the first write; entries are kept as they are written.
+    // The first archive whose directory is damaged, checked whole before anything is written.
+    std::optional<GameFileError> damaged_archive(const Plan& plan) const {
+        std::set<std::string> checked;
+        const auto check = [&](const fs::path& archive) -> std::optional<GameFileError> {
+            if (!checked.insert(archive.string()).second) return std::nullopt;
+            try {
+                img_check_archive(archive);
+            } catch (const GameFileError& e) {
+                if (e.kind() == GameErrorKind::BadArchive) return e;
+                throw;
+            }
+            return std::nullopt;
+        };
+        for (const Plan::Entry& e : plan.entries) {
+            if (std::optional<GameFileError> error = check(e.archive)) return error;
+        }
+        for (const fs::path& a : plan.removal_archives) {
+            if (std::optional<GameFileError> error = check(a)) return error;
+        }
+        return std::nullopt;
+    }
+
+    // Keeps every archive's directory; sectors written over are kept as their entries are written.
     void keep_archives(const Plan& plan, RollbackJournal& journal) const {
         std::map<std::string, std::uint64_t> added;
         std::map<std::string, fs::path> archives;
@@ -199,7 +227,44 @@ public:
             if (e.fits) ++added[e.archive.string()];
         }
         for (const fs::path& a : plan.removal_archives) archives.emplace(a.string(), a);
-        for (const auto& [key, archive] : archives) journal.keep_archive(archive, added[key]);
+        for (const auto& [key, archive] : archives) journal.keep_archive(archive, img_entry_count(archive), added[key]);
+    }
+
+    // Whether two entries of the package are written under one name of one archive.
+    static bool entry_names_repeat(const Plan& plan) {
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const Plan::Entry& e : plan.entries) {
+            if (!seen.emplace(e.archive.string(), lower_ascii(e.name)).second) return true;
+        }
+        return false;
+    }
+
+    // Every archive's directory, and every file and folder that the run will touch as the plan
+    // resolves them, kept before the first change and flushed to disk together. The steps keep their files again as they resolve
+    // them, which keeps nothing more unless a name resolves otherwise by then.
+    void keep_files(const Plan& plan, RollbackJournal& journal, const UninstallerWriter* writer) const {
+        journal.batch();
+        keep_archives(plan, journal);
+        if (writer != nullptr) {
+            // Its menu entry may stand already, made by an install of this mod into another game
+            // folder: a rollback puts that back rather than deleting it.
+            const UninstallerNames& names = writer->names();
+            journal.keep_new_folders(names.folder);
+            journal.keep_new_folders(names.menu_folder);
+            for (const fs::path& file : {names.file, names.created_files_list, names.removed_entries_list, names.menu_entry}) {
+                journal.keep_file(file);
+            }
+        }
+        for (const fs::path& file : plan.files) {
+            if (file.has_parent_path()) journal.keep_new_folders(file.parent_path());
+            journal.keep_file(file);
+        }
+        for (const fs::path& file : plan.file_removals) journal.keep_file(file);
+        for (const fs::path& file : plan.edit_files) journal.keep_file(file);
+        for (const std::optional<fs::path>& file : plan.data_files) {
+            if (file) journal.keep_file(*file);
+        }
+        journal.flush();
     }
 
     // Paths are resolved again as each record is applied: a folder or file that an earlier record
@@ -209,33 +274,58 @@ public:
         const fs::path& source = request_.package_file;
         PayloadReader payloads(source);
         const PackageHeader& h = package_.header;
+        keep_files(plan, journal, writer);
         if (writer != nullptr) {
             change("the uninstaller");
             writer->start(request_.executable_part, source, package_, request_.chosen_vehicle);
         }
 
+        // One session per archive: each directory is read once and written once, at the end.
+        std::map<std::string, std::unique_ptr<ImgSession>> sessions;
+        const auto session = [&](const fs::path& archive) -> ImgSession& {
+            std::unique_ptr<ImgSession>& open = sessions[archive.string()];
+            if (!open) open = std::make_unique<ImgSession>(archive);
+            return *open;
+        };
+        // Entries go in groups: first what each replaces is saved to the uninstaller, then the
+        // sectors that the group writes over in place are kept, flushed to disk once, then the
+        // group is written. A name written twice must see its first write when it is saved again,
+        // so then each entry is a group of its own.
+        const std::size_t group_size = entry_names_repeat(plan) ? 1 : std::max<std::size_t>(package_.entries.size(), 1);
+        std::vector<std::optional<RollbackJournal::SavedCopy>> saved_copies(package_.entries.size());
         unsigned saved = 0;
         unsigned added = 0;
-        for (std::size_t i = 0; i < package_.entries.size(); ++i) {
-            const EntryRecord& r = package_.entries[i];
-            const Plan::Entry& e = plan.entries[i];
-            const fs::path archive = resolve_game_path(archive_path_text(folder, r.archive_path));
-            const std::string_view data = payloads.read(r.data);
-            std::optional<RollbackJournal::SavedCopy> saved_copy;
+        for (std::size_t first = 0; first < package_.entries.size(); first += group_size) {
+            const std::size_t end = std::min(first + group_size, package_.entries.size());
             if (writer != nullptr) {
-                change("the uninstaller's entries");
-                if (std::optional<std::string> old = img_read_entry(archive, e.name)) {
-                    saved_copy = {writer->names().file, writer->entry_backup(r.archive_path, e.name, *old), old->size()};
-                    ++saved;
-                } else {
-                    writer->entry_removal(r.archive_path, e.name);
-                    ++added;
+                for (std::size_t i = first; i < end; ++i) {
+                    const EntryRecord& r = package_.entries[i];
+                    const Plan::Entry& e = plan.entries[i];
+                    change("the uninstaller's entries");
+                    if (std::optional<std::string> old = session(e.archive).read(e.name)) {
+                        saved_copies[i] = {writer->names().file, writer->entry_backup(r.archive_path, e.name, *old), old->size()};
+                        ++saved;
+                    } else {
+                        writer->entry_removal(r.archive_path, e.name);
+                        ++added;
+                    }
                 }
             }
-            if (e.fits) {
+            journal.batch();
+            for (std::size_t i = first; i < end; ++i) {
+                const Plan::Entry& e = plan.entries[i];
+                if (!e.fits) continue;
+                // New data goes where the old directory points nowhere, and needs no keeping.
+                if (const std::optional<ImgExtent> overwritten = session(e.archive).overwrites(e.name, package_.entries[i].data.size)) {
+                    journal.keep_archive_sectors(e.archive, *overwritten, saved_copies[i] ? &*saved_copies[i] : nullptr);
+                }
+            }
+            journal.flush();
+            for (std::size_t i = first; i < end; ++i) {
+                const Plan::Entry& e = plan.entries[i];
+                if (!e.fits) continue;
                 change("an archive entry");
-                journal.keep_archive_entry(archive, e.name, saved_copy ? &*saved_copy : nullptr);
-                img_write_entry(archive, e.name, data);
+                session(e.archive).write(e.name, payloads.read(package_.entries[i].data));
             }
         }
         if (writer != nullptr && h.entry_count != 0) {
@@ -245,7 +335,11 @@ public:
 
         for (const EntryRemovalRecord& r : package_.entry_removals) {
             change("an archive entry removal");
-            img_remove_entry(resolve_game_path(archive_path_text(folder, r.archive_path)), text_of(r.entry_name));
+            session(resolve_game_path(archive_path_text(folder, r.archive_path))).remove(text_of(r.entry_name));
+        }
+        for (auto& [archive, img] : sessions) {
+            change("an archive's directory");
+            img->commit();
         }
 
         saved = 0;
@@ -406,10 +500,48 @@ std::string describe(const InstallProblem& p) {
         case InstallProblemKind::CannotStart: return "the work cannot start" + detail;
         case InstallProblemKind::RolledBack: return "it failed and everything it changed was put back" + detail;
         case InstallProblemKind::NotRolledBack: return "it failed, and putting things back failed too" + detail;
+        case InstallProblemKind::DamagedArchive:
+            return "the archive " + p.file.string() + " is damaged and was left as it is; restore it from a copy" + detail;
+        case InstallProblemKind::UnfinishedInstallUndone:
+            return "an install into this game folder had not finished; it was undone and the folder is as before it";
+        case InstallProblemKind::UnfinishedRemovalUndone:
+            return "a removal from this game folder had not finished; it was undone and the mod is installed as before";
+        case InstallProblemKind::FolderBusy:
+            return "another install or removal is at work in this game folder (" + p.file.string() + "); try again when it has ended";
+        case InstallProblemKind::RecoveryRefused:
+            return "the journal " + p.file.string() + " of an unfinished install or removal is damaged; nothing was changed" + detail;
+        case InstallProblemKind::RecoveryFailed:
+            return "undoing an unfinished install or removal failed; it will be tried again on the next start" + detail;
         case InstallProblemKind::MenuEntryLeft: return "cannot delete the menu entry " + p.file.string() + detail;
         case InstallProblemKind::UninstallerLeft: return "cannot delete the uninstaller " + p.file.string() + detail;
     }
     return "unknown problem" + detail;
+}
+
+std::optional<InstallProblem> recover_game_folder(const std::string& game_folder) {
+    using Outcome = RollbackJournal::Recovery::Outcome;
+    RollbackJournal::Recovery recovery;
+    try {
+        const fs::path folder = vetrolet_folder(game_folder);
+        // Everything a run keeps lies in the game folder, the menu's folder of uninstallers, or
+        // the private temporary folder of the list files.
+        const std::vector<fs::path> roots = {folder.parent_path(), special_folder(SpecialFolder::Programs, false) / "Vetrolet",
+                                             private_temp_folder()};
+        recovery = RollbackJournal::recover_unfinished_run(folder, roots);
+    } catch (const std::exception& e) {
+        return InstallProblem{InstallProblemKind::RecoveryFailed, {}, {}, e.what()};
+    }
+    switch (recovery.outcome) {
+        case Outcome::NothingToDo: return std::nullopt;
+        case Outcome::RolledBack:
+            return InstallProblem{recovery.run == JournalRun::Install ? InstallProblemKind::UnfinishedInstallUndone
+                                                                      : InstallProblemKind::UnfinishedRemovalUndone,
+                                  recovery.journal, {}, {}};
+        case Outcome::Busy: return InstallProblem{InstallProblemKind::FolderBusy, recovery.journal, {}, {}};
+        case Outcome::Damaged: return InstallProblem{InstallProblemKind::RecoveryRefused, recovery.journal, {}, recovery.detail};
+        case Outcome::Failed: return InstallProblem{InstallProblemKind::RecoveryFailed, recovery.journal, {}, recovery.detail};
+    }
+    return std::nullopt;
 }
 
 ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter) {
@@ -427,6 +559,16 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
         return result;
     }
 
+    // What a run that ended early left in this game folder is undone before anything else.
+    if (std::optional<InstallProblem> recovery = recover_game_folder(request.game_folder)) {
+        if (recovery->kind != InstallProblemKind::UnfinishedInstallUndone &&
+            recovery->kind != InstallProblemKind::UnfinishedRemovalUndone) {
+            reporter.failed(*recovery);
+            return result;
+        }
+        reporter.recovered(*recovery);
+    }
+
     PackageRun run(request, package);
     std::unique_ptr<RollbackJournal> journal;
     std::unique_ptr<UninstallerWriter> writer;
@@ -435,6 +577,10 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
         plan = run.make_plan();
         if (const std::optional<fs::path> file = run.inaccessible_file(plan)) {
             reporter.failed({InstallProblemKind::NoAccess, *file, {}, {}});
+            return result;
+        }
+        if (const std::optional<GameFileError> damage = run.damaged_archive(plan)) {
+            reporter.failed({InstallProblemKind::DamagedArchive, damage->file(), {}, damage->detail()});
             return result;
         }
         if (run.needs_uninstaller()) {
@@ -448,21 +594,21 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
             }
             writer = std::make_unique<UninstallerWriter>(std::move(names));
         }
-        journal = std::make_unique<RollbackJournal>();
-        run.keep_archives(plan, *journal);
+        if (request.before_change) request.before_change("the journal");
+        journal = std::make_unique<RollbackJournal>(vetrolet_folder(request.game_folder),
+                                                    run.installing() ? JournalRun::Install : JournalRun::Removal);
     } catch (const std::exception& e) {
         reporter.failed({InstallProblemKind::CannotStart, file_of(e), {}, e.what()});
         return result;
     }
 
     try {
+        // The journal can put every file back until it is committed, which flushes them all.
+        const DeferredFlush flush_at_commit;
         run.run(plan, *journal, writer.get());
+        journal->commit();
     } catch (const std::exception& e) {
-        // The journal first: it reads replaced entries back from the uninstaller.
         std::vector<std::string> problems = journal->roll_back();
-        if (writer) {
-            if (std::string left = writer->discard(); !left.empty()) problems.push_back(left);
-        }
         if (problems.empty()) {
             reporter.failed({InstallProblemKind::RolledBack, file_of(e), {}, e.what()});
         } else {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,10 +24,19 @@ enum class InstallProblemKind {
     NoAccess,          // `file`, a game file the package changes, is missing or cannot be updated
     AlreadyInstalled,  // the mod is installed over the vehicle: `file` is the uninstaller to run first
     CannotStart,       // preparing failed and nothing was written; `file` where one is to blame
+    DamagedArchive,    // the archive `file` has a damaged directory; nothing was written. `detail`
+                       // names the entry and what is wrong with it
     RolledBack,        // failed after the first write, and everything changed was put back
     NotRolledBack,     // failed, and putting things back failed too: `detail` lists what was left
     MenuEntryLeft,     // after a removal: the uninstaller's menu entry `file` could not be deleted
     UninstallerLeft,   // after a removal: the uninstaller `file` itself could not be deleted
+    // What the start found of an install or removal that ended without finishing (the process was
+    // killed, the power failed); `file` is its journal.
+    UnfinishedInstallUndone,  // it was undone: the game folder is as before that install
+    UnfinishedRemovalUndone,  // it was undone: the mod is installed as before that removal
+    FolderBusy,               // another program is installing or removing in this game folder now
+    RecoveryRefused,          // the journal is damaged; nothing was written. `detail` says how
+    RecoveryFailed,           // undoing failed part-way; it is tried again on the next start
 };
 
 struct InstallProblem {
@@ -49,6 +59,9 @@ public:
     virtual void failed(const InstallProblem& problem) = 0;
     // Something after a successful install or removal did not work out.
     virtual void warning(const InstallProblem& problem) = 0;
+    // Before the work began, an unfinished earlier run was undone (UnfinishedInstallUndone,
+    // UnfinishedRemovalUndone); the work then goes on.
+    virtual void recovered(const InstallProblem& problem) { warning(problem); }
 };
 
 struct ApplyRequest {
@@ -79,10 +92,17 @@ struct ApplyResult {
     std::filesystem::path uninstaller;
 };
 
+// Installs or removes. An unfinished run found in the game folder is undone first, and reported
+// through `recovered`; a journal that cannot be undone stops the work (`failed`).
 // A removal that finishes is final: it deletes the uninstaller's menu entry, the uninstaller's
 // own file and the game folder's Vetrolet folder when that is then empty. A removal that failed
 // and was put back keeps them all.
 ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter);
+
+// Undoes what an install or removal that ended without finishing left in the game folder
+// (Windows-1251, as typed). Empty when there was nothing to undo; otherwise one of the kinds
+// UnfinishedInstallUndone, UnfinishedRemovalUndone, FolderBusy, RecoveryRefused, RecoveryFailed.
+std::optional<InstallProblem> recover_game_folder(const std::string& game_folder);
 
 // The fixed message of a file that cannot be opened for update.
 std::string no_access_message(const std::filesystem::path& file);

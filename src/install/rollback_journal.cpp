@@ -1,16 +1,18 @@
 #include "install/rollback_journal.h"
 
 #include "game/img_archive.h"
-#include "platform/ascii.h"
 #include "platform/atomic_write.h"
 #include "platform/game_path.h"
-#include "platform/temp_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,37 +22,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The archive's layout, as img_archive.h describes it.
+constexpr std::string_view TAG = "Vetrolet journal";
+constexpr char VERSION = 1;
+constexpr std::uint64_t HEADER_SIZE = TAG.size() + 3;
 constexpr std::uint64_t SECTOR = IMG_SECTOR;
 constexpr std::uint64_t RECORD = IMG_RECORD_SIZE;
 constexpr std::uint64_t DIRECTORY = IMG_HEADER_SIZE;
-constexpr std::size_t NAME = IMG_NAME_FIELD;
 constexpr std::size_t CHUNK = 1 << 20;
+constexpr const char* FILE_NAME = "journal";
 
 std::string error_text() { return std::strerror(errno); }
-
-std::uint32_t u32_at(std::string_view bytes, std::size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return v;
-}
-
-// Archive names match ignoring the case of ASCII letters; a name ends at its first zero byte.
-std::string_view up_to_zero(std::string_view name) { return name.substr(0, name.find('\0')); }
-
-bool record_named(std::string_view record, std::string_view name) {
-    return equal_ignoring_ascii_case(up_to_zero(record.substr(8, NAME)), name);
-}
-
-// The last of `count` records from `first` on that carries the name.
-std::optional<std::uint32_t> last_named(std::string_view records, std::uint32_t first, std::uint32_t count,
-                                        std::string_view key) {
-    std::optional<std::uint32_t> found;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (record_named(records.substr(RECORD * i, RECORD), key)) found = first + i;
-    }
-    return found;
-}
 
 // An open file descriptor, closed on every path.
 class Fd {
@@ -95,6 +76,25 @@ std::string read_at(int fd, std::uint64_t offset, std::uint64_t length, const st
     return bytes;
 }
 
+void sync_fd(int fd, const fs::path& what) {
+    if (::fsync(fd) != 0) throw std::runtime_error("cannot flush " + what.string() + " to disk: " + error_text());
+}
+
+// Flushes a file or folder to disk; a missing one has nothing to flush.
+void sync_path(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return;
+        throw std::runtime_error("cannot flush " + path.string() + " to disk: " + error_text());
+    }
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0 && error != EINVAL) throw std::runtime_error("cannot flush " + path.string() + " to disk: " + std::strerror(error));
+}
+
+fs::path parent_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
 // Copies `length` bytes between two files, inside the kernel where it can.
 void copy_between(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::uint64_t length,
                   const std::string& what) {
@@ -120,27 +120,282 @@ void copy_between(int in, std::uint64_t in_offset, int out, std::uint64_t out_of
     }
 }
 
+// The check value of a record's payload: 64-bit words mixed in turn, the length last.
+class CheckValue {
+public:
+    void add(const char* p, std::size_t n) {
+        length_ += n;
+        while (n > 0 && pending_count_ != 0) take(*p++), --n;
+        for (; n >= 8; p += 8, n -= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            mix(word);
+        }
+        while (n > 0) take(*p++), --n;
+    }
+    void add(std::string_view bytes) { add(bytes.data(), bytes.size()); }
+    std::uint64_t value() const {
+        CheckValue end = *this;
+        end.mix(end.pending_);
+        end.mix(length_);
+        return end.h_;
+    }
+
+private:
+    void take(char c) {
+        pending_ |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * pending_count_);
+        if (++pending_count_ == 8) {
+            mix(pending_);
+            pending_ = 0;
+            pending_count_ = 0;
+        }
+    }
+    void mix(std::uint64_t word) {
+        h_ = (h_ ^ word) * 0x9E3779B97F4A7C15ull;
+        h_ ^= h_ >> 29;
+    }
+
+    std::uint64_t h_ = 0x6A09E667F3BCC908ull;
+    std::uint64_t pending_ = 0;
+    unsigned pending_count_ = 0;
+    std::uint64_t length_ = 0;
+};
+
+void put_u32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void put_u64(std::string& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+std::string u64_bytes(std::uint64_t v) {
+    std::string out;
+    put_u64(out, v);
+    return out;
+}
+
+// Reads a payload's fields with bounds checks; a field that does not fit throws.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
+    std::uint64_t u(int width) {
+        need(static_cast<std::size_t>(width));
+        std::uint64_t v = 0;
+        for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes_[at_ + static_cast<std::size_t>(i)]);
+        at_ += static_cast<std::size_t>(width);
+        return v;
+    }
+    std::string counted() {
+        const std::uint64_t n = u(4);
+        need(n);
+        std::string text(bytes_.substr(at_, static_cast<std::size_t>(n)));
+        at_ += static_cast<std::size_t>(n);
+        return text;
+    }
+    std::size_t at() const { return at_; }
+
+private:
+    void need(std::uint64_t n) const {
+        if (n > bytes_.size() - at_) throw std::runtime_error("a record ends inside its fields");
+    }
+    std::string_view bytes_;
+    std::size_t at_ = 0;
+};
+
+// Whether `inner` lies below `outer` (both lexically normal); `or_same` lets them be equal.
+bool below(const fs::path& inner, const fs::path& outer, bool or_same) {
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end() && !o->empty() && i != inner.end() && !i->empty() && *o == *i; ++o, ++i) {
+    }
+    const bool outer_done = o == outer.end() || o->empty();
+    const bool inner_done = i == inner.end() || i->empty();
+    return outer_done && (or_same || !inner_done);
+}
+
+// Whether a path from a journal may be touched: absolute, and below one of the roots. A new
+// folder may also be one of a root's missing parents: undoing it only removes it when empty.
+bool allowed_path(const fs::path& given, bool folder, const std::vector<fs::path>& roots) {
+    if (!given.is_absolute()) return false;
+    const fs::path path = given.lexically_normal();
+    for (const fs::path& part : path) {
+        if (part == "..") return false;
+    }
+    for (const fs::path& root : roots) {
+        const fs::path normal = root.lexically_normal();
+        if (below(path, normal, false) || (folder && below(normal, path, true))) return true;
+    }
+    return false;
+}
+
+// Whether the file holds only zero bytes from `at` to `size`.
+bool zeros_from(int fd, std::uint64_t at, std::uint64_t size) {
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size - at, CHUNK)));
+    for (std::uint64_t done = at; done < size;) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
+        read_exact(fd, buffer.data(), step, done, "the journal");
+        if (std::any_of(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(step), [](char c) { return c != 0; })) return false;
+        done += step;
+    }
+    return true;
+}
+
 }  // namespace
 
-RollbackJournal::RollbackJournal() {
-    std::string pattern = (private_temp_folder() / "rollback-XXXXXX").string();
-    store_ = ::mkstemp(pattern.data());
-    if (store_ < 0) throw std::runtime_error("cannot create a journal in " + pattern + ": " + error_text());
-    // Nameless from now on: it goes away with the last descriptor, even after a crash.
-    ::unlink(pattern.c_str());
-    store_path_ = pattern;
+fs::path RollbackJournal::file_in(const fs::path& folder) { return folder / FILE_NAME; }
+
+RollbackJournal::RollbackJournal(int fd, fs::path file, bool made_folder)
+    : store_(fd), file_(std::move(file)), made_folder_(made_folder) {}
+
+namespace {
+
+// A journal appears whole or not at all: it is written under a temporary name and renamed. When
+// the Vetrolet folder is to be made too, the journal is written into a temporary folder, which is
+// renamed to the Vetrolet folder. A process that dies before the rename leaves only these.
+fs::path temporary_journal_folder(const fs::path& folder) { return parent_of(folder) / ("." + folder.filename().string() + ".XXXXXX"); }
+fs::path temporary_journal(const fs::path& folder) { return folder / (std::string(".") + FILE_NAME + ".XXXXXX"); }
+
+// Deletes what a process that died while it made its journal left behind.
+void remove_journal_leftovers(const fs::path& folder) {
+    remove_atomic_write_leftovers(RollbackJournal::file_in(folder));
+    const std::string pattern = temporary_journal_folder(folder).filename().string();
+    const std::string prefix = pattern.substr(0, pattern.size() - 6);
+    std::error_code ec;
+    for (fs::directory_iterator it(parent_of(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != pattern.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (it->symlink_status(ec).type() != fs::file_type::directory) continue;
+        std::error_code ignored;
+        fs::remove(RollbackJournal::file_in(it->path()), ignored);
+        fs::remove(it->path(), ignored);  // only when nothing else is in it
+    }
+}
+
+}  // namespace
+
+RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
+    const fs::path folder = fs::absolute(folder_given);
+    std::error_code ec;
+    made_folder_ = !fs::exists(fs::symlink_status(folder, ec));
+    file_ = file_in(folder);
+    fs::path work_folder;
+    fs::path work_file;
+    if (made_folder_) {
+        std::string pattern = temporary_journal_folder(folder).string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
+        work_folder = pattern;
+        work_file = file_in(work_folder);
+        store_ = ::open(work_file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    } else {
+        std::string pattern = temporary_journal(folder).string();
+        store_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        work_file = pattern;
+    }
+    try {
+        if (store_ < 0) throw std::runtime_error("cannot create the journal " + file_.string() + ": " + error_text());
+        if (::flock(store_, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot lock the journal " + file_.string() + ": " + error_text());
+        std::string header(TAG);
+        header += VERSION;
+        header += static_cast<char>(run);
+        header += made_folder_ ? '\1' : '\0';
+        write_exact(store_, header.data(), header.size(), 0, file_.string());
+        store_size_ = header.size();
+        sync_fd(store_, file_);
+        if (made_folder_) {
+            sync_path(work_folder);
+            if (::rename(work_folder.c_str(), folder.c_str()) != 0) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
+            work_folder.clear();
+            sync_path(parent_of(folder));
+        } else {
+            if (std::filesystem::exists(file_, ec)) throw std::runtime_error("the journal " + file_.string() + " of another run is in the way");
+            if (::rename(work_file.c_str(), file_.c_str()) != 0) throw std::runtime_error("cannot create the journal " + file_.string() + ": " + error_text());
+            sync_path(folder);
+        }
+    } catch (...) {
+        if (store_ >= 0) ::close(store_);
+        store_ = -1;
+        if (!work_folder.empty()) {
+            ::unlink(work_file.c_str());
+            fs::remove(work_folder, ec);
+        } else if (!made_folder_) {
+            ::unlink(work_file.c_str());
+        }
+        throw;
+    }
 }
 
 RollbackJournal::~RollbackJournal() {
     if (store_ >= 0) ::close(store_);
 }
 
-RollbackJournal::Blob RollbackJournal::save_range(const fs::path& from, std::uint64_t offset, std::uint64_t length) {
-    Fd in(from, O_RDONLY);
-    const Blob blob{store_size_, length};
-    copy_between(in.get(), offset, store_, store_size_, length, from.string() + " into the rollback journal");
-    store_size_ += length;
-    return blob;
+// Appends the change's record, with `length` bytes of `from` at `from_offset` held in the
+// journal when the change has no source, and flushes it to disk before the change is made.
+void RollbackJournal::record(Change change, int from, std::uint64_t from_offset) {
+    change.path = fs::absolute(change.path);
+    const bool inline_bytes = change.source.empty();
+    std::string meta;
+    meta += static_cast<char>(change.kind);
+    meta += change.existed ? '\1' : '\0';
+    put_u32(meta, static_cast<std::uint32_t>(change.perms));
+    put_u64(meta, change.position);
+    put_u32(meta, static_cast<std::uint32_t>(change.path.native().size()));
+    meta += change.path.native();
+    put_u32(meta, static_cast<std::uint32_t>(change.source.native().size()));
+    meta += change.source.native();
+    put_u64(meta, change.blob.offset);
+    put_u64(meta, change.blob.length);
+    const std::uint64_t held = inline_bytes ? change.blob.length : 0;
+
+    const std::string what = "the journal " + file_.string();
+    std::uint64_t at = store_size_;
+    try {
+        CheckValue check;
+        const std::string length = u64_bytes(meta.size() + held) + u64_bytes(~(meta.size() + held));
+        write_exact(store_, length.data(), length.size(), at, what);
+        at += length.size();
+        write_exact(store_, meta.data(), meta.size(), at, what);
+        check.add(meta);
+        at += meta.size();
+        if (inline_bytes) {
+            change.blob.offset = at;
+            if (from < 0) {
+                write_exact(store_, change.bytes.data(), change.bytes.size(), at, what);
+                check.add(change.bytes);
+                at += change.bytes.size();
+            } else {
+                std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(held, CHUNK)));
+                for (std::uint64_t done = 0; done < held;) {
+                    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), held - done));
+                    read_exact(from, buffer.data(), step, from_offset + done, change.path.string());
+                    write_exact(store_, buffer.data(), step, at, what);
+                    check.add(buffer.data(), step);
+                    at += step;
+                    done += step;
+                }
+            }
+        }
+        const std::string value = u64_bytes(check.value());
+        write_exact(store_, value.data(), value.size(), at, what);
+        at += value.size();
+    } catch (...) {
+        // A record cut short would be taken for the last one of a crashed run.
+        if (::ftruncate(store_, static_cast<off_t>(store_size_)) != 0) {
+        }
+        throw;
+    }
+    store_size_ = at;
+    changes_.push_back(std::move(change));
+    unflushed_ = true;
+    if (!batching_) flush();
+}
+
+void RollbackJournal::batch() { batching_ = true; }
+
+void RollbackJournal::flush() {
+    batching_ = false;
+    synced_sources_.clear();
+    if (!unflushed_) return;
+    if (::fdatasync(store_) != 0) throw std::runtime_error("cannot flush the journal " + file_.string() + " to disk: " + error_text());
+    unflushed_ = false;
 }
 
 void RollbackJournal::copy_out(const Blob& blob, std::FILE* out, const std::string& what) const {
@@ -153,7 +408,8 @@ void RollbackJournal::copy_out(const Blob& blob, std::FILE* out, const std::stri
     }
 }
 
-void RollbackJournal::keep_file(const fs::path& file) {
+void RollbackJournal::keep_file(const fs::path& given) {
+    const fs::path file = fs::absolute(given);
     if (!kept_files_.insert(file.string()).second) return;
     Change change{Kind::File, file};
     std::error_code ec;
@@ -161,84 +417,77 @@ void RollbackJournal::keep_file(const fs::path& file) {
     if (fs::is_regular_file(st)) {
         change.existed = true;
         change.perms = st.permissions();
-        change.blob = save_range(file, 0, fs::file_size(file));
-    } else if (fs::exists(st) || fs::exists(fs::symlink_status(file, ec))) {
+        Fd in(file, O_RDONLY);
+        struct stat info {};
+        if (::fstat(in.get(), &info) != 0) throw std::runtime_error("cannot read " + file.string() + ": " + error_text());
+        change.blob.length = static_cast<std::uint64_t>(info.st_size);
+        record(std::move(change), in.get(), 0);
+        return;
+    }
+    if (fs::exists(st) || fs::exists(fs::symlink_status(file, ec))) {
         // Never changed by an install: writing over a folder or through a broken link fails, and
         // deleting skips a folder.
         kept_files_.erase(file.string());
         return;
     }
-    changes_.push_back(std::move(change));
+    record(std::move(change));
 }
 
-void RollbackJournal::keep_new_folders(const fs::path& folder) {
+void RollbackJournal::keep_new_folders(const fs::path& given) {
+    const fs::path folder = fs::absolute(given);
     std::vector<fs::path> missing;
     std::error_code ec;
     for (fs::path p = folder; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
         missing.push_back(p);
         if (p == p.parent_path()) break;
     }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) changes_.emplace_back(Kind::Folder, *it);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (kept_folders_.insert(*it).second) record(Change(Kind::Folder, *it));
+    }
 }
 
-void RollbackJournal::keep_archive(const fs::path& archive, std::uint64_t added_records) {
+void RollbackJournal::keep_archive(const fs::path& given, std::uint32_t count, std::uint64_t added_records) {
+    const fs::path archive = fs::absolute(given);
     if (archives_.count(archive.string()) != 0) return;
     std::error_code ec;
     const std::uint64_t length = fs::file_size(archive, ec);
     if (ec) throw std::runtime_error("cannot read the archive " + archive.string() + ": " + ec.message());
-    if (length < DIRECTORY) throw std::runtime_error("the archive " + archive.string() + " is too short to be one");
     Fd in(archive, O_RDONLY);
-    const std::uint32_t count = u32_at(read_at(in.get(), IMG_COUNT_OFFSET, 4, archive.string()), 0);
-    if (DIRECTORY + RECORD * count > length) {
-        throw std::runtime_error("the directory of the archive " + archive.string() + " runs past its end");
-    }
     Change change{Kind::Archive, archive};
     change.perms = fs::status(archive, ec).permissions();
     change.position = length;
     change.bytes = read_at(in.get(), 0, std::min(length, DIRECTORY + RECORD * (std::uint64_t{count} + added_records)), archive.string());
-    changes_.push_back(std::move(change));
+    change.blob.length = change.bytes.size();
+    record(std::move(change));
     archives_.emplace(archive.string(), KeptArchive{length, count, changes_.size() - 1});
 }
 
-void RollbackJournal::keep_archive_entry(const fs::path& archive, std::string_view entry_name, const SavedCopy* saved) {
+void RollbackJournal::keep_archive_sectors(const fs::path& given, ImgExtent sectors, const SavedCopy* saved) {
+    const fs::path archive = fs::absolute(given);
     const auto found = archives_.find(archive.string());
-    if (found == archives_.end()) throw std::logic_error("an archive entry is kept before its archive");
+    if (found == archives_.end()) throw std::logic_error("archive sectors are kept before their archive");
     const KeptArchive& kept = found->second;
-    const std::string_view wanted = up_to_zero(entry_name);
-    Fd in(archive, O_RDONLY);
-    const std::uint32_t count = u32_at(read_at(in.get(), IMG_COUNT_OFFSET, 4, archive.string()), 0);
-
-    // The write acts on the last record of that name. One added since the journal began has its
-    // data after the old end, where nothing needs keeping; among the old records it is found in
-    // the kept directory, as long as none was taken out.
-    std::optional<std::uint32_t> index;
-    if (count >= kept.count) {
-        const std::string added = read_at(in.get(), DIRECTORY + RECORD * kept.count, RECORD * (count - kept.count), archive.string());
-        if (last_named(added, kept.count, count - kept.count, wanted)) return;
-        const std::string_view directory = std::string_view(changes_[kept.change].bytes).substr(DIRECTORY, RECORD * kept.count);
-        index = last_named(directory, 0, kept.count, wanted);
-    } else {
-        index = last_named(read_at(in.get(), DIRECTORY, RECORD * count, archive.string()), 0, count, wanted);
-    }
-    if (!index) return;
-    const std::string record = read_at(in.get(), DIRECTORY + RECORD * *index, RECORD, archive.string());
-
-    // Only the part below the old end can be overwritten; anything after it goes when the file is cut.
-    const std::uint64_t first = std::uint64_t{u32_at(record, 0)} * SECTOR;
-    const std::uint64_t end = std::min(kept.length, first + std::uint64_t{u32_at(record, 4)} * SECTOR);
+    // Only the part below the old end needs keeping: anything after it goes when the file is cut.
+    const std::uint64_t first = std::uint64_t{sectors.offset} * SECTOR;
+    const std::uint64_t end = std::min(kept.length, first + std::uint64_t{sectors.size} * SECTOR);
     if (first >= end || !kept_ranges_.insert({archive.string(), first, end}).second) return;
     Change change{Kind::ArchiveRange, archive};
     change.position = first;
     if (saved != nullptr && saved->length >= end - first) {
-        change.source = saved->file;
+        // The copy must be on disk before the sectors it stands for are overwritten; copies kept
+        // in one batch stand in their file before the batch begins.
+        if (synced_sources_.insert(saved->file).second) sync_path(saved->file);
+        change.source = fs::absolute(saved->file);
         change.blob = {saved->offset, end - first};
+        record(std::move(change));
     } else {
-        change.blob = save_range(archive, first, end - first);
+        change.blob.length = end - first;
+        Fd in(archive, O_RDONLY);
+        record(std::move(change), in.get(), first);
     }
-    changes_.push_back(std::move(change));
 }
 
-void RollbackJournal::undo(const Change& change) const {
+void RollbackJournal::undo(const Change& change, bool recovering) const {
     std::error_code ec;
     switch (change.kind) {
     case Kind::File:
@@ -251,9 +500,11 @@ void RollbackJournal::undo(const Change& change) const {
                 throw std::runtime_error("cannot remove " + change.path.string() + ": " + ec.message());
             }
         }
+        // A replacement that a crash cut short leaves its temporary file beside the file.
+        if (recovering) remove_atomic_write_leftovers(change.path);
         break;
     case Kind::Folder:
-        // Only an empty folder goes: whatever else is in it was not made by the install.
+        // Only an empty folder goes: whatever else is in it was not made by the run.
         fs::remove(change.path, ec);
         break;
     case Kind::ArchiveRange: {
@@ -281,20 +532,193 @@ void RollbackJournal::undo(const Change& change) const {
     }
 }
 
-std::vector<std::string> RollbackJournal::roll_back() {
+std::vector<std::string> RollbackJournal::undo_all(bool recovering) {
     std::vector<std::string> problems;
     for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
+        // A source already gone was a file that the run made itself, undone after every change
+        // that reads from it: a recovery that stopped half-way had put these sectors back already.
+        if (recovering && it->kind == Kind::ArchiveRange && !it->source.empty() && !fs::exists(it->source)) continue;
         try {
-            undo(*it);
+            undo(*it, recovering);
         } catch (const std::exception& e) {
             problems.push_back(e.what());
         }
     }
-    changes_.clear();
-    kept_files_.clear();
-    archives_.clear();
-    kept_ranges_.clear();
+    if (!problems.empty()) return problems;
+    try {
+        sync_changed();
+        remove_journal();
+    } catch (const std::exception& e) {
+        problems.push_back(e.what());
+    }
     return problems;
+}
+
+std::vector<std::string> RollbackJournal::roll_back() {
+    std::vector<std::string> problems = undo_all(false);
+    if (problems.empty()) {
+        changes_.clear();
+        kept_files_.clear();
+        archives_.clear();
+        kept_ranges_.clear();
+        kept_folders_.clear();
+    }
+    return problems;
+}
+
+void RollbackJournal::commit() {
+    sync_changed();
+    remove_journal();
+}
+
+// Every file the run changed, and the folders of those it made, replaced or deleted, are flushed
+// here, each once, the files first: the folders' flushes then find their content on disk.
+void RollbackJournal::sync_changed() const {
+    std::set<fs::path> files;
+    std::set<fs::path> folders;
+    for (const Change& c : changes_) {
+        if (c.kind != Kind::Folder) files.insert(c.path);
+        if (c.kind == Kind::File || c.kind == Kind::Folder) folders.insert(parent_of(c.path));
+    }
+    for (const fs::path& f : files) sync_path(f);
+    for (const fs::path& f : folders) sync_path(f);
+}
+
+void RollbackJournal::remove_journal() {
+    if (::unlink(file_.c_str()) != 0 && errno != ENOENT) {
+        throw std::runtime_error("cannot delete the journal " + file_.string() + ": " + error_text());
+    }
+    const fs::path folder = parent_of(file_);
+    std::error_code ec;
+    // A folder that the journal made goes with it, when nothing else is in it.
+    if (made_folder_ && fs::remove(folder, ec)) {
+        sync_path(parent_of(folder));
+    } else {
+        sync_path(folder);
+    }
+    ::close(store_);
+    store_ = -1;
+}
+
+RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path& folder,
+                                                                  const std::vector<fs::path>& allowed_roots) {
+    Recovery result;
+    result.journal = file_in(fs::absolute(folder));
+    const int fd = ::open(result.journal.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            remove_journal_leftovers(fs::absolute(folder));
+            return result;
+        }
+        result.outcome = Recovery::Outcome::Damaged;
+        result.detail = error_text();
+        return result;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        result.outcome = Recovery::Outcome::Busy;
+        return result;
+    }
+
+    struct stat info {};
+    std::unique_ptr<RollbackJournal> journal;
+    try {
+        if (::fstat(fd, &info) != 0) throw std::runtime_error(error_text());
+        const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+        if (size < HEADER_SIZE) throw std::runtime_error("it is too short to be a journal");
+        const std::string header = read_at(fd, 0, HEADER_SIZE, result.journal.string());
+        if (header.substr(0, TAG.size()) != TAG || header[TAG.size()] != VERSION) throw std::runtime_error("it is no journal of this program");
+        const char run = header[TAG.size() + 1];
+        if (run != static_cast<char>(JournalRun::Install) && run != static_cast<char>(JournalRun::Removal)) {
+            throw std::runtime_error("it names no install or removal");
+        }
+        result.run = static_cast<JournalRun>(run);
+        journal.reset(new RollbackJournal(fd, result.journal, header[TAG.size() + 2] == '\1'));
+
+        for (std::uint64_t at = HEADER_SIZE; at < size;) {
+            // The last record, cut short before its change began: its length, or the rest of it.
+            if (size - at < 24) break;
+            const std::string length_bytes = read_at(fd, at, 16, "the journal");
+            FieldReader lengths(length_bytes);
+            const std::uint64_t length = lengths.u(8);
+            if (lengths.u(8) != ~length) {
+                // A file that a power cut left longer than what was written reads as zeros there.
+                if (zeros_from(fd, at, size)) break;
+                throw std::runtime_error("a record whose length is damaged at byte " + std::to_string(at));
+            }
+            if (length > size - at - 24) break;
+            const std::uint64_t end = at + 16 + length + 8;
+            // The fields, without held bytes, are small; read them first, then check the whole.
+            const std::string head = read_at(fd, at + 16, std::min<std::uint64_t>(length, 1 << 16), "the journal");
+            CheckValue check;
+            std::optional<Change> change;
+            std::uint64_t fields_size = 0;
+            std::string failure;
+            try {
+                FieldReader fields(head);
+                const auto kind = static_cast<Kind>(fields.u(1));
+                if (kind != Kind::File && kind != Kind::Folder && kind != Kind::Archive && kind != Kind::ArchiveRange) {
+                    throw std::runtime_error("a record of an unknown kind");
+                }
+                Change c(kind, fs::path());
+                c.existed = fields.u(1) != 0;
+                c.perms = static_cast<fs::perms>(fields.u(4)) & fs::perms::mask;
+                c.position = fields.u(8);
+                c.path = fields.counted();
+                c.source = fields.counted();
+                c.blob.offset = fields.u(8);
+                c.blob.length = fields.u(8);
+                fields_size = fields.at();
+                if (!c.source.empty() && c.kind != Kind::ArchiveRange) throw std::runtime_error("a record whose source does not fit its kind");
+                if ((c.source.empty() ? c.blob.length : 0) != length - fields_size) {
+                    throw std::runtime_error("a record whose length does not add up");
+                }
+                if (c.source.empty()) c.blob.offset = at + 16 + fields_size;
+                if (!allowed_path(c.path, c.kind == Kind::Folder, allowed_roots) ||
+                    (!c.source.empty() && !allowed_path(c.source, false, allowed_roots))) {
+                    throw std::runtime_error("a record naming a file outside the game folder and the program's own folders");
+                }
+                change = std::move(c);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+            if (change) {
+                check.add(head.data(), static_cast<std::size_t>(fields_size));
+                std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, length - fields_size)));
+                for (std::uint64_t done = fields_size; done < length;) {
+                    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
+                    read_exact(fd, buffer.data(), step, at + 16 + done, "the journal");
+                    check.add(buffer.data(), step);
+                    done += step;
+                }
+                if (check.value() != FieldReader(read_at(fd, end - 8, 8, "the journal")).u(8)) failure = "a record whose check value is wrong";
+            }
+            if (!failure.empty()) {
+                if (end == size) break;  // the last record, cut short by a crash: never started
+                throw std::runtime_error(failure + " at byte " + std::to_string(at));
+            }
+            if (change->kind == Kind::Archive) {
+                change->bytes = read_at(fd, change->blob.offset, change->blob.length, "the journal");
+            }
+            journal->changes_.push_back(std::move(*change));
+            at = end;
+        }
+    } catch (const std::exception& e) {
+        if (!journal) ::close(fd);
+        result.outcome = Recovery::Outcome::Damaged;
+        result.detail = e.what();
+        return result;
+    }
+
+    const std::vector<std::string> problems = journal->undo_all(true);
+    if (!problems.empty()) {
+        result.outcome = Recovery::Outcome::Failed;
+        for (const std::string& p : problems) result.detail += (result.detail.empty() ? "" : "; ") + p;
+        return result;
+    }
+    remove_journal_leftovers(fs::absolute(folder));
+    result.outcome = Recovery::Outcome::RolledBack;
+    return result;
 }
 
 }  // namespace vetrolet

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "game/img_archive.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -13,53 +14,110 @@
 
 namespace vetrolet {
 
-// Keeps what an install or a removal is about to change, so that a failure part-way can put the
-// game folder back as it was. The saved bytes go to a nameless file in the private temporary
-// folder, which disappears with the journal whatever happens.
+// What a journal was kept for.
+enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
+
+// Keeps what an install or a removal is about to change, so that a failure part-way, or the
+// process dying part-way, can put everything back as it was.
+//
+// The journal is a file in the game folder's Vetrolet folder. Each change is announced in it, and
+// the announcement is on disk (flushed) before the change is made, so that whatever happens to
+// the process, the next start finds what to undo (recover_unfinished_run). A run that ends well
+// flushes every file it changed and then deletes its journal; a failed one undoes its changes
+// and deletes it too. While a run works, it holds a lock on its journal: another program finds
+// the folder busy instead of undoing a live run.
 //
 // Whole files are kept as they were, or as absent. A model archive is too large for that; what
 // its operations can overwrite is kept instead: they change the header and directory in place,
 // write an entry's new data over its old sectors when it fits there, and put everything else
 // after the file's end. So the journal keeps the archive's length, its directory area with room
-// for the records the install may add, and, before each entry write, the sectors that the entry
+// for the records the run may add, and, before each entry write, the sectors that the entry
 // holds; putting those back and cutting the file to its old length restores it byte for byte.
+// Sectors that already stand in a file that the run makes and flushes (an install's uninstaller
+// keeps every entry it replaces) are not copied again: the journal notes where they are.
 //
-// Sectors that already stand in another file that outlives the journal's use (an install's
-// uninstaller keeps every entry it replaces) are not copied again: the journal notes where they are.
+// The file (integers little-endian):
+//   0   16  tag "Vetrolet journal"
+//   16  1   version, 1
+//   17  1   JournalRun
+//   18  1   1 when the journal made the Vetrolet folder, which then goes with it
+//   19  ... records, each: u64 length L, u64 its complement (~L), L bytes of payload, u64 check
+//           value of the payload.
+// A payload: u8 kind (0 file, 1 new folder, 2 archive, 3 archive sectors), u8 whether the file
+// existed, u32 its permissions, u64 position (archive: its old length; sectors: where they go),
+// u32 count and bytes of the path, u32 count and bytes of a source file's path (empty: the
+// bytes follow here), u64 offset in that source, u64 length of the kept bytes, then the kept
+// bytes when they are held here. A record announces a change before it is made, so a last record
+// that a crash cut short or left wrong, or zero bytes where a power cut left the file longer than
+// what was written, stand for a change never started and are left out; a wrong record before the
+// last one, or a length that does not match its complement, makes the journal damaged.
 class RollbackJournal {
 public:
-    RollbackJournal();
+    // Starts a journal in `folder`, making the folder when it is missing. Throws
+    // std::runtime_error, with nothing left behind, when it cannot.
+    RollbackJournal(const std::filesystem::path& folder, JournalRun run);
     ~RollbackJournal();
     RollbackJournal(const RollbackJournal&) = delete;
     RollbackJournal& operator=(const RollbackJournal&) = delete;
+
+    // The journal's file in a Vetrolet folder.
+    static std::filesystem::path file_in(const std::filesystem::path& folder);
 
     // Before a file is first written, edited or deleted: its content and permissions, or that it
     // did not exist. Later calls for the same file keep nothing more.
     void keep_file(const std::filesystem::path& file);
     // Before `folder` is made with its parents: the ones that are missing.
     void keep_new_folders(const std::filesystem::path& folder);
-    // Before an archive is first changed, with the number of records that may be added to it.
-    // Throws std::runtime_error when the archive is not one.
-    void keep_archive(const std::filesystem::path& archive, std::uint64_t added_records);
+    // Before an archive is first changed: its length, and its header and directory area with room
+    // for the records that may be added, `count` being its number of records as the archive
+    // module read them.
+    void keep_archive(const std::filesystem::path& archive, std::uint32_t count, std::uint64_t added_records);
     // The whole sectors of an entry as they stand, saved in `file` at `offset`.
     struct SavedCopy {
         std::filesystem::path file;
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
     };
-    // Before an entry of a kept archive is written, with a copy of its sectors when there is one.
-    void keep_archive_entry(const std::filesystem::path& archive, std::string_view entry_name,
-                            const SavedCopy* saved = nullptr);
+    // Before sectors of a kept archive are written over in place (ImgSession::overwrites), with a
+    // copy of them when there is one.
+    void keep_archive_sectors(const std::filesystem::path& archive, ImgExtent sectors, const SavedCopy* saved = nullptr);
 
-    // Puts everything back, the latest change first. Returns what could not be put back.
+    // Each change is on disk before keep_* returns, unless batch() was called: then the changes
+    // kept until flush() go to disk together, which must come before any of them is made.
+    void batch();
+    void flush();
+
+    // Puts everything back, the latest change first, and deletes the journal. Returns what could
+    // not be put back; the journal then stays for another try.
     std::vector<std::string> roll_back();
+    // Flushes everything the run changed to disk, then deletes the journal. Throws.
+    void commit();
+
+    // What recover_unfinished_run found.
+    struct Recovery {
+        enum class Outcome {
+            NothingToDo,
+            RolledBack,  // `run` was undone; the folder is as it was before it
+            Busy,        // another program is at work with this journal
+            Damaged,     // the journal cannot be read as one; nothing was written
+            Failed,      // undoing failed part-way; the journal stays for another try
+        };
+        Outcome outcome = Outcome::NothingToDo;
+        JournalRun run = JournalRun::Install;
+        std::filesystem::path journal;
+        std::string detail;
+    };
+    // Undoes a run that ended without finishing, found by its journal in `folder`. Every path in
+    // the journal must lie below one of `allowed_roots`, or the journal counts as damaged.
+    static Recovery recover_unfinished_run(const std::filesystem::path& folder,
+                                           const std::vector<std::filesystem::path>& allowed_roots);
 
 private:
     struct Blob {
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
     };
-    enum class Kind { File, Folder, Archive, ArchiveRange };
+    enum class Kind : std::uint8_t { File = 0, Folder = 1, Archive = 2, ArchiveRange = 3 };
     struct Change {
         Change(Kind k, std::filesystem::path p) : kind(k), path(std::move(p)) {}
         Kind kind;
@@ -77,17 +135,26 @@ private:
         std::size_t change = 0;  // the Archive change that holds its directory
     };
 
-    Blob save_range(const std::filesystem::path& from, std::uint64_t offset, std::uint64_t length);
+    RollbackJournal(int fd, std::filesystem::path file, bool made_folder);
+    void record(Change change, int from = -1, std::uint64_t from_offset = 0);
     void copy_out(const Blob& blob, std::FILE* out, const std::string& what) const;
-    void undo(const Change& change) const;
+    void undo(const Change& change, bool recovering) const;
+    std::vector<std::string> undo_all(bool recovering);
+    void sync_changed() const;
+    void remove_journal();
 
     int store_ = -1;
-    std::filesystem::path store_path_;
+    std::filesystem::path file_;
+    bool made_folder_ = false;
     std::uint64_t store_size_ = 0;
     std::vector<Change> changes_;
     std::set<std::string> kept_files_;
     std::map<std::string, KeptArchive> archives_;
     std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_ranges_;
+    std::set<std::filesystem::path> kept_folders_;
+    std::set<std::filesystem::path> synced_sources_;  // copies flushed to disk in this batch
+    bool batching_ = false;
+    bool unflushed_ = false;
 };
 
 }  // namespace vetrolet

@@ -65,13 +65,17 @@ std::string installer_base_name(std::string_view file_name) {
     return std::string(ends_with_exe(file_name) ? file_name.substr(0, file_name.size() - 4) : file_name);
 }
 
+fs::path vetrolet_folder(std::string_view game_folder) {
+    return fs::absolute(resolve_game_path(std::string(game_folder) + "\\Vetrolet"));
+}
+
 UninstallerNames uninstaller_names(std::string_view game_folder, std::string_view program_name, std::string_view vehicle) {
     const std::string vehicle_text = cp1251_to_utf8(vehicle);
     if (vehicle_text.find('/') != std::string::npos || vehicle_text.find('\0') != std::string::npos) {
         throw std::runtime_error("the vehicle name \"" + vehicle_text + "\" cannot be part of a file name");
     }
     UninstallerNames n;
-    n.folder = fs::absolute(resolve_game_path(std::string(game_folder) + "\\Vetrolet"));
+    n.folder = vetrolet_folder(game_folder);
     n.title = "Uninstall " + installer_base_name(program_name) + " " + vehicle_text;
     n.file = n.folder / (n.title + ".exe");
     n.created_files_list = n.folder / "tmp";
@@ -93,17 +97,11 @@ UninstallerWriter::~UninstallerWriter() {
 }
 
 void UninstallerWriter::make_folder(const fs::path& folder) {
-    std::vector<fs::path> missing;
     std::error_code ec;
-    for (fs::path p = folder; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
-        missing.push_back(p);
-        if (p == p.parent_path()) break;
-    }
     fs::create_directories(folder, ec);
     if (ec || !fs::is_directory(folder)) {
         throw std::runtime_error("cannot create the folder " + folder.string() + (ec ? ": " + ec.message() : std::string()));
     }
-    made_folders_.insert(made_folders_.end(), missing.rbegin(), missing.rend());
 }
 
 void UninstallerWriter::write(std::string_view bytes) { write_all(out_, bytes, names_.file.string()); }
@@ -121,7 +119,6 @@ void UninstallerWriter::start(const fs::path& program, const fs::path& installer
     // "x": the caller has made sure that no earlier uninstaller of this name is in the way.
     out_ = std::fopen(names_.file.c_str(), "wbx");
     if (out_ == nullptr) throw std::runtime_error("cannot create the uninstaller " + names_.file.string() + ": " + error_text());
-    created_file_ = true;
     copy_range(program, 0, PACKAGE_OFFSET, out_, names_.file);
 
     const PackageHeader& h = package.header;
@@ -145,7 +142,6 @@ void UninstallerWriter::start(const fs::path& program, const fs::path& installer
     }
 
     make_folder(names_.menu_folder);
-    wrote_menu_entry_ = true;
     write_desktop_entry(names_.menu_entry, {names_.title, names_.file, names_.folder});
 }
 
@@ -277,30 +273,6 @@ void UninstallerWriter::finish() {
     fs::permissions(names_.file, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                     fs::perm_options::add, ec);
     if (ec) throw std::runtime_error("cannot make the uninstaller " + names_.file.string() + " executable: " + ec.message());
-}
-
-std::string UninstallerWriter::discard() {
-    if (out_ != nullptr) {
-        std::fclose(out_);
-        out_ = nullptr;
-    }
-    std::string problems;
-    const auto remove = [&](const fs::path& file) {
-        std::error_code ec;
-        fs::remove(file, ec);
-        if (ec) problems += (problems.empty() ? "" : "; ") + ("cannot remove " + file.string() + ": " + ec.message());
-    };
-    if (created_file_) remove(names_.file);
-    remove(names_.removed_entries_list);
-    remove(names_.created_files_list);
-    if (wrote_menu_entry_) remove(names_.menu_entry);
-    // Only folders that start() made, and only when empty: anything else in them is not ours.
-    for (auto it = made_folders_.rbegin(); it != made_folders_.rend(); ++it) {
-        std::error_code ec;
-        fs::remove(*it, ec);
-    }
-    made_folders_.clear();
-    return problems;
 }
 
 }  // namespace vetrolet

@@ -2,7 +2,8 @@
 
 // Writes the uninstaller while an install goes on: our own program part followed
 // by a package of mode 2 whose sections hold what the install replaced, and a menu entry that
-// starts it.
+// starts it. Undoing a failed install is the rollback journal's work: it keeps every file and
+// folder named in UninstallerNames before start() is called.
 //
 // The sections must stand in the package's order, but the install learns their records out of
 // that order: an entry that did not exist before belongs to the removals, which follow all saved
@@ -42,6 +43,10 @@ struct UninstallerNames {
     std::filesystem::path menu_entry;            // menu_folder / "Uninstall <base> <vehicle>.desktop"
     std::string title;                           // "Uninstall <base> <vehicle>", UTF-8
 };
+
+// <game folder>/Vetrolet, absolute: where uninstallers and the journal of a running install or
+// removal live. `game_folder` is the Windows-1251 text as typed.
+std::filesystem::path vetrolet_folder(std::string_view game_folder);
 
 // `game_folder` and `vehicle` are Windows-1251 texts, `program_name` the installer's file name as
 // the file system has it. Throws std::runtime_error when a name cannot be formed (a vehicle name
@@ -95,9 +100,6 @@ public:
 
     // Closes the file and makes it executable.
     void finish();
-    // Removes the uninstaller, its list files and its menu entry, and the folders that start()
-    // made. Returns what could not be removed, empty when all went.
-    std::string discard();
 
 private:
     void write(std::string_view bytes);
@@ -111,9 +113,6 @@ private:
     std::uint64_t description_count_ = 0;
     unsigned installer_edit_files_ = 0;
     unsigned restored_line_records_ = 0;
-    std::vector<std::filesystem::path> made_folders_;
-    bool created_file_ = false;
-    bool wrote_menu_entry_ = false;
 };
 
 }  // namespace vetrolet

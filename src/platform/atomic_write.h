@@ -20,6 +20,22 @@ void write_file_atomically(const std::filesystem::path& file, std::string_view b
 void write_file_atomically(const std::filesystem::path& file, const std::function<void(std::FILE*)>& fill,
                            std::filesystem::perms mode = std::filesystem::perms(0644));
 
+// While an object of this class lives on the calling thread, write_file_atomically does not
+// flush a file's new content to disk before it takes the file's place; its owner flushes the
+// files later, all at once. Only for a run whose journal can put every old content back until
+// then: one flush at the end costs far less than one for each file.
+class DeferredFlush {
+public:
+    DeferredFlush();
+    ~DeferredFlush();
+    DeferredFlush(const DeferredFlush&) = delete;
+    DeferredFlush& operator=(const DeferredFlush&) = delete;
+};
+
+// Deletes the temporary files that replacements of `file` left beside it when the process died
+// before it could (a crash test or a power cut); nothing else.
+void remove_atomic_write_leftovers(const std::filesystem::path& file);
+
 // Writes all bytes or throws std::runtime_error naming `what`.
 void write_all(std::FILE* out, std::string_view bytes, const std::string& what);
 

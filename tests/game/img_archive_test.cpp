@@ -310,6 +310,62 @@ TEST_F(ImgArchiveTest, AddingKeepsEveryOtherEntryWhereTheDirectoryCrowdsTheData)
     }
 }
 
+// A session makes the same changes as the calls one by one, but its directory reaches the file
+// only at the commit: dropped before, it leaves every old entry as it was.
+TEST_F(ImgArchiveTest, ASessionWritesItsDirectoryOnlyAtTheCommit) {
+    const std::vector<Block> base = records_then_block(63);
+    const std::string large(3 * SECTOR, 'L');
+    const auto changes = [&](auto&& write, auto&& remove) {
+        write("first.dff", std::string(100, '1'));  // in place, shorter
+        write("new.dff", large);                     // added: the first block moves
+        write("e1", large);                          // grows: to the end
+        write("NEW.DFF", "again");                   // the added one, in place
+        remove("e2");
+        write("later.dff", "x");                     // added after a removal
+    };
+    write_archive(base);
+    changes([&](const std::string& n, const std::string& d) { img_write_entry(archive, n, d); },
+            [&](const std::string& n) { img_remove_entry(archive, n); });
+    const auto one_by_one = contents(read_file(archive));
+
+    write_archive(base);
+    const std::string before = read_file(archive);
+    {
+        ImgSession session(archive);
+        changes([&](const std::string& n, const std::string& d) { session.write(n, d); },
+                [&](const std::string& n) { session.remove(n); });
+        EXPECT_EQ(session.read("e1"), large);
+        EXPECT_EQ(read_file(archive).substr(0, 8 + 32 * 63), before.substr(0, 8 + 32 * 63)) << "directory untouched";
+        session.commit();
+    }
+    EXPECT_EQ(contents(read_file(archive)), one_by_one);
+
+    write_archive(base);
+    {
+        ImgSession session(archive);
+        session.write("new.dff", large);
+        session.write("e1", large);
+    }
+    const std::string dropped = read_file(archive);
+    EXPECT_EQ(parse_directory(dropped), parse_directory(before));
+    EXPECT_EQ(contents(dropped), contents(before));
+}
+
+TEST_F(ImgArchiveTest, ASessionSaysWhichSectorsAWriteWouldOverwrite) {
+    write_archive({{"a.dff", 1, 2, filled('a', 2)}, {"alias.dff", 3, 1, ""}, {"shared.dff", 3, 1, filled('s', 1)}});
+    const ImgSession session(archive);
+    const auto extent = [&](const char* name, std::uint64_t length) -> std::optional<std::pair<std::uint32_t, std::uint32_t>> {
+        const std::optional<ImgExtent> e = session.overwrites(name, length);
+        if (!e) return std::nullopt;
+        return std::make_pair(e->offset, e->size);
+    };
+    EXPECT_EQ(extent("a.dff", 2 * SECTOR), std::make_pair(1u, 2u)) << "same size: its own sectors";
+    EXPECT_EQ(extent("A.DFF", 10), std::make_pair(1u, 1u)) << "shorter: its new sectors";
+    EXPECT_EQ(extent("a.dff", 2 * SECTOR + 1), std::nullopt) << "longer: to the end";
+    EXPECT_EQ(extent("shared.dff", 10), std::nullopt) << "sectors another record claims";
+    EXPECT_EQ(extent("new.dff", 10), std::nullopt) << "a new entry";
+}
+
 TEST_F(ImgArchiveTest, RemovalShiftsLaterRecordsAndLeavesTheDataAlone) {
     write_archive({{"a.dff", 1, 1, filled('a', 1)}, {"b.dff", 2, 1, filled('b', 1)}, {"B.DFF", 3, 1, filled('B', 1)},
                    {"c.dff", 4, 1, filled('c', 1)}});
@@ -405,12 +461,88 @@ TEST_F(ImgArchiveTest, AnEntryRunningPastTheEndIsReportedWhenItsDataIsNeeded) {
     const std::string before = read_file(archive);
 
     EXPECT_EQ(error_of([&] { img_read_entry(archive, "far.dff"); }), GameErrorKind::BadArchive);
-    EXPECT_EQ(error_of([&] { img_write_entry(archive, "far.dff", std::string(100, 'x')); }), GameErrorKind::BadArchive);
+    EXPECT_EQ(img_read_entry(archive, "e1"), filled('f', 1)) << "entries inside the file still read";
+    EXPECT_EQ(error_of([&] { img_write_entry(archive, "far.dff", std::string(10 * SECTOR, 'x')); }), GameErrorKind::BadArchive);
     EXPECT_EQ(error_of([&] { img_write_entry(archive, "new.dff", "x"); }), GameErrorKind::BadArchive);
     EXPECT_EQ(read_file(archive), before);
-    // Growing it needs none of its old data: it moves to the end, which mends the record.
-    img_write_entry(archive, "far.dff", std::string(10 * SECTOR, 'x'));
-    EXPECT_EQ(img_read_entry(archive, "far.dff"), std::string(10 * SECTOR, 'x'));
+}
+
+// A damaged directory refuses every change before anything is written, and says which record is
+// wrong and how: the player can then restore the file.
+TEST_F(ImgArchiveTest, ADamagedDirectoryRefusesEveryChangeAndNamesTheEntry) {
+    struct Case {
+        const char* what;
+        std::vector<Block> blocks;
+        const char* entry;    // named in the message
+        const char* problem;  // likewise
+    };
+    const Case cases[] = {
+        // A replacement of 9,000 bytes would have gone over sectors 0-4: header and directory.
+        {"record at sector 0 over five sectors",
+         {{"admiral.dff", 0, 5, ""}, {"other.dff", 1, 1, filled('o', 1)}},
+         "admiral.dff",
+         "sector 0"},
+        {"one record, one sector, at sector 0", {{"admiral.dff", 0, 1, ""}}, "admiral.dff", "sector 0"},
+        // An entry that is not written runs past the end: appended data would land in its sectors.
+        {"untouched record past the end",
+         {{"admiral.dff", 1, 1, filled('a', 1)}, {"cut.txd", 2, 7, filled('c', 1)}},
+         "cut.txd",
+         "past the end"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_archive(c.blocks, SECTOR);
+        const std::string before = read_file(archive);
+        for (const auto& change : std::vector<std::function<void()>>{
+                 [&] { img_write_entry(archive, "admiral.dff", std::string(9000, 'M')); },
+                 [&] { img_write_entry(archive, "admiral.dff", "small"); },
+                 [&] { img_write_entry(archive, "new.dff", "new"); },
+                 [&] { img_remove_entry(archive, "admiral.dff"); },
+                 [&] { img_check_archive(archive); },
+             }) {
+            try {
+                change();
+                ADD_FAILURE() << "no error";
+            } catch (const GameFileError& e) {
+                EXPECT_EQ(e.kind(), GameErrorKind::BadArchive);
+                EXPECT_NE(std::string(e.what()).find(c.entry), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+            }
+            ASSERT_EQ(read_file(archive), before);
+        }
+    }
+    // Empty records at sector 0 are no damage: an archive of only empty entries is common.
+    write_archive({{"empty.dff", 0, 0, ""}, {"a.dff", 1, 1, filled('a', 1)}});
+    EXPECT_NO_THROW(img_check_archive(archive));
+}
+
+// New data never goes where another record's data or the directory is: a replacement that would
+// fit in place goes to the end instead, and every other entry reads as before.
+TEST_F(ImgArchiveTest, AReplacementNeverWritesIntoSectorsThatOthersClaim) {
+    struct Case {
+        const char* what;
+        std::vector<Block> blocks;
+    };
+    std::vector<Block> under_directory = {{"low.dff", 1, 1, ""}, {"high.dff", 3, 1, filled('h', 1)}};
+    for (int i = 2; i < 127; ++i) under_directory.push_back({"e" + std::to_string(i), 3, 1, ""});
+    const Case cases[] = {
+        {"two records of one block", {{"a.dff", 1, 2, filled('A', 2)}, {"alias.dff", 1, 2, ""}}},
+        {"a record inside the written one", {{"a.dff", 1, 2, filled('A', 2)}, {"head.dff", 1, 1, ""}}},
+        {"data under the directory", under_directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_archive(c.blocks);
+        const std::string before = read_file(archive);
+        const std::string name = c.blocks[0].name;
+        img_write_entry(archive, name, "NEW");
+        const std::string after = read_file(archive);
+        auto expected = contents(before);
+        expected[name] = "NEW" + std::string(SECTOR - 3, '\0');
+        EXPECT_EQ(contents(after), expected);
+        EXPECT_EQ(after.substr(0, before.size()).substr(8 + 32), before.substr(8 + 32)) << "nothing old overwritten";
+        EXPECT_EQ(parse_directory(after).at(0).offset, before.size() / SECTOR);
+    }
 }
 
 TEST_F(ImgArchiveTest, ANameThatDoesNotFitARecordIsRefused) {

@@ -85,13 +85,7 @@ protected:
     }
 
     ApplyRequest request(const fs::path& file, std::string vehicle = "Admiral") const {
-        ApplyRequest r;
-        r.package_file = file;
-        r.executable_part = file;
-        r.program_name = file.filename().string();
-        r.game_folder = game_.string();
-        r.chosen_vehicle = std::move(vehicle);
-        return r;
+        return test::apply_request(file, game_, std::move(vehicle));
     }
 
     ApplyResult install(std::string vehicle, RecordingReporter& reporter) const {
@@ -298,13 +292,18 @@ TEST_F(ApplyPackage, AFailureAtAnyStepOfAnInstallPutsEverythingBack) {
         SCOPED_TRACE("failing change " + std::to_string(failing));
         ApplyRequest r = request(installer_, failing % 2 == 0 ? "Alpha" : "Admiral");
         int seen = 0;
+        std::string failed;
         r.before_change = [&](std::string_view what) {
-            if (++seen == failing) throw std::runtime_error("injected failure before " + std::string(what));
+            if (++seen == failing) {
+                failed = what;
+                throw std::runtime_error("injected failure before " + std::string(what));
+            }
         };
         RecordingReporter reporter;
         EXPECT_FALSE(apply_package(r, reporter).ok);
         ASSERT_EQ(reporter.problems.size(), 1u);
-        EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::RolledBack);
+        // Before the journal is made, nothing has been written that needs putting back.
+        EXPECT_EQ(reporter.problems[0].kind, failed == "the journal" ? InstallProblemKind::CannotStart : InstallProblemKind::RolledBack);
         EXPECT_NE(reporter.problems[0].detail.find("injected failure"), std::string::npos);
         ASSERT_EQ(test::tree(dir_.path()), before);
         ASSERT_EQ(test::permissions(dir_.path()), permissions_before);
@@ -408,6 +407,72 @@ TEST_F(ApplyPackage, AFileThatCannotBeUpdatedIsNamedBeforeAnythingIsWritten) {
         EXPECT_EQ(reporter.no_access_messages[0], "Ошибка! Нет доступа к файлу " + (game_ / file).string() + " !!!");
         EXPECT_TRUE(reporter.failures.empty());
         EXPECT_EQ(test::tree(dir_.path()), before);
+    }
+}
+
+// The damaged archives of the field reports: a record over the header and directory, and an
+// untouched record running past the end. Refused before anything is written, naming the entry.
+TEST_F(ApplyPackage, ADamagedArchiveIsRefusedBeforeAnythingIsWritten) {
+    const std::string good = test::img_archive(test::game_archive_entries());
+    const auto with_record = [&](std::size_t index, std::uint32_t offset, std::uint32_t size) {
+        std::string bytes = good;
+        bytes.replace(8 + 32 * index, 8, RawBytes().u32(offset).u32(size).str());
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::string archive;
+        const char* entry;
+    };
+    const Case cases[] = {
+        {"admiral.dff at sector 0 with 5 sectors", with_record(0, 0, 5), "admiral.dff"},
+        {"one record of one sector at sector 0",
+         test::whole_sectors(RawBytes().raw("VER2").u32(1).u32(0).u32(1).fixed("admiral.dff", 24).str()), "admiral.dff"},
+        {"alpha.txd runs past the end", with_record(4, 5, 1000), "alpha.txd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::write_file(game_ / "models/gta3.img", c.archive);
+        const auto before = test::tree(dir_.path());
+        RecordingReporter reporter;
+        EXPECT_FALSE(install("Admiral", reporter).ok);
+        ASSERT_EQ(reporter.problems.size(), 1u);
+        EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::DamagedArchive);
+        EXPECT_EQ(reporter.problems[0].file, game_ / "models/gta3.img");
+        EXPECT_NE(reporter.problems[0].detail.find(c.entry), std::string::npos) << reporter.problems[0].detail;
+        EXPECT_EQ(test::tree(dir_.path()), before);
+    }
+}
+
+// The menu entry of an uninstaller is named after the program and the vehicle, not the game
+// folder: a second install of the same installer into another folder finds the first one's.
+TEST_F(ApplyPackage, AnInstallThatFailsInAnotherFolderLeavesTheFirstFoldersMenuEntry) {
+    RecordingReporter reporter;
+    ASSERT_TRUE(install("Admiral", reporter).ok);
+    const fs::path menu_entry = menu_folder() / "Uninstall mod_admiral Admiral.desktop";
+    const std::string entry_text = test::read_file(menu_entry);
+
+    const fs::path other = dir_ / "other game";
+    test::make_game_folder(other);
+    for (const char* failure : {"damaged archive", "the uninstaller's entries", "a data line"}) {
+        SCOPED_TRACE(failure);
+        ApplyRequest r = request(installer_);
+        r.game_folder = other.string();
+        if (std::string_view(failure) == "damaged archive") {
+            std::string archive = test::read_file(other / "models/gta3.img");
+            archive.replace(8, 8, RawBytes().u32(0).u32(5).str());
+            test::write_file(other / "models/gta3.img", archive);
+        } else {
+            test::make_game_folder(other);
+            r.before_change = [&](std::string_view what) {
+                if (what == failure) throw std::runtime_error("injected failure");
+            };
+        }
+        const auto other_before = test::tree(other);
+        RecordingReporter second;
+        EXPECT_FALSE(apply_package(r, second).ok);
+        EXPECT_EQ(test::read_file(menu_entry), entry_text);
+        EXPECT_EQ(test::tree(other), other_before);
     }
 }
 

@@ -212,4 +212,16 @@ inline RawBytes admiral_package() {
 
 inline std::string installer(const RawBytes& package) { return program_part() + package.str(); }
 
+// What the install or delete button asks of the engine: the program file `file` applied to the
+// game folder over the vehicle.
+inline ApplyRequest apply_request(const fixture_fs::path& file, const fixture_fs::path& game, std::string vehicle) {
+    ApplyRequest r;
+    r.package_file = file;
+    r.executable_part = file;
+    r.program_name = file.filename().string();
+    r.game_folder = game.string();
+    r.chosen_vehicle = std::move(vehicle);
+    return r;
+}
+
 }  // namespace vetrolet::test

@@ -1,3 +1,4 @@
+#include "install/killed_run.h"
 #include "install/mod_fixture.h"
 #include "support/run_tool.h"
 #include "support/test_folder.h"
@@ -95,6 +96,38 @@ TEST_F(InstallCommand, NamesTheFileThatCannotBeUpdated) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "vetrolet-pack: Ошибка! Нет доступа к файлу " + (game_ / "data/handling.cfg").string() + " !!!\n");
     EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
+}
+
+// An install killed part-way is undone by recover, with one line; a second recover finds nothing,
+// and a damaged journal is refused with one line and a failure status.
+TEST_F(InstallCommand, RecoverUndoesAKilledInstallWithOneLine) {
+    const auto before = test::tree(game_);
+    const ApplyRequest request = test::apply_request(installer_, game_, "Admiral");
+    ASSERT_EQ(test::run_dying_before(request, 20), test::kDiedAtChange);
+    ASSERT_NE(test::tree(game_), before);
+
+    const test::ToolResult recovered = tool({"recover", "--game", game_.string()});
+    EXPECT_EQ(recovered.status, 0) << recovered.err;
+    EXPECT_TRUE(one_line(recovered.out)) << recovered.out;
+    EXPECT_NE(recovered.out.find("install into this game folder had not finished; it was undone"), std::string::npos) << recovered.out;
+    EXPECT_EQ(test::tree(game_), before);
+
+    const test::ToolResult again = tool({"recover", "--game", game_.string()});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.out, "nothing to recover in " + game_.string() + "\n");
+
+    ASSERT_EQ(test::run_dying_before(request, 20), test::kDiedAtChange);
+    test::write_file(game_ / "Vetrolet/journal", "Vetrolet journal, but damaged");
+    const auto damaged = test::tree(game_);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"recover", "--game", game_.string()},
+                                                 std::vector<std::string>{"install", installer_.string(), "--game", game_.string()}}) {
+        const test::ToolResult refused = tool(args);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_TRUE(one_line(refused.err)) << refused.err;
+        EXPECT_NE(refused.err.find("is damaged; nothing was changed"), std::string::npos) << refused.err;
+        EXPECT_EQ(test::tree(game_), damaged);
+    }
+    EXPECT_EQ(tool({"recover", game_.string()}).status, 1) << "the folder goes after --game";
 }
 
 }  // namespace

@@ -1,0 +1,288 @@
+// An install or removal whose process dies part-way, at every change point and at random
+// moments: the next start puts everything back byte for byte, and the work can be done again.
+
+#include "install/apply_package.h"
+#include "install/killed_run.h"
+#include "install/mod_fixture.h"
+#include "install/rollback_journal.h"
+#include "install/uninstaller_writer.h"
+#include "platform/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <thread>
+
+namespace vetrolet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RecordingReporter;
+using Tree = std::map<std::string, std::string>;
+
+// The paths whose content differs between two snapshots: large archives make a printed
+// snapshot useless.
+std::vector<std::string> differences(const Tree& a, const Tree& b) {
+    std::vector<std::string> paths;
+    for (const auto& [path, content] : a) {
+        const auto other = b.find(path);
+        if (other == b.end() || other->second != content) paths.push_back(path);
+    }
+    for (const auto& [path, content] : b) {
+        if (a.count(path) == 0) paths.push_back(path);
+    }
+    return paths;
+}
+
+#define EXPECT_SAME_FILES(a, b) EXPECT_EQ(differences(a, b), std::vector<std::string>{})
+#define ASSERT_SAME_FILES(a, b) ASSERT_EQ(differences(a, b), std::vector<std::string>{})
+
+class CrashSafety : public testing::Test {
+protected:
+    void SetUp() override {
+        test::make_game_folder(game_);
+        test::write_file(installer_, test::installer(test::admiral_package()));
+        private_temp_folder();
+    }
+
+    ApplyRequest request(const fs::path& file, const std::string& vehicle) const {
+        return test::apply_request(file, game_, vehicle);
+    }
+
+    // Everything a run may touch: the game folder, the home folder with the menu, the temporary
+    // folder.
+    Tree everything() const {
+        Tree all;
+        for (const char* part : {"game", "home", "runtime", "tmp"}) {
+            for (auto& [path, content] : test::tree(dir_ / part)) all[std::string(part) + "/" + path] = std::move(content);
+        }
+        return all;
+    }
+
+    // The game folder and the menu as a snapshot can bring back: copied aside, and restored.
+    void save_state() {
+        fs::remove_all(saved_);
+        fs::create_directories(saved_);
+        fs::copy(game_, saved_ / "game", fs::copy_options::recursive);
+        if (fs::exists(applications_)) fs::copy(applications_, saved_ / "applications", fs::copy_options::recursive);
+    }
+    void restore_state() {
+        fs::remove_all(game_);
+        fs::remove_all(applications_);
+        fs::copy(saved_ / "game", game_, fs::copy_options::recursive);
+        if (fs::exists(saved_ / "applications")) fs::copy(saved_ / "applications", applications_, fs::copy_options::recursive);
+    }
+
+    // After a run died: recovery reports that it undid `expected` (or nothing, when the run died
+    // before its journal was made), and everything is as `before`.
+    void expect_recovered(const Tree& before, InstallProblemKind expected) {
+        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+        if (outcome) {
+            EXPECT_EQ(outcome->kind, expected) << describe(*outcome);
+        }
+        EXPECT_FALSE(fs::exists(game_ / "Vetrolet" / "journal"));
+        ASSERT_SAME_FILES(everything(), before);
+    }
+
+    test::TestFolder dir_;
+    fs::path game_ = dir_ / "game";
+    fs::path installer_ = dir_ / "mod_admiral.exe";
+    fs::path applications_ = dir_ / "home/.local/share/applications";
+    fs::path saved_ = dir_ / "saved";
+};
+
+// Over both vehicles: Admiral replaces entries in place and adds some (the directory grows over
+// the first block), Alpha adds more; both write, delete and edit files and replace data lines.
+TEST_F(CrashSafety, AnInstallKilledAtAnyChangeIsUndoneAndCanBeRepeated) {
+    save_state();
+    for (const std::string vehicle : {"Admiral", "Alpha"}) {
+        SCOPED_TRACE(vehicle);
+        const int points = test::change_points(request(installer_, vehicle));
+        ASSERT_GT(points, 20);
+        restore_state();
+        const Tree before = everything();
+        for (int point = 1; point <= points; ++point) {
+            SCOPED_TRACE("died before change " + std::to_string(point));
+            ASSERT_EQ(test::run_dying_before(request(installer_, vehicle), point), test::kDiedAtChange);
+            ASSERT_NO_FATAL_FAILURE(expect_recovered(before, InstallProblemKind::UnfinishedInstallUndone));
+            RecordingReporter again;
+            ASSERT_TRUE(apply_package(request(installer_, vehicle), again).ok) << testing::PrintToString(again.failures);
+            EXPECT_TRUE(again.silent());
+            restore_state();
+        }
+    }
+}
+
+TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneAndCanBeRepeated) {
+    for (const std::string vehicle : {"Admiral", "Alpha"}) {
+        SCOPED_TRACE(vehicle);
+        RecordingReporter reporter;
+        const ApplyResult installed = apply_package(request(installer_, vehicle), reporter);
+        ASSERT_TRUE(installed.ok);
+        save_state();
+        const int points = test::change_points(request(installed.uninstaller, vehicle));
+        ASSERT_GT(points, 10);
+        restore_state();
+        const Tree before = everything();
+        for (int point = 1; point <= points; ++point) {
+            SCOPED_TRACE("died before change " + std::to_string(point));
+            ASSERT_EQ(test::run_dying_before(request(installed.uninstaller, vehicle), point), test::kDiedAtChange);
+            ASSERT_NO_FATAL_FAILURE(expect_recovered(before, InstallProblemKind::UnfinishedRemovalUndone));
+            RecordingReporter again;
+            ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), again).ok) << testing::PrintToString(again.failures);
+            restore_state();
+        }
+        ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), reporter).ok);
+    }
+}
+
+// The next install finds the unfinished one itself, says so, and goes on.
+TEST_F(CrashSafety, TheNextInstallUndoesAnUnfinishedOneFirstAndSaysSo) {
+    const Tree before = everything();
+    ASSERT_EQ(test::run_dying_before(request(installer_, "Admiral"), 12), test::kDiedAtChange);
+    ASSERT_NE(differences(everything(), before), std::vector<std::string>{});
+    RecordingReporter reporter;
+    ASSERT_TRUE(apply_package(request(installer_, "Admiral"), reporter).ok) << testing::PrintToString(reporter.failures);
+    ASSERT_EQ(reporter.warnings.size(), 1u);
+    EXPECT_EQ(reporter.warnings[0], describe({InstallProblemKind::UnfinishedInstallUndone, game_ / "Vetrolet/journal", {}, {}}));
+}
+
+// A journal that cannot be read as one is refused, and nothing at all is written: the folder
+// stays as the crash left it, for the player to look at.
+TEST_F(CrashSafety, ADamagedJournalIsRefusedAndNothingIsWritten) {
+    ASSERT_EQ(test::run_dying_before(request(installer_, "Admiral"), 15), test::kDiedAtChange);
+    const fs::path journal = game_ / "Vetrolet" / "journal";
+    const std::string good = test::read_file(journal);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string middle = good;
+    middle[good.size() / 2] = static_cast<char>(middle[good.size() / 2] ^ 0x55);
+    std::string tag = good;
+    tag[0] = 'X';
+    std::string length = good;
+    length[19] = static_cast<char>(length[19] ^ 1);  // the first record's length
+    const Case cases[] = {{"a byte changed in the middle", middle},
+                          {"the first record's length", length},
+                          {"another program's file", tag},
+                          {"too short", "Vetrolet"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::write_file(journal, c.bytes);
+        const Tree crashed = everything();
+        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, InstallProblemKind::RecoveryRefused);
+        EXPECT_EQ(outcome->file, journal);
+        RecordingReporter reporter;
+        EXPECT_FALSE(apply_package(request(installer_, "Admiral"), reporter).ok);
+        ASSERT_EQ(reporter.problems.size(), 1u);
+        EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::RecoveryRefused);
+        EXPECT_SAME_FILES(everything(), crashed);
+    }
+    // The journal as the crash left it still undoes the install, also with the zeros that a power
+    // cut can leave after what was written.
+    test::write_file(journal, good + std::string(4096, '\0'));
+    const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
+}
+
+// Recovery writes only inside the game folder and the program's own folders: a journal that names
+// files elsewhere (here, the game folder was moved after the crash) is refused.
+TEST_F(CrashSafety, AJournalNamingFilesOutsideTheGameFolderIsRefused) {
+    ASSERT_EQ(test::run_dying_before(request(installer_, "Admiral"), 15), test::kDiedAtChange);
+    const fs::path moved = dir_ / "moved";
+    fs::rename(game_, moved);
+    test::make_game_folder(game_);
+    const Tree before = everything();
+    const Tree moved_before = test::tree(moved);
+    const std::optional<InstallProblem> outcome = recover_game_folder(moved.string());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, InstallProblemKind::RecoveryRefused);
+    EXPECT_NE(outcome->detail.find("outside the game folder"), std::string::npos) << outcome->detail;
+    EXPECT_SAME_FILES(everything(), before);
+    EXPECT_SAME_FILES(test::tree(moved), moved_before);
+}
+
+// A journal whose run still holds it is no unfinished run: it is left alone.
+TEST_F(CrashSafety, ALiveRunsJournalIsLeftAlone) {
+    const RollbackJournal live(vetrolet_folder(game_.string()), JournalRun::Install);
+    const Tree during = everything();
+    const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, InstallProblemKind::FolderBusy);
+    EXPECT_SAME_FILES(everything(), during);
+}
+
+// A mod of large entries killed at random moments, bounded in count and time: each time the
+// folder ends as before the install, or as after it when the install had finished.
+TEST_F(CrashSafety, AnInstallOfLargeEntriesKilledAtRandomMomentsIsUndone) {
+    std::vector<test::ImgEntry> entries = test::game_archive_entries();
+    entries[0].data = std::string(3 << 20, 'A');  // admiral.dff: replaced in place
+    entries[1].data = std::string(1 << 20, 'B');  // admiral.txd: grows and moves to the end
+    test::write_file(game_ / "models/gta3.img", test::img_archive(entries));
+    test::RawBytes p;
+    p.header("Large", "", "Admiral", 1, 0, 4, 0, 1, 1, 0, 1);
+    const auto entry = [&](std::string_view name, const std::string& data) {
+        p.counted("models\\gta3.img").u32(static_cast<std::uint32_t>(data.size())).fixed(name, 24).raw(data);
+    };
+    entry("admiral.dff", std::string((3 << 20) - 100, 'd'));
+    entry("admiral.txd", std::string(4 << 20, 't'));
+    entry("admiral1.txd", std::string(2 << 20, '1'));
+    entry("admiral2.txd", std::string(2 << 20, '2'));
+    p.counted("data\\existing.txt").u32(1 << 20).raw(std::string(1 << 20, 'x')).u8(1);
+    p.counted("junk.txt");
+    p.u8(1).counted(test::z("1700.0 4000.0 2.2"));
+    p.u32(0).u32(0);
+    const fs::path large = dir_ / "large.exe";
+    test::write_file(large, test::installer(p));
+    save_state();
+    const Tree before = everything();
+
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(test::run_dying_before(request(large, "Admiral"), 0), 0);
+    const auto duration = std::chrono::steady_clock::now() - started;
+    const Tree after = everything();
+    restore_state();
+
+    std::random_device seed_source;
+    const unsigned seed = seed_source();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int undone = 0;
+    for (int round = 0; round < 16 && std::chrono::steady_clock::now() < deadline; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t child = test::start_run(request(large, "Admiral"), 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(child, SIGKILL);
+        const int status = test::wait_for(child);
+        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+        if (status == 0) {
+            EXPECT_FALSE(outcome);
+            ASSERT_SAME_FILES(everything(), after);
+        } else {
+            ASSERT_EQ(status, 128 + SIGKILL);
+            if (outcome) {
+                EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
+                ++undone;
+            }
+            // Killed before its journal was made, or after it was deleted: before, or after.
+            if (outcome || !differences(everything(), after).empty()) {
+                ASSERT_SAME_FILES(everything(), before);
+                RecordingReporter again;
+                ASSERT_TRUE(apply_package(request(large, "Admiral"), again).ok) << testing::PrintToString(again.failures);
+            }
+        }
+        restore_state();
+    }
+    EXPECT_GT(undone, 0) << "no kill fell inside the install";
+}
+
+}  // namespace
+}  // namespace vetrolet
