@@ -40,7 +40,9 @@ class CollectingReporter : public InstallReporter {
 public:
     void failed(const InstallProblem& problem) override { failures.push_back(problem); }
     void warning(const InstallProblem& problem) override { warnings.push_back(problem); }
+    void recovered(const InstallProblem& problem) override { recoveries.push_back(problem); }
 
+    std::vector<InstallProblem> recoveries;
     std::vector<InstallProblem> failures;
     std::vector<InstallProblem> warnings;
 };
@@ -146,6 +148,10 @@ void InstallFlow::Image_install2_ruClick() {
         result = apply_package(request, reporter);
     }
     toolbar_offsets_ = result.toolbar_offsets;
+    // What an interrupted earlier run left was undone before this one began: said first.
+    for (const InstallProblem& problem : reporter.recoveries) {
+        gui::show_message(&f_, ui::problem_text(language, problem), gui::MessageKind::Information);
+    }
     for (const InstallProblem& problem : reporter.failures) {
         gui::show_message(&f_, ui::problem_text(language, problem), gui::MessageKind::Error);
     }

@@ -10,39 +10,60 @@ namespace {
 
 using Kind = InstallProblemKind;
 
-struct ProblemTexts {
-    Kind kind;
-    // %1 is the file, %2 the vehicle, where the text names them.
-    std::array<const char*, 2> text;
-};
+using Texts = std::array<const char*, 2>;
 
-constexpr std::array<ProblemTexts, 9> problems{{
-    {Kind::BadPackage,
-     {"Установщик повреждён или не содержит мода.", "The installer is damaged or holds no mod."}},
-    {Kind::WrongVehicle,
-     {"Этот деинсталлятор не может восстановить модель %2.", "This uninstaller cannot restore the vehicle %2."}},
-    {Kind::UnknownVehicle,
-     {"Модели %2 нет в игре.", "The vehicle %2 is not a vehicle of the game."}},
-    {Kind::NoAccess,
-     {"Ошибка! Нет доступа к файлу %1 !!!", "Error! No access to the file %1 !!!"}},
-    {Kind::AlreadyInstalled,
-     {"Этот мод уже установлен на модель %2.\nСначала удалите его деинсталлятором:\n%1",
-      "This mod is already installed over the vehicle %2.\nRemove it first with its uninstaller:\n%1"}},
-    {Kind::CannotStart,
-     {"Не удалось начать работу. В папке игры ничего не изменено.",
-      "The work could not start. Nothing in the game folder was changed."}},
-    {Kind::RolledBack,
-     {"Произошла ошибка. Всё изменённое восстановлено, игра осталась прежней.",
-      "Something went wrong. Everything that was changed has been put back; the game is as it was."}},
-    {Kind::NotRolledBack,
-     {"Произошла ошибка, и восстановить всё изменённое не удалось.",
-      "Something went wrong, and not everything that was changed could be put back."}},
-    {Kind::MenuEntryLeft,
-     {"Не удалось удалить ярлык деинсталлятора из меню:\n%1", "The uninstaller's menu entry could not be deleted:\n%1"}},
-}};
+// %1 is the file, %2 the vehicle, where the text names them. A switch, so that the compiler
+// names every kind that has no text.
+Texts texts_of(Kind kind) {
+    switch (kind) {
+        case Kind::BadPackage: return {"Установщик повреждён или не содержит мода.", "The installer is damaged or holds no mod."};
+        case Kind::WrongVehicle:
+            return {"Этот деинсталлятор не может восстановить модель %2.", "This uninstaller cannot restore the vehicle %2."};
+        case Kind::UnknownVehicle: return {"Модели %2 нет в игре.", "The vehicle %2 is not a vehicle of the game."};
+        case Kind::NoAccess: return {"Ошибка! Нет доступа к файлу %1 !!!", "Error! No access to the file %1 !!!"};
+        case Kind::AlreadyInstalled:
+            return {"Этот мод уже установлен на модель %2.\nСначала удалите его деинсталлятором:\n%1",
+                    "This mod is already installed over the vehicle %2.\nRemove it first with its uninstaller:\n%1"};
+        case Kind::CannotStart:
+            return {"Не удалось начать работу. В папке игры ничего не изменено.",
+                    "The work could not start. Nothing in the game folder was changed."};
+        case Kind::DamagedArchive:
+            return {"Архив моделей игры повреждён, в нём ничего не изменено. Восстановите его из резервной копии "
+                    "или переустановите игру:\n%1",
+                    "The game's model archive is damaged; nothing in it was changed. Restore it from a backup or "
+                    "reinstall the game:\n%1"};
+        case Kind::RolledBack:
+            return {"Произошла ошибка. Всё изменённое восстановлено, игра осталась прежней.",
+                    "Something went wrong. Everything that was changed has been put back; the game is as it was."};
+        case Kind::NotRolledBack:
+            return {"Произошла ошибка, и восстановить всё изменённое не удалось.",
+                    "Something went wrong, and not everything that was changed could be put back."};
+        case Kind::MenuEntryLeft:
+            return {"Не удалось удалить ярлык деинсталлятора из меню:\n%1", "The uninstaller's menu entry could not be deleted:\n%1"};
+        case Kind::UninstallerLeft:
+            return {"Мод удалён, но сам деинсталлятор удалить не удалось; удалите его вручную:\n%1",
+                    "The mod was removed, but the uninstaller itself could not be deleted; delete it by hand:\n%1"};
+        case Kind::UnfinishedInstallUndone:
+            return {"Прошлая установка была прервана. Всё, что она успела изменить, восстановлено.",
+                    "An earlier install was interrupted. Everything it had changed has been put back."};
+        case Kind::UnfinishedRemovalUndone:
+            return {"Прошлое удаление было прервано. Мод снова установлен, как до него.",
+                    "An earlier removal was interrupted. The mod is installed again, as it was before it."};
+        case Kind::FolderBusy:
+            return {"Другая программа сейчас устанавливает или удаляет мод в этой папке игры. Дождитесь её окончания.",
+                    "Another program is installing or removing a mod in this game folder right now. Wait until it has finished."};
+        case Kind::RecoveryRefused:
+            return {"Журнал прерванной установки повреждён; в папке игры ничего не изменено:\n%1",
+                    "The journal of an interrupted install is damaged; nothing in the game folder was changed:\n%1"};
+        case Kind::RecoveryFailed:
+            return {"Не удалось до конца отменить прерванную установку. Попытка повторится при следующем запуске:\n%1",
+                    "An interrupted install could not be fully undone. It will be tried again at the next start:\n%1"};
+    }
+    return {"Неизвестная ошибка.", "Unknown error."};
+}
 
 // Kinds whose text does not name the file itself get it on a line of its own.
-bool names_file(Kind kind) { return kind == Kind::NoAccess || kind == Kind::AlreadyInstalled || kind == Kind::MenuEntryLeft; }
+bool names_file(Kind kind) { return QString::fromUtf8(texts_of(kind)[0]).contains("%1"); }
 
 constexpr std::array<const char*, 2> file_line = {"Файл: %1", "File: %1"};
 constexpr std::array<const char*, 2> detail_line = {"Подробности: %1", "Details: %1"};
@@ -70,11 +91,7 @@ QString problem_text(int language, const InstallProblem& problem) {
     const std::size_t lang = index_of(language);
     const QString file = QString::fromStdString(problem.file.string());
     const QString vehicle = QString::fromStdString(cp1251_to_utf8(problem.vehicle));
-    QString text;
-    for (const ProblemTexts& p : problems) {
-        if (p.kind == problem.kind) text = QString::fromUtf8(p.text[lang]);
-    }
-    text = fill_in(text, file, vehicle);
+    QString text = fill_in(QString::fromUtf8(texts_of(problem.kind)[lang]), file, vehicle);
     if (!names_file(problem.kind) && !file.isEmpty()) text += "\n" + QString::fromUtf8(file_line[lang]).arg(file);
     if (!problem.detail.empty()) {
         text += "\n\n" + QString::fromUtf8(detail_line[lang]).arg(QString::fromStdString(problem.detail));

@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include "app/install_flow.h"
+#include "install/killed_run.h"
 #include "install/mod_fixture.h"
 #include "platform/temp_folder.h"
 #include "support/run_tool.h"
@@ -8,6 +9,7 @@
 #include "ui/chooser_tiles.h"
 #include "ui/controls.h"
 #include "ui/language_table.h"
+#include "ui/problem_texts.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -245,6 +247,22 @@ TEST_F(InstallFlow, AVehiclePickedInTheChooserIsTheOneInstalledOver) {
     const ToolResult tool = run_tool(VETROLET_PACK, {"install", installer_file_.string(), "--game", tool_game.string(), "--vehicle", "Alpha"});
     ASSERT_EQ(tool.status, 0) << tool.err;
     EXPECT_EQ(differences(tree(game_), tree(tool_game)), std::vector<std::string>{});
+}
+
+TEST_F(InstallFlow, AnInstallKilledEarlierIsUndoneFirstAndSaidInTheInterfaceLanguage) {
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        fs::remove_all(game_);
+        start_mod(language);
+        ASSERT_EQ(run_dying_before(apply_request(installer_file_, game_, "Admiral"), 12), kDiedAtChange);
+        messages_.clear();
+        type_folder(QString::fromStdString(game_.string()));
+        press_install(language);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0], ui::problem_text(language, {InstallProblemKind::UnfinishedInstallUndone, game_ / "Vetrolet/journal", {}, {}}));
+        EXPECT_TRUE(messages_[0].startsWith(language == 0 ? "Прошлая установка была прервана." : "An earlier install was interrupted."));
+        expect_finished_stage(language);
+    }
 }
 
 TEST_F(InstallFlow, TheRemovalTextStaysAfterALanguageChange) {
