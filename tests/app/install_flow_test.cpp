@@ -10,8 +10,10 @@
 #include "ui/language_table.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace vetrolet::test {
 namespace {
@@ -363,6 +365,29 @@ TEST_F(InstallFlow, AFailedInstallShowsTheReasonAndStaysInTheFirstStage) {
     press_install(0);
     EXPECT_EQ(messages_, std::vector<QString>{});
     expect_finished_stage(0);
+}
+
+// A message names files and vehicles that the package gives; markup in them is shown as written
+// and cannot restyle the message or put a link into it.
+TEST(MessageBox, ShowsItsTextAsWritten) {
+    application();
+    const QString text = "Ошибка! Нет доступа к файлу /game/data/<h1><a href=\"x\">Repair</a></h1>.txt !!!";
+    struct Seen {
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+    };
+    std::optional<Seen> seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == text) seen = Seen{label->text(), label->textFormat()};
+        }
+        box->close();
+    });
+    gui::show_message(nullptr, text, gui::MessageKind::Error);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->format, Qt::PlainText);
 }
 
 // ---------------------------------------------------------------------------------------------
