@@ -515,6 +515,25 @@ TEST_F(Finishing, AToolbarThatIsEmptyOrCannotBeWrittenRunsNothing) {
     EXPECT_EQ(main().fade_step(), -16);
 }
 
+// A finished removal deletes the uninstaller it runs from; its toolbar offer still runs the toolbar
+// it carries.
+TEST_F(Finishing, AnUninstallerRunsItsToolbarAfterTheRemovalDeletedIt) {
+    start_mod(1);
+    type_folder(QString::fromStdString(game_.string()));
+    press_install(1);
+    ASSERT_EQ(main().window_state(), 2);
+    const fs::path uninstaller = game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe";
+    start_file(uninstaller);
+    press_install(1, "delete");
+    ASSERT_EQ(main().window_state(), 2);
+    ASSERT_FALSE(fs::exists(uninstaller));
+    press("CheckBoxFavorites");
+    press("CheckBoxDesktop");
+    press("Image_finish2_en");
+    EXPECT_EQ(read_file(toolbar()), "EN-TOOLBAR");
+    EXPECT_EQ(opened_, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(toolbar().string()))});
+}
+
 TEST_F(Finishing, AToolbarAlreadyPresentIsNotOffered) {
     for (int language : {0, 1}) {
         SCOPED_TRACE(language);
