@@ -55,8 +55,17 @@ public:
 };
 
 // The program's file name as the user knows it; the running program's own file is a link to it.
+// The link of a running program whose file has been deleted names it with " (deleted)" after.
 std::string program_name(const fs::path& program_file) {
     std::error_code ec;
+    if (fs::is_symlink(program_file, ec)) {
+        std::string target = fs::read_symlink(program_file, ec).string();
+        constexpr std::string_view deleted = " (deleted)";
+        if (!ec && target.ends_with(deleted)) {
+            target.resize(target.size() - deleted.size());
+            return fs::path(target).filename().string();
+        }
+    }
     const fs::path real = fs::weakly_canonical(program_file, ec);
     return (ec ? program_file : real).filename().string();
 }

@@ -249,6 +249,21 @@ TEST_F(InstallFlow, AVehiclePickedInTheChooserIsTheOneInstalledOver) {
     EXPECT_EQ(differences(tree(game_), tree(tool_game)), std::vector<std::string>{});
 }
 
+// The running program's own file is a link; once the downloaded installer is deleted, the link
+// names it with " (deleted)" after, and the uninstaller still takes the installer's name.
+TEST_F(InstallFlow, TheUninstallerIsNamedAfterTheInstallerAlsoWhenItsFileWasDeleted) {
+    make_game_folder(game_);
+    write_file(folder_ / "mod_admiral.exe (deleted)", installer(admiral_package()));
+    const fs::path own_file = folder_ / "exe";
+    fs::create_symlink(folder_ / "mod_admiral.exe (deleted)", own_file);
+    store_language("1");
+    start_file(own_file);
+    type_folder(QString::fromStdString(game_.string()));
+    press_install(1);
+    EXPECT_EQ(messages_, std::vector<QString>{});
+    EXPECT_TRUE(fs::exists(game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe"));
+}
+
 TEST_F(InstallFlow, TheRemovalTextStaysAfterALanguageChange) {
     start_mod(0);
     type_folder(QString::fromStdString(game_.string()));
