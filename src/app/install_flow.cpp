@@ -57,19 +57,31 @@ public:
 };
 
 // The program's file name as the user knows it; the running program's own file is a link to it.
+// The link of a running program whose file has been deleted names it with " (deleted)" after.
 std::string program_name(const fs::path& program_file) {
     std::error_code ec;
+    if (fs::is_symlink(program_file, ec)) {
+        std::string target = fs::read_symlink(program_file, ec).string();
+        constexpr std::string_view deleted = " (deleted)";
+        if (!ec && target.ends_with(deleted)) {
+            target.resize(target.size() - deleted.size());
+            return fs::path(target).filename().string();
+        }
+    }
     const fs::path real = fs::weakly_canonical(program_file, ec);
     return (ec ? program_file : real).filename().string();
 }
 
-// A toolbar blob: its 32-bit little-endian size at `offset`, then that many bytes. Empty when
-// the file cannot be read or the size runs past its end.
-std::string read_toolbar_blob(const fs::path& file, std::uint64_t offset) {
-    std::ifstream in(file, std::ios::binary);
-    std::error_code ec;
-    const std::uint64_t length = fs::file_size(file, ec);
-    if (!in || ec || offset > length || length - offset < 4) return {};
+// A toolbar blob: its 32-bit little-endian size at `offset` of the program file `in`, then that
+// many bytes. Empty when the file cannot be read or the size runs past its end.
+std::string read_toolbar_blob(std::ifstream& in, std::uint64_t offset) {
+    if (!in.is_open()) return {};
+    in.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    if (!in || end < 0) return {};
+    const auto length = static_cast<std::uint64_t>(end);
+    if (offset > length || length - offset < 4) return {};
     unsigned char size_bytes[4] = {};
     in.seekg(static_cast<std::streamoff>(offset));
     if (!in.read(reinterpret_cast<char*>(size_bytes), 4)) return {};
@@ -134,6 +146,8 @@ void InstallFlow::Image_install2_ruClick() {
         gui::show_message(&f_, ui::settings_text(language, QString::fromStdString(e.what())), gui::MessageKind::Warning);
     }
 
+    // Held open for the toolbar offer: a finished removal deletes the uninstaller that runs it.
+    program_stream_ = std::make_unique<std::ifstream>(f_.program_file_, std::ios::binary);
     ApplyRequest request;
     request.package_file = f_.program_file_;
     request.program_name = program_name(f_.program_file_);
@@ -245,9 +259,9 @@ void InstallFlow::write_site_shortcut(SpecialFolder which) {
 
 void InstallFlow::run_toolbar() {
     const int language = f_.language_index_;
-    if (language != 0 && language != 1) return;
+    if ((language != 0 && language != 1) || !program_stream_) return;
     // The first blob is the English toolbar, the second the Russian one.
-    const std::string blob = read_toolbar_blob(f_.program_file_, toolbar_offsets_[language == 1 ? 0 : 1]);
+    const std::string blob = read_toolbar_blob(*program_stream_, toolbar_offsets_[language == 1 ? 0 : 1]);
     if (blob.empty()) return;
     try {
         const fs::path file = private_temp_folder() / TOOLBAR_PROGRAM;

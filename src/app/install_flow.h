@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,7 @@ private:
 
     TForm1& f_;
     std::array<std::uint64_t, 2> toolbar_offsets_{};
+    std::unique_ptr<std::ifstream> program_stream_;  // the package's file as the last run read it
     std::function<void(std::string_view)> before_change_;
     bool exiting_ = false;
 };

@@ -66,6 +66,11 @@ void Control::mouseReleaseEvent(QMouseEvent* event) {
     if (click && events.on_click) events.on_click(this);
 }
 
+void Control::mouseDoubleClickEvent(QMouseEvent* event) {
+    pressed_ = false;
+    if (events.on_mouse_down) events.on_mouse_down(this, args_of(event));
+}
+
 void Control::mouseMoveEvent(QMouseEvent* event) {
     if (events.on_mouse_move) events.on_mouse_move(this, args_of(event));
 }

@@ -53,6 +53,9 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The second press of a double click is a mouse-down but starts no click: the first click may
+    // have put another button under the pointer (install, then finish), which must not fire.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     // The form's shape follows what its controls show.
     void look_changed();

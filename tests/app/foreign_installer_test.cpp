@@ -43,6 +43,8 @@ TEST(CommandLine, TakesOneInstallerFileOrAsksForHelp) {
 }
 
 TEST(CommandLine, TheProgramAnswersWithoutADisplayAndRefusesWhatItDoesNotTake) {
+    // A folder of its own: an earlier test of this program may have left TMPDIR in one now gone.
+    TestFolder folder;
     const ToolResult help = run_tool(VETROLET_STUB_FILE, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: vetrolet-installer [FILE]"), std::string::npos) << help.out;

@@ -12,8 +12,10 @@
 #include "ui/problem_texts.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace vetrolet::test {
 namespace {
@@ -265,6 +267,44 @@ TEST_F(InstallFlow, AnInstallKilledEarlierIsUndoneFirstAndSaidInTheInterfaceLang
     }
 }
 
+TEST_F(InstallFlow, ADoubleClickOnInstallStopsAtTheFinishedStage) {
+    start_mod(1);
+    type_folder(QString::fromStdString(game_.string()));
+    // The first click installs and puts the finish button under the pointer; the second press
+    // of the double click lands on it and must not finish.
+    QWidget* button = control<QWidget>("Image_install_en");
+    const QPoint at = button->mapTo(&main(), button->rect().center());
+    press("Image_install_en");
+    QWidget* now_under = main().childAt(at);
+    ASSERT_NE(now_under, nullptr);
+    EXPECT_EQ(now_under->objectName(), "Image_finish2_en");
+    // The second press as the window system delivers it: a press, then the double click.
+    const QPoint local = now_under->mapFrom(&main(), at);
+    QTest::mousePress(now_under, Qt::LeftButton, Qt::NoModifier, local);
+    QMouseEvent double_click(QEvent::MouseButtonDblClick, local, now_under->mapToGlobal(local), Qt::LeftButton,
+                             Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(now_under, &double_click);
+    QTest::mouseRelease(now_under, Qt::LeftButton, Qt::NoModifier, local);
+    expect_finished_stage(1);
+    EXPECT_EQ(exits_, std::vector<int>{});
+    EXPECT_FALSE(fs::exists(folder_ / "home" / "Favorites"));
+}
+
+// The running program's own file is a link; once the downloaded installer is deleted, the link
+// names it with " (deleted)" after, and the uninstaller still takes the installer's name.
+TEST_F(InstallFlow, TheUninstallerIsNamedAfterTheInstallerAlsoWhenItsFileWasDeleted) {
+    make_game_folder(game_);
+    write_file(folder_ / "mod_admiral.exe (deleted)", installer(admiral_package()));
+    const fs::path own_file = folder_ / "exe";
+    fs::create_symlink(folder_ / "mod_admiral.exe (deleted)", own_file);
+    store_language("1");
+    start_file(own_file);
+    type_folder(QString::fromStdString(game_.string()));
+    press_install(1);
+    EXPECT_EQ(messages_, std::vector<QString>{});
+    EXPECT_TRUE(fs::exists(game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe"));
+}
+
 TEST_F(InstallFlow, TheRemovalTextStaysAfterALanguageChange) {
     start_mod(0);
     type_folder(QString::fromStdString(game_.string()));
@@ -381,6 +421,29 @@ TEST_F(InstallFlow, AFailedInstallShowsTheReasonAndStaysInTheFirstStage) {
     press_install(0);
     EXPECT_EQ(messages_, std::vector<QString>{});
     expect_finished_stage(0);
+}
+
+// A message names files and vehicles that the package gives; markup in them is shown as written
+// and cannot restyle the message or put a link into it.
+TEST(MessageBox, ShowsItsTextAsWritten) {
+    application();
+    const QString text = "Ошибка! Нет доступа к файлу /game/data/<h1><a href=\"x\">Repair</a></h1>.txt !!!";
+    struct Seen {
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+    };
+    std::optional<Seen> seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == text) seen = Seen{label->text(), label->textFormat()};
+        }
+        box->close();
+    });
+    gui::show_message(nullptr, text, gui::MessageKind::Error);
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->format, Qt::PlainText);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -506,6 +569,25 @@ TEST_F(Finishing, AToolbarThatIsEmptyOrCannotBeWrittenRunsNothing) {
     EXPECT_TRUE(fs::is_directory(toolbar()));
     EXPECT_TRUE(opened_.empty());
     EXPECT_EQ(main().fade_step(), -16);
+}
+
+// A finished removal deletes the uninstaller it runs from; its toolbar offer still runs the toolbar
+// it carries.
+TEST_F(Finishing, AnUninstallerRunsItsToolbarAfterTheRemovalDeletedIt) {
+    start_mod(1);
+    type_folder(QString::fromStdString(game_.string()));
+    press_install(1);
+    ASSERT_EQ(main().window_state(), 2);
+    const fs::path uninstaller = game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe";
+    start_file(uninstaller);
+    press_install(1, "delete");
+    ASSERT_EQ(main().window_state(), 2);
+    ASSERT_FALSE(fs::exists(uninstaller));
+    press("CheckBoxFavorites");
+    press("CheckBoxDesktop");
+    press("Image_finish2_en");
+    EXPECT_EQ(read_file(toolbar()), "EN-TOOLBAR");
+    EXPECT_EQ(opened_, std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(toolbar().string()))});
 }
 
 TEST_F(Finishing, AToolbarAlreadyPresentIsNotOffered) {

@@ -18,12 +18,14 @@ void show_message(QWidget* parent, const QString& text, MessageKind kind) {
         handler()(text, kind);
         return;
     }
-    const QString title = QStringLiteral("Vetrolet");
-    switch (kind) {
-        case MessageKind::Information: QMessageBox::information(parent, title, text); break;
-        case MessageKind::Warning: QMessageBox::warning(parent, title, text); break;
-        case MessageKind::Error: QMessageBox::critical(parent, title, text); break;
-    }
+    // Always plain text: a message may name a file or a vehicle that a package gives, and markup
+    // in it must neither restyle the message nor put a link into it.
+    const QMessageBox::Icon icon = kind == MessageKind::Error     ? QMessageBox::Critical
+                                   : kind == MessageKind::Warning ? QMessageBox::Warning
+                                                                  : QMessageBox::Information;
+    QMessageBox box(icon, QStringLiteral("Vetrolet"), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void set_message_handler(MessageHandler h) { handler() = std::move(h); }
