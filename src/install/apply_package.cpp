@@ -136,6 +136,32 @@ public:
 
     bool installing() const { return install_; }
 
+    // What a removal takes away once it has put everything back: its menu entry and its own file.
+    // The file waits under the journal's retired name when it lies in the game folder's Vetrolet
+    // folder; from elsewhere it is deleted once the run has finished.
+    struct OwnFiles {
+        fs::path menu_entry;   // empty when its name cannot be formed
+        std::string menu_entry_error;
+        fs::path uninstaller;  // the program file, as the file system finds it
+        fs::path retired;      // empty when it lies outside the Vetrolet folder
+    };
+    void find_own_files() {
+        if (install_) return;
+        try {
+            own_.menu_entry = uninstaller_menu_entry(request_.program_name);
+        } catch (const std::exception& e) {
+            own_.menu_entry_error = e.what();
+        }
+        std::error_code ec;
+        own_.uninstaller = fs::canonical(request_.package_file, ec);
+        if (ec) return;
+        const fs::path folder = fs::canonical(vetrolet_folder(request_.game_folder), ec);
+        if (!ec && own_.uninstaller.parent_path() == folder) own_.retired = RollbackJournal::retired_file_in(folder);
+    }
+    const OwnFiles& own_files() const { return own_; }
+    // What did not work out after the changes that count.
+    const std::vector<InstallProblem>& warnings() const { return warnings_; }
+
     // An install writes an uninstaller when it replaces anything that can be put back.
     bool needs_uninstaller() const {
         const PackageHeader& h = package_.header;
@@ -433,6 +459,7 @@ public:
             change("the uninstaller");
             writer->finish();
         }
+        if (!install_) take_away_own_files(journal);
     }
 
 private:
@@ -440,9 +467,35 @@ private:
         if (request_.before_change) request_.before_change(what);
     }
 
+    // Inside the run, so that a crash before the journal is gone puts them back with everything
+    // else, and one after it finds the removal finished: the uninstaller can never outlive a
+    // finished removal, nor vanish from an undone one.
+    void take_away_own_files(RollbackJournal& journal) {
+        journal.batch();
+        if (!own_.menu_entry.empty()) journal.keep_file(own_.menu_entry);
+        if (!own_.retired.empty()) journal.keep_retired(own_.uninstaller, own_.retired);
+        journal.flush();
+        if (!own_.menu_entry.empty()) {
+            change("the uninstaller's menu entry");
+            std::error_code ec;
+            fs::remove(own_.menu_entry, ec);
+            if (ec) warnings_.push_back({InstallProblemKind::MenuEntryLeft, own_.menu_entry, {}, ec.message()});
+        } else {
+            warnings_.push_back({InstallProblemKind::MenuEntryLeft, {}, {}, own_.menu_entry_error});
+        }
+        if (!own_.retired.empty()) {
+            change("the uninstaller itself");
+            if (::rename(own_.uninstaller.c_str(), own_.retired.c_str()) != 0) {
+                throw std::runtime_error("cannot delete the uninstaller " + own_.uninstaller.string() + ": " + std::strerror(errno));
+            }
+        }
+    }
+
     const ApplyRequest& request_;
     const ModPackage& package_;
     bool install_;
+    OwnFiles own_;
+    std::vector<InstallProblem> warnings_;
 };
 
 // Why the chosen vehicle cannot be used.
@@ -458,19 +511,25 @@ std::optional<InstallProblem> vehicle_problem(const PackageHeader& h, const std:
 
 // After a finished removal the uninstaller has done its work; left behind, it could be run again
 // or stand in the way of a new install of the mod. A running program's file may be deleted: its
-// pages stay readable, and so does the file through /proc/self/exe.
-void delete_uninstaller(const ApplyRequest& request, InstallReporter& reporter) {
+// pages stay readable, and so does the file through /proc/self/exe. The game folder's Vetrolet
+// folder goes too when that leaves it empty: another vehicle's uninstaller may still be in it.
+void delete_uninstaller(const ApplyRequest& request, const fs::path& file, InstallReporter& reporter) {
     std::error_code ec;
-    const fs::path own = fs::canonical(request.package_file, ec);
-    if (!ec) fs::remove(own, ec);
+    if (file.empty()) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!ec) fs::remove(file, ec);
     if (ec) {
         reporter.warning({InstallProblemKind::UninstallerLeft, request.package_file, {}, ec.message()});
         return;
     }
     try {
-        const fs::path folder = resolve_game_path(request.game_folder + "\\Vetrolet");
-        // Removed only when empty: another vehicle's uninstaller may still be in it.
-        if (fs::is_directory(fs::symlink_status(folder, ec))) fs::remove(folder, ec);
+        const fs::path folder = vetrolet_folder(request.game_folder);
+        if (fs::is_directory(fs::symlink_status(folder, ec)) && fs::remove(folder, ec)) {
+            const int fd = ::open(folder.parent_path().c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::fsync(fd);
+                ::close(fd);
+            }
+        }
     } catch (const std::exception&) {
         // The folder stays; nothing is lost by that.
     }
@@ -570,6 +629,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
     }
 
     PackageRun run(request, package);
+    run.find_own_files();
     std::unique_ptr<RollbackJournal> journal;
     std::unique_ptr<UninstallerWriter> writer;
     Plan plan;
@@ -621,16 +681,15 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
 
     if (writer) result.uninstaller = writer->names().file;
     if (!run.installing()) {
-        fs::path entry;
-        std::error_code ec;
+        for (const InstallProblem& warning : run.warnings()) reporter.warning(warning);
+        const PackageRun::OwnFiles& own = run.own_files();
         try {
-            entry = uninstaller_menu_entry(request.program_name);
-            fs::remove(entry, ec);
-            if (ec) reporter.warning({InstallProblemKind::MenuEntryLeft, entry, {}, ec.message()});
+            if (request.before_change) request.before_change("the retired uninstaller");
+            delete_uninstaller(request, own.retired.empty() ? own.uninstaller : own.retired, reporter);
         } catch (const std::exception& e) {
-            reporter.warning({InstallProblemKind::MenuEntryLeft, entry, {}, e.what()});
+            // A retired copy left behind goes with the next start's look for unfinished runs.
+            reporter.warning({InstallProblemKind::UninstallerLeft, request.package_file, {}, e.what()});
         }
-        delete_uninstaller(request, reporter);
     }
     result.ok = true;
     return result;

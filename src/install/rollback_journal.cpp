@@ -242,6 +242,7 @@ bool zeros_from(int fd, std::uint64_t at, std::uint64_t size) {
 }  // namespace
 
 fs::path RollbackJournal::file_in(const fs::path& folder) { return folder / FILE_NAME; }
+fs::path RollbackJournal::retired_file_in(const fs::path& folder) { return folder / ".retired"; }
 
 RollbackJournal::RollbackJournal(int fd, fs::path file, bool made_folder)
     : store_(fd), file_(std::move(file)), made_folder_(made_folder) {}
@@ -257,6 +258,19 @@ fs::path temporary_journal(const fs::path& folder) { return folder / (std::strin
 // Deletes what a process that died while it made its journal left behind.
 void remove_journal_leftovers(const fs::path& folder) {
     remove_atomic_write_leftovers(RollbackJournal::file_in(folder));
+    // A run that died after deleting its journal, before deleting the file it had retired: the
+    // run had finished, and so had the file's work. The folder goes when that leaves it empty,
+    // as the run would have left it.
+    const fs::path retired = RollbackJournal::retired_file_in(folder);
+    std::error_code removed;
+    if (fs::is_regular_file(fs::symlink_status(retired, removed)) && fs::remove(retired, removed)) {
+        fs::remove(folder, removed);
+        try {
+            sync_path(parent_of(folder));
+        } catch (const std::exception&) {
+            // Only durability is lost; the next start deletes nothing more.
+        }
+    }
     const std::string pattern = temporary_journal_folder(folder).filename().string();
     const std::string prefix = pattern.substr(0, pattern.size() - 6);
     std::error_code ec;
@@ -487,6 +501,13 @@ void RollbackJournal::keep_archive_sectors(const fs::path& given, ImgExtent sect
     }
 }
 
+void RollbackJournal::keep_retired(const fs::path& file, const fs::path& retired) {
+    Change change{Kind::Retired, fs::absolute(file)};
+    change.source = fs::absolute(retired);
+    // A name for the record alone: its content never enters the journal.
+    record(std::move(change));
+}
+
 void RollbackJournal::undo(const Change& change, bool recovering) const {
     std::error_code ec;
     switch (change.kind) {
@@ -502,6 +523,14 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
         }
         // A replacement that a crash cut short leaves its temporary file beside the file.
         if (recovering) remove_atomic_write_leftovers(change.path);
+        break;
+    case Kind::Retired:
+        // Already back when a recovery that stopped half-way had renamed it.
+        if (!fs::exists(fs::symlink_status(change.path, ec)) && fs::exists(fs::symlink_status(change.source, ec))) {
+            if (::rename(change.source.c_str(), change.path.c_str()) != 0) {
+                throw std::runtime_error("cannot put back " + change.path.string() + ": " + error_text());
+            }
+        }
         break;
     case Kind::Folder:
         // Only an empty folder goes: whatever else is in it was not made by the run.
@@ -578,7 +607,7 @@ void RollbackJournal::sync_changed() const {
     std::set<fs::path> folders;
     for (const Change& c : changes_) {
         if (c.kind != Kind::Folder) files.insert(c.path);
-        if (c.kind == Kind::File || c.kind == Kind::Folder) folders.insert(parent_of(c.path));
+        if (c.kind == Kind::File || c.kind == Kind::Folder || c.kind == Kind::Retired) folders.insert(parent_of(c.path));
     }
     for (const fs::path& f : files) sync_path(f);
     for (const fs::path& f : folders) sync_path(f);
@@ -657,7 +686,8 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
             try {
                 FieldReader fields(head);
                 const auto kind = static_cast<Kind>(fields.u(1));
-                if (kind != Kind::File && kind != Kind::Folder && kind != Kind::Archive && kind != Kind::ArchiveRange) {
+                if (kind != Kind::File && kind != Kind::Folder && kind != Kind::Archive && kind != Kind::ArchiveRange &&
+                    kind != Kind::Retired) {
                     throw std::runtime_error("a record of an unknown kind");
                 }
                 Change c(kind, fs::path());
@@ -669,7 +699,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
                 c.blob.offset = fields.u(8);
                 c.blob.length = fields.u(8);
                 fields_size = fields.at();
-                if (!c.source.empty() && c.kind != Kind::ArchiveRange) throw std::runtime_error("a record whose source does not fit its kind");
+                if (!c.source.empty() && c.kind != Kind::ArchiveRange && c.kind != Kind::Retired) throw std::runtime_error("a record whose source does not fit its kind");
                 if ((c.source.empty() ? c.blob.length : 0) != length - fields_size) {
                     throw std::runtime_error("a record whose length does not add up");
                 }

@@ -115,25 +115,41 @@ TEST_F(CrashSafety, AnInstallKilledAtAnyChangeIsUndoneAndCanBeRepeated) {
     }
 }
 
-TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneAndCanBeRepeated) {
+// A removal is undone, or, once its journal is gone, found finished: the uninstaller and its menu
+// entry never outlive a finished removal, nor vanish from an undone one.
+TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneOrFinished) {
     for (const std::string vehicle : {"Admiral", "Alpha"}) {
         SCOPED_TRACE(vehicle);
         RecordingReporter reporter;
         const ApplyResult installed = apply_package(request(installer_, vehicle), reporter);
         ASSERT_TRUE(installed.ok);
         save_state();
+        const Tree before = everything();
         const int points = test::change_points(request(installed.uninstaller, vehicle));
         ASSERT_GT(points, 10);
+        const Tree after = everything();
         restore_state();
-        const Tree before = everything();
+        int finished = 0;
         for (int point = 1; point <= points; ++point) {
             SCOPED_TRACE("died before change " + std::to_string(point));
             ASSERT_EQ(test::run_dying_before(request(installed.uninstaller, vehicle), point), test::kDiedAtChange);
-            ASSERT_NO_FATAL_FAILURE(expect_recovered(before, InstallProblemKind::UnfinishedRemovalUndone));
-            RecordingReporter again;
-            ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), again).ok) << testing::PrintToString(again.failures);
+            const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+            if (outcome) {
+                EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
+            }
+            EXPECT_FALSE(fs::exists(game_ / "Vetrolet" / "journal"));
+            if (!outcome && differences(everything(), after).empty()) {
+                ++finished;
+            } else {
+                ASSERT_SAME_FILES(everything(), before);
+                RecordingReporter again;
+                ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), again).ok) << testing::PrintToString(again.failures);
+                ASSERT_SAME_FILES(everything(), after);
+            }
             restore_state();
         }
+        // Only the deletion of the retired uninstaller comes after the journal.
+        EXPECT_EQ(finished, 1);
         ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), reporter).ok);
     }
 }
