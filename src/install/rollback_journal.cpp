@@ -544,6 +544,9 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
         } else {
             Fd in(change.source, O_RDONLY);
             copy_between(in.get(), change.blob.offset, out.get(), change.position, change.blob.length, change.path.string());
+            // The source is a file of the run, deleted further on in this undo, and a recovery that
+            // finds it gone takes these sectors for put back: they must be on disk before then.
+            sync_fd(out.get(), change.path);
         }
         break;
     }
