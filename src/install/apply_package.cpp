@@ -310,7 +310,8 @@ public:
         std::map<std::string, std::unique_ptr<ImgSession>> sessions;
         const auto session = [&](const fs::path& archive) -> ImgSession& {
             std::unique_ptr<ImgSession>& open = sessions[archive.string()];
-            if (!open) open = std::make_unique<ImgSession>(archive);
+            // The journal keeps all that a session can write over, and flushes the archive at its commit.
+            if (!open) open = std::make_unique<ImgSession>(archive, ImgFlush::ByCaller);
             return *open;
         };
         // Entries go in groups: first what each replaces is saved to the uninstaller, then the
@@ -523,13 +524,7 @@ void delete_uninstaller(const ApplyRequest& request, const fs::path& file, Insta
     }
     try {
         const fs::path folder = vetrolet_folder(request.game_folder);
-        if (fs::is_directory(fs::symlink_status(folder, ec)) && fs::remove(folder, ec)) {
-            const int fd = ::open(folder.parent_path().c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::fsync(fd);
-                ::close(fd);
-            }
-        }
+        if (fs::is_directory(fs::symlink_status(folder, ec))) fs::remove(folder, ec);
     } catch (const std::exception&) {
         // The folder stays; nothing is lost by that.
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -14,7 +15,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace vetrolet {
 
@@ -91,6 +94,33 @@ void sync_path(const fs::path& path) {
     const int error = errno;
     ::close(fd);
     if (result != 0 && error != EINVAL) throw std::runtime_error("cannot flush " + path.string() + " to disk: " + std::strerror(error));
+}
+
+// Flushes the files and folders to disk at the same time. Each flush waits for the disk to
+// confirm; flushes that wait together share those waits (the file system commits them as one),
+// so a run's dozen changed files cost about what one does instead of a dozen times that.
+void sync_together(const std::vector<fs::path>& paths) {
+    std::vector<std::exception_ptr> errors(paths.size());
+    std::vector<std::thread> workers;
+    workers.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto flush = [&paths, &errors, i] {
+            try {
+                sync_path(paths[i]);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        };
+        try {
+            workers.emplace_back(flush);
+        } catch (const std::system_error&) {
+            flush();  // no thread to be had: this one waits alone
+        }
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const std::exception_ptr& error : errors) {
+        if (error) std::rethrow_exception(error);
+    }
 }
 
 fs::path parent_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
@@ -603,17 +633,16 @@ void RollbackJournal::commit() {
     remove_journal();
 }
 
-// Every file the run changed, and the folders of those it made, replaced or deleted, are flushed
-// here, each once, the files first: the folders' flushes then find their content on disk.
+// Every file the run changed, and the folders of those it made, replaced, renamed or deleted,
+// each once. All of them must be on disk before the journal goes; among themselves their order
+// does not matter, since until then the journal puts back whatever part of them the disk holds.
 void RollbackJournal::sync_changed() const {
-    std::set<fs::path> files;
-    std::set<fs::path> folders;
+    std::set<fs::path> paths;
     for (const Change& c : changes_) {
-        if (c.kind != Kind::Folder) files.insert(c.path);
-        if (c.kind == Kind::File || c.kind == Kind::Folder || c.kind == Kind::Retired) folders.insert(parent_of(c.path));
+        if (c.kind != Kind::Folder) paths.insert(c.path);
+        if (c.kind == Kind::File || c.kind == Kind::Folder || c.kind == Kind::Retired) paths.insert(parent_of(c.path));
     }
-    for (const fs::path& f : files) sync_path(f);
-    for (const fs::path& f : folders) sync_path(f);
+    sync_together({paths.begin(), paths.end()});
 }
 
 void RollbackJournal::remove_journal() {
