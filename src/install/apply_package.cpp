@@ -266,8 +266,9 @@ public:
     }
 
     // Every archive's directory, and every file and folder that the run will touch as the plan
-    // resolves them, kept before the first change and flushed to disk together. The steps keep their files again as they resolve
-    // them, which keeps nothing more unless a name resolves otherwise by then.
+    // resolves them, kept before the first change in one batch, which the caller flushes. The
+    // steps keep their files again as they resolve them, which keeps nothing more unless a name
+    // resolves otherwise by then.
     void keep_files(const Plan& plan, RollbackJournal& journal, const UninstallerWriter* writer) const {
         journal.batch();
         keep_archives(plan, journal);
@@ -290,7 +291,10 @@ public:
         for (const std::optional<fs::path>& file : plan.data_files) {
             if (file) journal.keep_file(*file);
         }
-        journal.flush();
+        if (!install_) {
+            if (!own_.menu_entry.empty()) journal.keep_file(own_.menu_entry);
+            if (!own_.retired.empty()) journal.keep_retired(own_.uninstaller, own_.retired);
+        }
     }
 
     // Paths are resolved again as each record is applied: a folder or file that an earlier record
@@ -300,10 +304,20 @@ public:
         const fs::path& source = request_.package_file;
         PayloadReader payloads(source);
         const PackageHeader& h = package_.header;
+        // A removal's batch also takes the sectors that its entries write over, below: one flush
+        // to disk for all it keeps.
         keep_files(plan, journal, writer);
         if (writer != nullptr) {
+            journal.flush();
             change("the uninstaller");
             writer->start(request_.executable_part, source, package_, request_.chosen_vehicle);
+        }
+
+        // Opening a read-only archive for update gives it its write permission back: a change,
+        // which must wait for what the batch keeps to be on disk.
+        for (const Plan::Entry& e : plan.entries) {
+            std::error_code ec;
+            if ((fs::status(e.archive, ec).permissions() & fs::perms::owner_write) == fs::perms::none) journal.flush();
         }
 
         // One session per archive: each directory is read once and written once, at the end.
@@ -355,6 +369,7 @@ public:
                 session(e.archive).write(e.name, payloads.read(package_.entries[i].data));
             }
         }
+        journal.flush();
         if (writer != nullptr && h.entry_count != 0) {
             change("the uninstaller's entries");
             writer->close_entries(saved, added);
@@ -460,7 +475,7 @@ public:
             change("the uninstaller");
             writer->finish();
         }
-        if (!install_) take_away_own_files(journal);
+        if (!install_) take_away_own_files();
     }
 
 private:
@@ -468,14 +483,10 @@ private:
         if (request_.before_change) request_.before_change(what);
     }
 
-    // Inside the run, so that a crash before the journal is gone puts them back with everything
-    // else, and one after it finds the removal finished: the uninstaller can never outlive a
+    // Inside the run, kept by keep_files, so that a crash before the journal is gone puts them
+    // back with everything else, and one after it finds the removal finished: the uninstaller can never outlive a
     // finished removal, nor vanish from an undone one.
-    void take_away_own_files(RollbackJournal& journal) {
-        journal.batch();
-        if (!own_.menu_entry.empty()) journal.keep_file(own_.menu_entry);
-        if (!own_.retired.empty()) journal.keep_retired(own_.uninstaller, own_.retired);
-        journal.flush();
+    void take_away_own_files() {
         if (!own_.menu_entry.empty()) {
             change("the uninstaller's menu entry");
             std::error_code ec;
