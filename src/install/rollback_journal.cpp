@@ -123,6 +123,11 @@ void sync_together(const std::vector<fs::path>& paths) {
     }
 }
 
+// Renames only when nothing stands under the new name; false with errno set otherwise.
+bool rename_no_replace(const fs::path& from, const fs::path& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 fs::path parent_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
 
 // Copies `length` bytes between two files, inside the kernel where it can.
@@ -346,12 +351,17 @@ RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
         sync_fd(store_, file_);
         if (made_folder_) {
             sync_path(work_folder);
-            if (::rename(work_folder.c_str(), folder.c_str()) != 0) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
+            // Never over a folder that another run made meanwhile, even an empty one.
+            if (!rename_no_replace(work_folder, folder)) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
             work_folder.clear();
             sync_path(parent_of(folder));
         } else {
-            if (std::filesystem::exists(file_, ec)) throw std::runtime_error("the journal " + file_.string() + " of another run is in the way");
-            if (::rename(work_file.c_str(), file_.c_str()) != 0) throw std::runtime_error("cannot create the journal " + file_.string() + ": " + error_text());
+            // Two runs that start together: the one that comes second finds the other's journal,
+            // and never takes its place.
+            if (!rename_no_replace(work_file, file_)) {
+                if (errno == EEXIST) throw std::runtime_error("the journal " + file_.string() + " of another run is in the way");
+                throw std::runtime_error("cannot create the journal " + file_.string() + ": " + error_text());
+            }
             sync_path(folder);
         }
     } catch (...) {
@@ -556,10 +566,8 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
         break;
     case Kind::Retired:
         // Already back when a recovery that stopped half-way had renamed it.
-        if (!fs::exists(fs::symlink_status(change.path, ec)) && fs::exists(fs::symlink_status(change.source, ec))) {
-            if (::rename(change.source.c_str(), change.path.c_str()) != 0) {
-                throw std::runtime_error("cannot put back " + change.path.string() + ": " + error_text());
-            }
+        if (fs::exists(fs::symlink_status(change.source, ec)) && !rename_no_replace(change.source, change.path) && errno != EEXIST) {
+            throw std::runtime_error("cannot put back " + change.path.string() + ": " + error_text());
         }
         break;
     case Kind::Folder:

@@ -234,6 +234,16 @@ TEST_F(CrashSafety, ALiveRunsJournalIsLeftAlone) {
     EXPECT_SAME_FILES(everything(), during);
 }
 
+// A second run never takes the place of a live run's journal: it is refused and leaves nothing.
+TEST_F(CrashSafety, ASecondJournalInOneFolderIsRefused) {
+    const fs::path folder = vetrolet_folder(game_.string());
+    const RollbackJournal live(folder, JournalRun::Install);
+    const std::string journal = test::read_file(RollbackJournal::file_in(folder));
+    EXPECT_THROW(RollbackJournal(folder, JournalRun::Removal), std::runtime_error);
+    EXPECT_EQ(test::read_file(RollbackJournal::file_in(folder)), journal);
+    EXPECT_EQ(test::tree(folder).size(), 1u);
+}
+
 // A mod of large entries killed at random moments, bounded in count and time: each time the
 // folder ends as before the install, or as after it when the install had finished.
 TEST_F(CrashSafety, AnInstallOfLargeEntriesKilledAtRandomMomentsIsUndone) {
