@@ -155,8 +155,13 @@ public:
         std::error_code ec;
         own_.uninstaller = fs::canonical(request_.package_file, ec);
         if (ec) return;
-        const fs::path folder = fs::canonical(vetrolet_folder(request_.game_folder), ec);
-        if (!ec && own_.uninstaller.parent_path() == folder) own_.retired = RollbackJournal::retired_file_in(folder);
+        // Named below the game folder as the journal names everything, links in its path or not:
+        // recovery takes only such names.
+        const fs::path folder = vetrolet_folder(request_.game_folder);
+        if (fs::canonical(folder, ec) == own_.uninstaller.parent_path() && !ec) {
+            own_.uninstaller = folder / own_.uninstaller.filename();
+            own_.retired = RollbackJournal::retired_file_in(folder);
+        }
     }
     const OwnFiles& own_files() const { return own_; }
     // What did not work out after the changes that count.

@@ -154,6 +154,31 @@ TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneOrFinished) {
     }
 }
 
+// A game folder reached through a link: the journal names its files as the folder was given,
+// and recovery, given the same folder, takes them.
+TEST_F(CrashSafety, ARemovalThroughALinkedGameFolderIsUndone) {
+    const fs::path linked = dir_ / "linked";
+    fs::create_directory_symlink(game_, linked);
+    RecordingReporter reporter;
+    const ApplyResult installed = apply_package(test::apply_request(installer_, linked, "Admiral"), reporter);
+    ASSERT_TRUE(installed.ok) << testing::PrintToString(reporter.failures);
+    save_state();
+    const Tree before = everything();
+    const ApplyRequest removal = test::apply_request(installed.uninstaller, linked, "Admiral");
+    const int points = test::change_points(removal);
+    ASSERT_GT(points, 2);
+    restore_state();
+    // The first point comes before the journal is made, the last after it is gone.
+    for (int point = 2; point < points; ++point) {
+        SCOPED_TRACE("died before change " + std::to_string(point));
+        ASSERT_EQ(test::run_dying_before(removal, point), test::kDiedAtChange);
+        const std::optional<InstallProblem> outcome = recover_game_folder(linked.string());
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
+        ASSERT_SAME_FILES(everything(), before);
+    }
+}
+
 // The next install finds the unfinished one itself, says so, and goes on.
 TEST_F(CrashSafety, TheNextInstallUndoesAnUnfinishedOneFirstAndSaysSo) {
     const Tree before = everything();
