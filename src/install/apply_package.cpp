@@ -357,20 +357,26 @@ public:
                     }
                 }
             }
-            journal.batch();
-            for (std::size_t i = first; i < end; ++i) {
+            // New data goes where the old directory points nowhere, and needs no keeping.
+            const auto keep_overwritten = [&](std::size_t i) {
                 const Plan::Entry& e = plan.entries[i];
-                if (!e.fits) continue;
-                // New data goes where the old directory points nowhere, and needs no keeping.
                 if (const std::optional<ImgExtent> overwritten = session(e.archive).overwrites(e.name, package_.entries[i].data.size)) {
                     journal.keep_archive_sectors(e.archive, *overwritten, saved_copies[i] ? &*saved_copies[i] : nullptr);
                 }
+            };
+            journal.batch();
+            for (std::size_t i = first; i < end; ++i) {
+                if (plan.entries[i].fits) keep_overwritten(i);
             }
             journal.flush();
             for (std::size_t i = first; i < end; ++i) {
                 const Plan::Entry& e = plan.entries[i];
                 if (!e.fits) continue;
                 change("an archive entry");
+                // An earlier write of the group may have moved a block that shared this entry's
+                // sectors: then it is replaced in place after all, and those sectors are kept now
+                // (kept ones again cost nothing).
+                keep_overwritten(i);
                 session(e.archive).write(e.name, payloads.read(package_.entries[i].data));
             }
         }
