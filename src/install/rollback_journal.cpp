@@ -348,13 +348,16 @@ RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
         header += made_folder_ ? '\1' : '\0';
         write_exact(store_, header.data(), header.size(), 0, file_.string());
         store_size_ = header.size();
-        sync_fd(store_, file_);
+        // The journal, and its names, go to disk with the first changes it keeps, in one wait:
+        // until then the run has changed nothing, and a journal that a power cut left empty or
+        // as zeros is taken for one that never began.
+        unflushed_ = true;
+        unpublished_ = {file_, folder};
         if (made_folder_) {
-            sync_path(work_folder);
             // Never over a folder that another run made meanwhile, even an empty one.
             if (!rename_no_replace(work_folder, folder)) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
             work_folder.clear();
-            sync_path(parent_of(folder));
+            unpublished_.push_back(parent_of(folder));
         } else {
             // Two runs that start together: the one that comes second finds the other's journal,
             // and never takes its place.
@@ -362,7 +365,6 @@ RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
                 if (errno == EEXIST) throw std::runtime_error("the journal " + file_.string() + " of another run is in the way");
                 throw std::runtime_error("cannot create the journal " + file_.string() + ": " + error_text());
             }
-            sync_path(folder);
         }
     } catch (...) {
         if (store_ >= 0) ::close(store_);
@@ -448,7 +450,12 @@ void RollbackJournal::flush() {
     batching_ = false;
     synced_sources_.clear();
     if (!unflushed_) return;
-    if (::fdatasync(store_) != 0) throw std::runtime_error("cannot flush the journal " + file_.string() + " to disk: " + error_text());
+    if (!unpublished_.empty()) {
+        sync_together(unpublished_);
+        unpublished_.clear();
+    } else if (::fdatasync(store_) != 0) {
+        throw std::runtime_error("cannot flush the journal " + file_.string() + " to disk: " + error_text());
+    }
     unflushed_ = false;
 }
 
@@ -694,6 +701,19 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
     try {
         if (::fstat(fd, &info) != 0) throw std::runtime_error(error_text());
         const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+        if (zeros_from(fd, 0, size)) {
+            // Made by a run that a power cut stopped before it was first flushed, and so before
+            // the run changed anything.
+            if (::unlink(result.journal.c_str()) != 0 && errno != ENOENT) throw std::runtime_error(error_text());
+            ::close(fd);
+            try {
+                sync_path(parent_of(result.journal));
+            } catch (const std::exception&) {
+                // Only durability is lost: a journal that comes back is again taken for nothing.
+            }
+            remove_journal_leftovers(fs::absolute(folder));
+            return result;
+        }
         if (size < HEADER_SIZE) throw std::runtime_error("it is too short to be a journal");
         const std::string header = read_at(fd, 0, HEADER_SIZE, result.journal.string());
         if (header.substr(0, TAG.size()) != TAG || header[TAG.size()] != VERSION) throw std::runtime_error("it is no journal of this program");

@@ -164,6 +164,7 @@ private:
     std::set<std::filesystem::path> synced_sources_;  // copies flushed to disk in this batch
     bool batching_ = false;
     bool unflushed_ = false;
+    std::vector<std::filesystem::path> unpublished_;  // the new journal and the folders that name it
 };
 
 }  // namespace vetrolet

@@ -232,6 +232,21 @@ TEST_F(CrashSafety, ADamagedJournalIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
 }
 
+// A journal that a power cut left empty, or as zeros where its header was, was never flushed,
+// and so its run never changed anything: recovery deletes it and has nothing to undo.
+TEST_F(CrashSafety, AJournalNeverFlushedIsTakenForARunThatNeverBegan) {
+    const fs::path journal = game_ / "Vetrolet" / "journal";
+    for (const std::string& left : {std::string(), std::string(19, '\0'), std::string(4096, '\0')}) {
+        SCOPED_TRACE(left.size());
+        const Tree before = everything();
+        test::write_file(journal, left);
+        EXPECT_FALSE(recover_game_folder(game_.string()));
+        EXPECT_FALSE(fs::exists(journal));
+        fs::remove(game_ / "Vetrolet");
+        EXPECT_SAME_FILES(everything(), before);
+    }
+}
+
 // Recovery writes only inside the game folder and the program's own folders: a journal that names
 // files elsewhere (here, the game folder was moved after the crash) is refused.
 TEST_F(CrashSafety, AJournalNamingFilesOutsideTheGameFolderIsRefused) {
