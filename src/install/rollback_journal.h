@@ -50,7 +50,9 @@ enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
 // source, u64 length of the kept bytes, then the kept bytes when they are held here. A record announces a change before it is made, so a last record
 // that a crash cut short or left wrong, or zero bytes where a power cut left the file longer than
 // what was written, stand for a change never started and are left out; a wrong record before the
-// last one, or a length that does not match its complement, makes the journal damaged.
+// last one, or a length that does not match its complement, makes the journal damaged. The header
+// reaches the disk with the first records, so a journal that is empty or zeros throughout belongs
+// to a run that changed nothing.
 class RollbackJournal {
 public:
     // Starts a journal in `folder`, making the folder when it is missing. Throws
