@@ -487,6 +487,8 @@ public:
             writer->finish();
         }
         if (!install_) take_away_own_files();
+        // Its commit flushes everything and deletes it: until then every change can be undone.
+        change("the journal's deletion");
     }
 
 private:
