@@ -136,6 +136,37 @@ public:
 
     bool installing() const { return install_; }
 
+    // What a removal takes away once it has put everything back: its menu entry and its own file.
+    // The file waits under the journal's retired name when it lies in the game folder's Vetrolet
+    // folder; from elsewhere it is deleted once the run has finished.
+    struct OwnFiles {
+        fs::path menu_entry;   // empty when its name cannot be formed
+        std::string menu_entry_error;
+        fs::path uninstaller;  // the program file, as the file system finds it
+        fs::path retired;      // empty when it lies outside the Vetrolet folder
+    };
+    void find_own_files() {
+        if (install_) return;
+        try {
+            own_.menu_entry = uninstaller_menu_entry(request_.program_name);
+        } catch (const std::exception& e) {
+            own_.menu_entry_error = e.what();
+        }
+        std::error_code ec;
+        own_.uninstaller = fs::canonical(request_.package_file, ec);
+        if (ec) return;
+        // Named below the game folder as the journal names everything, links in its path or not:
+        // recovery takes only such names.
+        const fs::path folder = vetrolet_folder(request_.game_folder);
+        if (fs::canonical(folder, ec) == own_.uninstaller.parent_path() && !ec) {
+            own_.uninstaller = folder / own_.uninstaller.filename();
+            own_.retired = RollbackJournal::retired_file_in(folder);
+        }
+    }
+    const OwnFiles& own_files() const { return own_; }
+    // What did not work out after the changes that count.
+    const std::vector<InstallProblem>& warnings() const { return warnings_; }
+
     // An install writes an uninstaller when it replaces anything that can be put back.
     bool needs_uninstaller() const {
         const PackageHeader& h = package_.header;
@@ -240,8 +271,9 @@ public:
     }
 
     // Every archive's directory, and every file and folder that the run will touch as the plan
-    // resolves them, kept before the first change and flushed to disk together. The steps keep their files again as they resolve
-    // them, which keeps nothing more unless a name resolves otherwise by then.
+    // resolves them, kept before the first change in one batch, which the caller flushes. The
+    // steps keep their files again as they resolve them, which keeps nothing more unless a name
+    // resolves otherwise by then.
     void keep_files(const Plan& plan, RollbackJournal& journal, const UninstallerWriter* writer) const {
         journal.batch();
         keep_archives(plan, journal);
@@ -264,7 +296,10 @@ public:
         for (const std::optional<fs::path>& file : plan.data_files) {
             if (file) journal.keep_file(*file);
         }
-        journal.flush();
+        if (!install_) {
+            if (!own_.menu_entry.empty()) journal.keep_file(own_.menu_entry);
+            if (!own_.retired.empty()) journal.keep_retired(own_.uninstaller, own_.retired);
+        }
     }
 
     // Paths are resolved again as each record is applied: a folder or file that an earlier record
@@ -274,17 +309,28 @@ public:
         const fs::path& source = request_.package_file;
         PayloadReader payloads(source);
         const PackageHeader& h = package_.header;
+        // A removal's batch also takes the sectors that its entries write over, below: one flush
+        // to disk for all it keeps.
         keep_files(plan, journal, writer);
         if (writer != nullptr) {
+            journal.flush();
             change("the uninstaller");
             writer->start(request_.executable_part, source, package_, request_.chosen_vehicle);
+        }
+
+        // Opening a read-only archive for update gives it its write permission back: a change,
+        // which must wait for what the batch keeps to be on disk.
+        for (const Plan::Entry& e : plan.entries) {
+            std::error_code ec;
+            if ((fs::status(e.archive, ec).permissions() & fs::perms::owner_write) == fs::perms::none) journal.flush();
         }
 
         // One session per archive: each directory is read once and written once, at the end.
         std::map<std::string, std::unique_ptr<ImgSession>> sessions;
         const auto session = [&](const fs::path& archive) -> ImgSession& {
             std::unique_ptr<ImgSession>& open = sessions[archive.string()];
-            if (!open) open = std::make_unique<ImgSession>(archive);
+            // The journal keeps all that a session can write over, and flushes the archive at its commit.
+            if (!open) open = std::make_unique<ImgSession>(archive, ImgFlush::ByCaller);
             return *open;
         };
         // Entries go in groups: first what each replaces is saved to the uninstaller, then the
@@ -311,23 +357,30 @@ public:
                     }
                 }
             }
-            journal.batch();
-            for (std::size_t i = first; i < end; ++i) {
+            // New data goes where the old directory points nowhere, and needs no keeping.
+            const auto keep_overwritten = [&](std::size_t i) {
                 const Plan::Entry& e = plan.entries[i];
-                if (!e.fits) continue;
-                // New data goes where the old directory points nowhere, and needs no keeping.
                 if (const std::optional<ImgExtent> overwritten = session(e.archive).overwrites(e.name, package_.entries[i].data.size)) {
                     journal.keep_archive_sectors(e.archive, *overwritten, saved_copies[i] ? &*saved_copies[i] : nullptr);
                 }
+            };
+            journal.batch();
+            for (std::size_t i = first; i < end; ++i) {
+                if (plan.entries[i].fits) keep_overwritten(i);
             }
             journal.flush();
             for (std::size_t i = first; i < end; ++i) {
                 const Plan::Entry& e = plan.entries[i];
                 if (!e.fits) continue;
                 change("an archive entry");
+                // An earlier write of the group may have moved a block that shared this entry's
+                // sectors: then it is replaced in place after all, and those sectors are kept now
+                // (kept ones again cost nothing).
+                keep_overwritten(i);
                 session(e.archive).write(e.name, payloads.read(package_.entries[i].data));
             }
         }
+        journal.flush();
         if (writer != nullptr && h.entry_count != 0) {
             change("the uninstaller's entries");
             writer->close_entries(saved, added);
@@ -433,6 +486,9 @@ public:
             change("the uninstaller");
             writer->finish();
         }
+        if (!install_) take_away_own_files();
+        // Its commit flushes everything and deletes it: until then every change can be undone.
+        change("the journal's deletion");
     }
 
 private:
@@ -440,9 +496,31 @@ private:
         if (request_.before_change) request_.before_change(what);
     }
 
+    // Inside the run, kept by keep_files, so that a crash before the journal is gone puts them
+    // back with everything else, and one after it finds the removal finished: the uninstaller can never outlive a
+    // finished removal, nor vanish from an undone one.
+    void take_away_own_files() {
+        if (!own_.menu_entry.empty()) {
+            change("the uninstaller's menu entry");
+            std::error_code ec;
+            fs::remove(own_.menu_entry, ec);
+            if (ec) warnings_.push_back({InstallProblemKind::MenuEntryLeft, own_.menu_entry, {}, ec.message()});
+        } else {
+            warnings_.push_back({InstallProblemKind::MenuEntryLeft, {}, {}, own_.menu_entry_error});
+        }
+        if (!own_.retired.empty()) {
+            change("the uninstaller itself");
+            if (::rename(own_.uninstaller.c_str(), own_.retired.c_str()) != 0) {
+                throw std::runtime_error("cannot delete the uninstaller " + own_.uninstaller.string() + ": " + std::strerror(errno));
+            }
+        }
+    }
+
     const ApplyRequest& request_;
     const ModPackage& package_;
     bool install_;
+    OwnFiles own_;
+    std::vector<InstallProblem> warnings_;
 };
 
 // Why the chosen vehicle cannot be used.
@@ -458,18 +536,18 @@ std::optional<InstallProblem> vehicle_problem(const PackageHeader& h, const std:
 
 // After a finished removal the uninstaller has done its work; left behind, it could be run again
 // or stand in the way of a new install of the mod. A running program's file may be deleted: its
-// pages stay readable, and so does the file through /proc/self/exe.
-void delete_uninstaller(const ApplyRequest& request, InstallReporter& reporter) {
+// pages stay readable, and so does the file through /proc/self/exe. The game folder's Vetrolet
+// folder goes too when that leaves it empty: another vehicle's uninstaller may still be in it.
+void delete_uninstaller(const ApplyRequest& request, const fs::path& file, InstallReporter& reporter) {
     std::error_code ec;
-    const fs::path own = fs::canonical(request.package_file, ec);
-    if (!ec) fs::remove(own, ec);
+    if (file.empty()) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!ec) fs::remove(file, ec);
     if (ec) {
         reporter.warning({InstallProblemKind::UninstallerLeft, request.package_file, {}, ec.message()});
         return;
     }
     try {
-        const fs::path folder = resolve_game_path(request.game_folder + "\\Vetrolet");
-        // Removed only when empty: another vehicle's uninstaller may still be in it.
+        const fs::path folder = vetrolet_folder(request.game_folder);
         if (fs::is_directory(fs::symlink_status(folder, ec))) fs::remove(folder, ec);
     } catch (const std::exception&) {
         // The folder stays; nothing is lost by that.
@@ -570,6 +648,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
     }
 
     PackageRun run(request, package);
+    run.find_own_files();
     std::unique_ptr<RollbackJournal> journal;
     std::unique_ptr<UninstallerWriter> writer;
     Plan plan;
@@ -621,16 +700,15 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
 
     if (writer) result.uninstaller = writer->names().file;
     if (!run.installing()) {
-        fs::path entry;
-        std::error_code ec;
+        for (const InstallProblem& warning : run.warnings()) reporter.warning(warning);
+        const PackageRun::OwnFiles& own = run.own_files();
         try {
-            entry = uninstaller_menu_entry(request.program_name);
-            fs::remove(entry, ec);
-            if (ec) reporter.warning({InstallProblemKind::MenuEntryLeft, entry, {}, ec.message()});
+            if (request.before_change) request.before_change("the retired uninstaller");
+            delete_uninstaller(request, own.retired.empty() ? own.uninstaller : own.retired, reporter);
         } catch (const std::exception& e) {
-            reporter.warning({InstallProblemKind::MenuEntryLeft, entry, {}, e.what()});
+            // A retired copy left behind goes with the next start's look for unfinished runs.
+            reporter.warning({InstallProblemKind::UninstallerLeft, request.package_file, {}, e.what()});
         }
-        delete_uninstaller(request, reporter);
     }
     result.ok = true;
     return result;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -14,7 +15,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace vetrolet {
 
@@ -91,6 +94,38 @@ void sync_path(const fs::path& path) {
     const int error = errno;
     ::close(fd);
     if (result != 0 && error != EINVAL) throw std::runtime_error("cannot flush " + path.string() + " to disk: " + std::strerror(error));
+}
+
+// Flushes the files and folders to disk at the same time. Each flush waits for the disk to
+// confirm; flushes that wait together share those waits (the file system commits them as one),
+// so a run's dozen changed files cost about what one does instead of a dozen times that.
+void sync_together(const std::vector<fs::path>& paths) {
+    std::vector<std::exception_ptr> errors(paths.size());
+    std::vector<std::thread> workers;
+    workers.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto flush = [&paths, &errors, i] {
+            try {
+                sync_path(paths[i]);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        };
+        try {
+            workers.emplace_back(flush);
+        } catch (const std::system_error&) {
+            flush();  // no thread to be had: this one waits alone
+        }
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const std::exception_ptr& error : errors) {
+        if (error) std::rethrow_exception(error);
+    }
+}
+
+// Renames only when nothing stands under the new name; false with errno set otherwise.
+bool rename_no_replace(const fs::path& from, const fs::path& to) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 fs::path parent_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
@@ -242,6 +277,7 @@ bool zeros_from(int fd, std::uint64_t at, std::uint64_t size) {
 }  // namespace
 
 fs::path RollbackJournal::file_in(const fs::path& folder) { return folder / FILE_NAME; }
+fs::path RollbackJournal::retired_file_in(const fs::path& folder) { return folder / ".retired"; }
 
 RollbackJournal::RollbackJournal(int fd, fs::path file, bool made_folder)
     : store_(fd), file_(std::move(file)), made_folder_(made_folder) {}
@@ -257,6 +293,19 @@ fs::path temporary_journal(const fs::path& folder) { return folder / (std::strin
 // Deletes what a process that died while it made its journal left behind.
 void remove_journal_leftovers(const fs::path& folder) {
     remove_atomic_write_leftovers(RollbackJournal::file_in(folder));
+    // A run that died after deleting its journal, before deleting the file it had retired: the
+    // run had finished, and so had the file's work. The folder goes when that leaves it empty,
+    // as the run would have left it.
+    const fs::path retired = RollbackJournal::retired_file_in(folder);
+    std::error_code removed;
+    if (fs::is_regular_file(fs::symlink_status(retired, removed)) && fs::remove(retired, removed)) {
+        fs::remove(folder, removed);
+        try {
+            sync_path(parent_of(folder));
+        } catch (const std::exception&) {
+            // Only durability is lost; the next start deletes nothing more.
+        }
+    }
     const std::string pattern = temporary_journal_folder(folder).filename().string();
     const std::string prefix = pattern.substr(0, pattern.size() - 6);
     std::error_code ec;
@@ -299,16 +348,23 @@ RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
         header += made_folder_ ? '\1' : '\0';
         write_exact(store_, header.data(), header.size(), 0, file_.string());
         store_size_ = header.size();
-        sync_fd(store_, file_);
+        // The journal, and its names, go to disk with the first changes it keeps, in one wait:
+        // until then the run has changed nothing, and a journal that a power cut left empty or
+        // as zeros is taken for one that never began.
+        unflushed_ = true;
+        unpublished_ = {file_, folder};
         if (made_folder_) {
-            sync_path(work_folder);
-            if (::rename(work_folder.c_str(), folder.c_str()) != 0) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
+            // Never over a folder that another run made meanwhile, even an empty one.
+            if (!rename_no_replace(work_folder, folder)) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
             work_folder.clear();
-            sync_path(parent_of(folder));
+            unpublished_.push_back(parent_of(folder));
         } else {
-            if (std::filesystem::exists(file_, ec)) throw std::runtime_error("the journal " + file_.string() + " of another run is in the way");
-            if (::rename(work_file.c_str(), file_.c_str()) != 0) throw std::runtime_error("cannot create the journal " + file_.string() + ": " + error_text());
-            sync_path(folder);
+            // Two runs that start together: the one that comes second finds the other's journal,
+            // and never takes its place.
+            if (!rename_no_replace(work_file, file_)) {
+                if (errno == EEXIST) throw std::runtime_error("the journal " + file_.string() + " of another run is in the way");
+                throw std::runtime_error("cannot create the journal " + file_.string() + ": " + error_text());
+            }
         }
     } catch (...) {
         if (store_ >= 0) ::close(store_);
@@ -394,7 +450,12 @@ void RollbackJournal::flush() {
     batching_ = false;
     synced_sources_.clear();
     if (!unflushed_) return;
-    if (::fdatasync(store_) != 0) throw std::runtime_error("cannot flush the journal " + file_.string() + " to disk: " + error_text());
+    if (!unpublished_.empty()) {
+        sync_together(unpublished_);
+        unpublished_.clear();
+    } else if (::fdatasync(store_) != 0) {
+        throw std::runtime_error("cannot flush the journal " + file_.string() + " to disk: " + error_text());
+    }
     unflushed_ = false;
 }
 
@@ -487,6 +548,13 @@ void RollbackJournal::keep_archive_sectors(const fs::path& given, ImgExtent sect
     }
 }
 
+void RollbackJournal::keep_retired(const fs::path& file, const fs::path& retired) {
+    Change change{Kind::Retired, fs::absolute(file)};
+    change.source = fs::absolute(retired);
+    // A name for the record alone: its content never enters the journal.
+    record(std::move(change));
+}
+
 void RollbackJournal::undo(const Change& change, bool recovering) const {
     std::error_code ec;
     switch (change.kind) {
@@ -503,6 +571,12 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
         // A replacement that a crash cut short leaves its temporary file beside the file.
         if (recovering) remove_atomic_write_leftovers(change.path);
         break;
+    case Kind::Retired:
+        // Already back when a recovery that stopped half-way had renamed it.
+        if (fs::exists(fs::symlink_status(change.source, ec)) && !rename_no_replace(change.source, change.path) && errno != EEXIST) {
+            throw std::runtime_error("cannot put back " + change.path.string() + ": " + error_text());
+        }
+        break;
     case Kind::Folder:
         // Only an empty folder goes: whatever else is in it was not made by the run.
         fs::remove(change.path, ec);
@@ -515,6 +589,9 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
         } else {
             Fd in(change.source, O_RDONLY);
             copy_between(in.get(), change.blob.offset, out.get(), change.position, change.blob.length, change.path.string());
+            // The source is a file of the run, deleted further on in this undo, and a recovery that
+            // finds it gone takes these sectors for put back: they must be on disk before then.
+            sync_fd(out.get(), change.path);
         }
         break;
     }
@@ -571,17 +648,16 @@ void RollbackJournal::commit() {
     remove_journal();
 }
 
-// Every file the run changed, and the folders of those it made, replaced or deleted, are flushed
-// here, each once, the files first: the folders' flushes then find their content on disk.
+// Every file the run changed, and the folders of those it made, replaced, renamed or deleted,
+// each once. All of them must be on disk before the journal goes; among themselves their order
+// does not matter, since until then the journal puts back whatever part of them the disk holds.
 void RollbackJournal::sync_changed() const {
-    std::set<fs::path> files;
-    std::set<fs::path> folders;
+    std::set<fs::path> paths;
     for (const Change& c : changes_) {
-        if (c.kind != Kind::Folder) files.insert(c.path);
-        if (c.kind == Kind::File || c.kind == Kind::Folder) folders.insert(parent_of(c.path));
+        if (c.kind != Kind::Folder) paths.insert(c.path);
+        if (c.kind == Kind::File || c.kind == Kind::Folder || c.kind == Kind::Retired) paths.insert(parent_of(c.path));
     }
-    for (const fs::path& f : files) sync_path(f);
-    for (const fs::path& f : folders) sync_path(f);
+    sync_together({paths.begin(), paths.end()});
 }
 
 void RollbackJournal::remove_journal() {
@@ -625,6 +701,19 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
     try {
         if (::fstat(fd, &info) != 0) throw std::runtime_error(error_text());
         const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+        if (zeros_from(fd, 0, size)) {
+            // Made by a run that a power cut stopped before it was first flushed, and so before
+            // the run changed anything.
+            if (::unlink(result.journal.c_str()) != 0 && errno != ENOENT) throw std::runtime_error(error_text());
+            ::close(fd);
+            try {
+                sync_path(parent_of(result.journal));
+            } catch (const std::exception&) {
+                // Only durability is lost: a journal that comes back is again taken for nothing.
+            }
+            remove_journal_leftovers(fs::absolute(folder));
+            return result;
+        }
         if (size < HEADER_SIZE) throw std::runtime_error("it is too short to be a journal");
         const std::string header = read_at(fd, 0, HEADER_SIZE, result.journal.string());
         if (header.substr(0, TAG.size()) != TAG || header[TAG.size()] != VERSION) throw std::runtime_error("it is no journal of this program");
@@ -657,7 +746,8 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
             try {
                 FieldReader fields(head);
                 const auto kind = static_cast<Kind>(fields.u(1));
-                if (kind != Kind::File && kind != Kind::Folder && kind != Kind::Archive && kind != Kind::ArchiveRange) {
+                if (kind != Kind::File && kind != Kind::Folder && kind != Kind::Archive && kind != Kind::ArchiveRange &&
+                    kind != Kind::Retired) {
                     throw std::runtime_error("a record of an unknown kind");
                 }
                 Change c(kind, fs::path());
@@ -669,7 +759,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
                 c.blob.offset = fields.u(8);
                 c.blob.length = fields.u(8);
                 fields_size = fields.at();
-                if (!c.source.empty() && c.kind != Kind::ArchiveRange) throw std::runtime_error("a record whose source does not fit its kind");
+                if (!c.source.empty() && c.kind != Kind::ArchiveRange && c.kind != Kind::Retired) throw std::runtime_error("a record whose source does not fit its kind");
                 if ((c.source.empty() ? c.blob.length : 0) != length - fields_size) {
                     throw std::runtime_error("a record whose length does not add up");
                 }

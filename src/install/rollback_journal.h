@@ -43,14 +43,16 @@ enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
 //   18  1   1 when the journal made the Vetrolet folder, which then goes with it
 //   19  ... records, each: u64 length L, u64 its complement (~L), L bytes of payload, u64 check
 //           value of the payload.
-// A payload: u8 kind (0 file, 1 new folder, 2 archive, 3 archive sectors), u8 whether the file
-// existed, u32 its permissions, u64 position (archive: its old length; sectors: where they go),
-// u32 count and bytes of the path, u32 count and bytes of a source file's path (empty: the
-// bytes follow here), u64 offset in that source, u64 length of the kept bytes, then the kept
-// bytes when they are held here. A record announces a change before it is made, so a last record
+// A payload: u8 kind (0 file, 1 new folder, 2 archive, 3 archive sectors, 4 retired file), u8
+// whether the file existed, u32 its permissions, u64 position (archive: its old length; sectors:
+// where they go), u32 count and bytes of the path, u32 count and bytes of a source file's path
+// (empty: the bytes follow here; a retired file: the name it waits under), u64 offset in that
+// source, u64 length of the kept bytes, then the kept bytes when they are held here. A record announces a change before it is made, so a last record
 // that a crash cut short or left wrong, or zero bytes where a power cut left the file longer than
 // what was written, stand for a change never started and are left out; a wrong record before the
-// last one, or a length that does not match its complement, makes the journal damaged.
+// last one, or a length that does not match its complement, makes the journal damaged. The header
+// reaches the disk with the first records, so a journal that is empty or zeros throughout belongs
+// to a run that changed nothing.
 class RollbackJournal {
 public:
     // Starts a journal in `folder`, making the folder when it is missing. Throws
@@ -81,6 +83,15 @@ public:
     // Before sectors of a kept archive are written over in place (ImgSession::overwrites), with a
     // copy of them when there is one.
     void keep_archive_sectors(const std::filesystem::path& archive, ImgExtent sectors, const SavedCopy* saved = nullptr);
+
+    // Before a file that the run takes away (a removal's own uninstaller) is renamed to `retired`,
+    // a name in this journal's folder, where it waits until the journal is gone: undoing renames
+    // it back. Deleting it only after the journal lets no crash leave the run's changes undone
+    // without the file, nor done with it.
+    void keep_retired(const std::filesystem::path& file, const std::filesystem::path& retired);
+    // The name under which keep_retired's file waits in a Vetrolet folder; a leftover of a run
+    // that died after deleting its journal is deleted by the next recovery.
+    static std::filesystem::path retired_file_in(const std::filesystem::path& folder);
 
     // Each change is on disk before keep_* returns, unless batch() was called: then the changes
     // kept until flush() go to disk together, which must come before any of them is made.
@@ -117,7 +128,7 @@ private:
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
     };
-    enum class Kind : std::uint8_t { File = 0, Folder = 1, Archive = 2, ArchiveRange = 3 };
+    enum class Kind : std::uint8_t { File = 0, Folder = 1, Archive = 2, ArchiveRange = 3, Retired = 4 };
     struct Change {
         Change(Kind k, std::filesystem::path p) : kind(k), path(std::move(p)) {}
         Kind kind;
@@ -126,7 +137,7 @@ private:
         std::filesystem::perms perms{};
         std::uint64_t position = 0;  // ArchiveRange: where the bytes go; Archive: the old length
         Blob blob;                   // in the journal, or at blob.offset of `source`
-        std::filesystem::path source;
+        std::filesystem::path source;  // Retired: the name it waits under
         std::string bytes;           // Archive: the header and directory area
     };
     struct KeptArchive {
@@ -155,6 +166,7 @@ private:
     std::set<std::filesystem::path> synced_sources_;  // copies flushed to disk in this batch
     bool batching_ = false;
     bool unflushed_ = false;
+    std::vector<std::filesystem::path> unpublished_;  // the new journal and the folders that name it
 };
 
 }  // namespace vetrolet

@@ -410,6 +410,45 @@ TEST_F(ApplyPackage, AFileThatCannotBeUpdatedIsNamedBeforeAnythingIsWritten) {
     }
 }
 
+// Records that share a sector, one of them low enough that an added record moves it away: the
+// other may then be replaced in its own sectors, which it could not while it shared them. A run
+// that fails later still gives back the archive byte for byte.
+TEST_F(ApplyPackage, AnEntryThatAMoveLetsBeWrittenInPlaceIsKeptFirst) {
+    RawBytes img;
+    img.raw("VER2").u32(63);
+    img.u32(1).u32(2).fixed("low.dff", 24);      // sectors 1-2, under the directory once it grows
+    img.u32(2).u32(2).fixed("admiral.dff", 24);  // sectors 2-3: shares sector 2 with low.dff
+    for (std::uint32_t i = 0; i < 61; ++i) img.u32(4 + i).u32(1).fixed("filler" + std::to_string(i) + ".dff", 24);
+    std::string bytes = test::whole_sectors(img.str());
+    bytes += std::string(2048, 'L') + std::string(2048, 'S') + std::string(2048, 'A');
+    for (int i = 0; i < 61; ++i) bytes += std::string(2048, static_cast<char>('a' + i % 26));
+    test::write_file(game_ / "models/gta3.img", bytes);
+
+    RawBytes p;
+    p.header("Overlap", "", "Admiral", 1, 0, 2, 0, 1, 0, 0, 0);
+    p.counted("models\\gta3.img").u32(100).fixed("added.dff", 24).raw(std::string(100, 'n'));
+    p.counted("models\\gta3.img").u32(3000).fixed("admiral.dff", 24).raw(std::string(3000, 'm'));
+    p.counted("data\\new.txt").u32(3).raw("new").u8(1);
+    p.u32(0).u32(0);
+    test::write_file(installer_, test::installer(p));
+
+    const auto before = test::tree(dir_.path());
+    ApplyRequest r = request(installer_);
+    r.before_change = [](std::string_view what) {
+        if (what == "a file") throw std::runtime_error("injected failure");
+    };
+    RecordingReporter reporter;
+    EXPECT_FALSE(apply_package(r, reporter).ok);
+    ASSERT_EQ(reporter.problems.size(), 1u);
+    EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::RolledBack) << reporter.failures[0];
+    EXPECT_EQ(test::tree(dir_.path()), before);
+
+    // Without the failure the same install keeps low.dff whole and replaces admiral.dff.
+    ASSERT_TRUE(install("Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+    EXPECT_EQ(entry("low.dff"), std::string(2048, 'L') + std::string(2048, 'S'));
+    EXPECT_EQ(entry("admiral.dff"), std::string(3000, 'm') + std::string(1096, 'A'));
+}
+
 // The damaged archives of the field reports: a record over the header and directory, and an
 // untouched record running past the end. Refused before anything is written, naming the entry.
 TEST_F(ApplyPackage, ADamagedArchiveIsRefusedBeforeAnythingIsWritten) {

@@ -115,26 +115,67 @@ TEST_F(CrashSafety, AnInstallKilledAtAnyChangeIsUndoneAndCanBeRepeated) {
     }
 }
 
-TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneAndCanBeRepeated) {
+// A removal is undone, or, once its journal is gone, found finished: the uninstaller and its menu
+// entry never outlive a finished removal, nor vanish from an undone one.
+TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneOrFinished) {
     for (const std::string vehicle : {"Admiral", "Alpha"}) {
         SCOPED_TRACE(vehicle);
         RecordingReporter reporter;
         const ApplyResult installed = apply_package(request(installer_, vehicle), reporter);
         ASSERT_TRUE(installed.ok);
         save_state();
+        const Tree before = everything();
         const int points = test::change_points(request(installed.uninstaller, vehicle));
         ASSERT_GT(points, 10);
+        const Tree after = everything();
         restore_state();
-        const Tree before = everything();
+        int finished = 0;
         for (int point = 1; point <= points; ++point) {
             SCOPED_TRACE("died before change " + std::to_string(point));
             ASSERT_EQ(test::run_dying_before(request(installed.uninstaller, vehicle), point), test::kDiedAtChange);
-            ASSERT_NO_FATAL_FAILURE(expect_recovered(before, InstallProblemKind::UnfinishedRemovalUndone));
-            RecordingReporter again;
-            ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), again).ok) << testing::PrintToString(again.failures);
+            const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+            if (outcome) {
+                EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
+            }
+            EXPECT_FALSE(fs::exists(game_ / "Vetrolet" / "journal"));
+            if (!outcome && differences(everything(), after).empty()) {
+                ++finished;
+            } else {
+                ASSERT_SAME_FILES(everything(), before);
+                RecordingReporter again;
+                ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), again).ok) << testing::PrintToString(again.failures);
+                ASSERT_SAME_FILES(everything(), after);
+            }
             restore_state();
         }
+        // Only the deletion of the retired uninstaller comes after the journal.
+        EXPECT_EQ(finished, 1);
         ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), reporter).ok);
+    }
+}
+
+// A game folder reached through a link: the journal names its files as the folder was given,
+// and recovery, given the same folder, takes them.
+TEST_F(CrashSafety, ARemovalThroughALinkedGameFolderIsUndone) {
+    const fs::path linked = dir_ / "linked";
+    fs::create_directory_symlink(game_, linked);
+    RecordingReporter reporter;
+    const ApplyResult installed = apply_package(test::apply_request(installer_, linked, "Admiral"), reporter);
+    ASSERT_TRUE(installed.ok) << testing::PrintToString(reporter.failures);
+    save_state();
+    const Tree before = everything();
+    const ApplyRequest removal = test::apply_request(installed.uninstaller, linked, "Admiral");
+    const int points = test::change_points(removal);
+    ASSERT_GT(points, 2);
+    restore_state();
+    // The first point comes before the journal is made, the last after it is gone.
+    for (int point = 2; point < points; ++point) {
+        SCOPED_TRACE("died before change " + std::to_string(point));
+        ASSERT_EQ(test::run_dying_before(removal, point), test::kDiedAtChange);
+        const std::optional<InstallProblem> outcome = recover_game_folder(linked.string());
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
+        ASSERT_SAME_FILES(everything(), before);
     }
 }
 
@@ -191,6 +232,21 @@ TEST_F(CrashSafety, ADamagedJournalIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
 }
 
+// A journal that a power cut left empty, or as zeros where its header was, was never flushed,
+// and so its run never changed anything: recovery deletes it and has nothing to undo.
+TEST_F(CrashSafety, AJournalNeverFlushedIsTakenForARunThatNeverBegan) {
+    const fs::path journal = game_ / "Vetrolet" / "journal";
+    for (const std::string& left : {std::string(), std::string(19, '\0'), std::string(4096, '\0')}) {
+        SCOPED_TRACE(left.size());
+        const Tree before = everything();
+        test::write_file(journal, left);
+        EXPECT_FALSE(recover_game_folder(game_.string()));
+        EXPECT_FALSE(fs::exists(journal));
+        fs::remove(game_ / "Vetrolet");
+        EXPECT_SAME_FILES(everything(), before);
+    }
+}
+
 // Recovery writes only inside the game folder and the program's own folders: a journal that names
 // files elsewhere (here, the game folder was moved after the crash) is refused.
 TEST_F(CrashSafety, AJournalNamingFilesOutsideTheGameFolderIsRefused) {
@@ -216,6 +272,16 @@ TEST_F(CrashSafety, ALiveRunsJournalIsLeftAlone) {
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind, InstallProblemKind::FolderBusy);
     EXPECT_SAME_FILES(everything(), during);
+}
+
+// A second run never takes the place of a live run's journal: it is refused and leaves nothing.
+TEST_F(CrashSafety, ASecondJournalInOneFolderIsRefused) {
+    const fs::path folder = vetrolet_folder(game_.string());
+    const RollbackJournal live(folder, JournalRun::Install);
+    const std::string journal = test::read_file(RollbackJournal::file_in(folder));
+    EXPECT_THROW(RollbackJournal(folder, JournalRun::Removal), std::runtime_error);
+    EXPECT_EQ(test::read_file(RollbackJournal::file_in(folder)), journal);
+    EXPECT_EQ(test::tree(folder).size(), 1u);
 }
 
 // A mod of large entries killed at random moments, bounded in count and time: each time the
