@@ -371,19 +371,18 @@ std::optional<std::string> read_last(ArchiveFile& file, const Directory& dir, st
 }  // namespace
 
 struct ImgSession::State {
-    State(const fs::path& archive, ImgFlush flush)
-        : file(archive, "rb+"), dir(file), original(dir.records_from(0)), original_count(dir.count()), ordered(flush == ImgFlush::Ordered) {}
+    explicit State(const fs::path& archive)
+        : file(archive, "rb+"), dir(file), original(dir.records_from(0)), original_count(dir.count()) {}
     ArchiveFile file;
     Directory dir;
     std::string original;  // the records as read
     std::uint32_t original_count;
-    bool ordered;
     bool open = true;
 };
 
-ImgSession::ImgSession(const fs::path& archive, ImgFlush flush) {
+ImgSession::ImgSession(const fs::path& archive) {
     reset_file_attributes(archive);
-    state_ = std::make_unique<State>(archive, flush);
+    state_ = std::make_unique<State>(archive);
     state_->dir.check_whole(state_->file);
 }
 
@@ -485,17 +484,17 @@ void ImgSession::commit() {
         // The data first; then the records that stood before, moved ones among them; only then
         // the directory grows over the moved blocks' old place; the count takes it in last. The
         // old last record of a shorter directory keeps its bytes, beyond the count.
-        if (st.ordered) file.sync();
+        file.sync();
         if (differs.first != old.end()) {
             const std::size_t first = static_cast<std::size_t>(differs.first - old.begin());
             std::size_t last = kept;
             while (last > first && old[last - 1] == records[last - 1]) --last;
             file.write_at(HEADER_SIZE + first, records.substr(first, last - first));
-            if (st.ordered) file.sync();
+            file.sync();
         }
         if (count > st.original_count) {
             file.write_at(HEADER_SIZE + kept, records.substr(kept));
-            if (st.ordered) file.sync();
+            file.sync();
         }
         if (count != st.original_count) file.write_at(COUNT_OFFSET, u32_bytes(count));
     }

@@ -83,17 +83,10 @@ bool img_remove_entry(const std::filesystem::path& archive, std::string_view ent
 // commit(), in the order given above. Until then the file's directory is the old one; a session
 // dropped without commit() leaves it, with the new data in sectors that no record refers to,
 // except data written over an entry's own sectors.
-//
-// The flushes that keep that order cost a wait for the disk each. A caller that keeps everything
-// a session can write over (the header and directory area with room for the added records, and
-// the sectors of every in-place write, as a rollback journal does) puts the archive back whatever
-// part of the writes reached the disk; it may take ImgFlush::ByCaller and flush the archive once,
-// when its work is done. The writes still come in the order above.
-enum class ImgFlush { Ordered, ByCaller };
 
 class ImgSession {
 public:
-    explicit ImgSession(const std::filesystem::path& archive, ImgFlush flush = ImgFlush::Ordered);
+    explicit ImgSession(const std::filesystem::path& archive);
     ~ImgSession();
     ImgSession(const ImgSession&) = delete;
     ImgSession& operator=(const ImgSession&) = delete;

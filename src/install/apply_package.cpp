@@ -330,7 +330,7 @@ public:
         const auto session = [&](const fs::path& archive) -> ImgSession& {
             std::unique_ptr<ImgSession>& open = sessions[archive.string()];
             // The journal keeps all that a session can write over, and flushes the archive at its commit.
-            if (!open) open = std::make_unique<ImgSession>(archive, ImgFlush::ByCaller);
+            if (!open) open = std::make_unique<ImgSession>(archive);
             return *open;
         };
         // Entries go in groups: first what each replaces is saved to the uninstaller, then the
