@@ -74,9 +74,12 @@ void Control::mouseMoveEvent(QMouseEvent* event) {
 
 Picture::Picture(Form* form, const QString& name, const QRect& place, Fit fit) : Control(form, name, place), fit_(fit) {}
 
-void Picture::set_picture(const QImage& picture) {
+void Picture::set_picture(const QImage& picture) { set_picture(picture, QSize()); }
+
+void Picture::set_picture(const QImage& picture, QSize file_size) {
     draw_ = nullptr;
     picture_ = picture;
+    file_size_ = file_size;
     update();
     look_changed();
 }
@@ -84,6 +87,7 @@ void Picture::set_picture(const QImage& picture) {
 void Picture::set_picture(std::function<QImage()> draw) {
     draw_ = std::move(draw);
     picture_ = QImage();
+    file_size_ = QSize();
     update();
     look_changed();
 }
@@ -100,7 +104,7 @@ void Picture::clear_picture() { set_picture(QImage()); }
 
 QRect Picture::picture_rect() const {
     if (!has_picture()) return {};
-    const QSize own = picture().size();
+    const QSize own = file_size();
     switch (fit_) {
         case Fit::Natural: return QRect(QPoint(0, 0), own);
         case Fit::Stretch: return rect();

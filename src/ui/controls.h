@@ -75,12 +75,17 @@ public:
     Picture(Form* form, const QString& name, const QRect& place, Fit fit = Fit::Natural);
 
     void set_picture(const QImage& picture);
+    // A picture decoded smaller than its file holds it: it takes the place that the file's
+    // picture of `file_size` would take.
+    void set_picture(const QImage& picture, QSize file_size);
     // The picture is drawn by `draw` when it is first painted or asked for, so that a control
     // that stays hidden costs nothing at start-up.
     void set_picture(std::function<QImage()> draw);
     void clear_picture();
     const QImage& picture() const;
     bool has_picture() const { return draw_ || !picture_.isNull(); }
+    // The size of the picture as its file holds it: the picture's own size unless given above.
+    QSize file_size() const { return file_size_.isValid() ? file_size_ : picture().size(); }
     Fit fit() const { return fit_; }
 
     // Where the picture is drawn inside the control.
@@ -92,6 +97,7 @@ protected:
 private:
     mutable QImage picture_;
     mutable std::function<QImage()> draw_;
+    QSize file_size_;
     Fit fit_;
 };
 
