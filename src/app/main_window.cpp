@@ -216,6 +216,8 @@ void TForm1::build_controls() {
     Image1->set_picture(skin::main_background());
     Image2->set_picture(skin::field_frame());
     Image9->set_picture(skin::strip_background());
+    // Only the two backgrounds show the colour key, or let the form's key through.
+    set_shape_pictures({Image1, Image9});
     ImagePodlogka->set_picture(skin::info_panel());
     Image_zm_podlogka->set_picture(skin::vehicle_panel());
     Image_nazv_podlogka->set_picture(skin::name_panel());

@@ -10,6 +10,8 @@
 #include <QRegion>
 #include <QScreen>
 
+#include <algorithm>
+
 #if QT_CONFIG(xcb)
 #include <QGuiApplication>
 #include <xcb/xcb.h>
@@ -52,7 +54,8 @@ void Control::setVisible(bool visible) {
 }
 
 void Control::look_changed() {
-    if (auto* form = qobject_cast<Form*>(window())) form->schedule_mask_update();
+    auto* form = qobject_cast<Form*>(window());
+    if (form != nullptr && form->shapes(this)) form->schedule_mask_update();
 }
 
 void Control::mousePressEvent(QMouseEvent* event) {
@@ -118,11 +121,15 @@ QRect Picture::picture_rect() const {
     return {};
 }
 
-void Picture::paintEvent(QPaintEvent*) {
+void Picture::draw(QPainter& painter) const {
     if (!has_picture()) return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, fit_ == Fit::FitCenter);
     painter.drawImage(picture_rect(), picture());
+}
+
+void Picture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    draw(painter);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -289,10 +296,35 @@ void Form::schedule_mask_update() {
     QMetaObject::invokeMethod(this, [this] { update_mask(); }, Qt::QueuedConnection);
 }
 
+void Form::set_shape_pictures(std::vector<const Picture*> pictures) {
+    shape_pictures_ = std::move(pictures);
+    schedule_mask_update();
+}
+
+bool Form::shapes(const QWidget* control) const {
+    return shape_pictures_.empty() || std::find(shape_pictures_.begin(), shape_pictures_.end(), control) != shape_pictures_.end();
+}
+
+QImage Form::composed_for_mask() {
+    if (shape_pictures_.empty()) return grab().toImage().scaled(size()).convertToFormat(QImage::Format_RGB32);
+    QImage composed(size(), QImage::Format_RGB32);
+    composed.fill(palette().color(QPalette::Window));
+    QPainter painter(&composed);
+    for (const Picture* picture : shape_pictures_) {
+        if (!picture->isVisibleTo(this)) continue;
+        painter.save();
+        painter.translate(picture->pos());
+        painter.setClipRect(picture->rect());
+        picture->draw(painter);
+        painter.restore();
+    }
+    return composed;
+}
+
 void Form::update_mask() {
     mask_pending_ = false;
     if (!layered_) return;
-    const QImage composed = grab().toImage().scaled(size()).convertToFormat(QImage::Format_RGB32);
+    const QImage composed = composed_for_mask();
     const QImage bits = composed.createMaskFromColor(skin::KEY_COLOUR, Qt::MaskInColor);
     setMask(QRegion(QBitmap::fromImage(bits)));
     send_to_window_system();

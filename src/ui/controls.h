@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace vetrolet::ui {
 
@@ -90,6 +92,8 @@ public:
 
     // Where the picture is drawn inside the control.
     QRect picture_rect() const;
+    // Draws the picture as the control shows it, with `painter` at the control's top left corner.
+    void draw(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -218,6 +222,13 @@ public:
     // the event loop after a control changes).
     void update_mask();
     void schedule_mask_update();
+    // The pictures, in painting order, that alone show the colour key or let it through: a
+    // skin's backgrounds, whose controls keep off the key. The mask is then made from these
+    // pictures over the form's colour, rather than from the whole window rendered, and only
+    // their changes remake it.
+    void set_shape_pictures(std::vector<const Picture*> pictures);
+    // Whether a change of `control` can change the window's shape.
+    bool shapes(const QWidget* control) const;
 
     void centre_on_desktop();
 
@@ -225,6 +236,9 @@ public:
     void set_colour(const QColor& colour);
 
 private:
+    QImage composed_for_mask();
+
+    std::vector<const Picture*> shape_pictures_;
     bool layered_ = false;
     bool mask_pending_ = false;
     int opacity_ = 255;
