@@ -18,7 +18,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <stdexcept>
+#include <utility>
 
 namespace vetrolet::app {
 
@@ -94,6 +96,11 @@ void TForm1::build_controls() {
     auto& install = language_pairs_[Install];
     auto& remove = language_pairs_[Delete];
     auto& finish = language_pairs_[Finish];
+    // The two backgrounds take longest to draw: another thread draws them while the controls
+    // are made and the package is read. Each waits for its drawing when it is first painted or
+    // shapes the window.
+    const std::shared_future<std::pair<QImage, QImage>> backgrounds =
+        std::async(std::launch::async, [] { return std::pair{skin::main_background(), skin::strip_background()}; }).share();
 
     Image1 = new Picture(this, "Image1", QRect(0, 0, 800, 600));
     Label1 = new Label(this, "Label1", QRect(32, 472, 276, 15), arial(15, true), black);
@@ -213,9 +220,9 @@ void TForm1::build_controls() {
     Timer1->on_timer = [this] { SetTransparent(); };
 
     // Pictures of the skin.
-    Image1->set_picture(skin::main_background());
+    Image1->set_picture([backgrounds] { return backgrounds.get().first; });
     Image2->set_picture(skin::field_frame());
-    Image9->set_picture(skin::strip_background());
+    Image9->set_picture([backgrounds] { return backgrounds.get().second; });
     // Only the two backgrounds show the colour key, or let the form's key through.
     set_shape_pictures({Image1, Image9});
     ImagePodlogka->set_picture(skin::info_panel());
