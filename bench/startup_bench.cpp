@@ -5,11 +5,16 @@
 // The installer is a real one: the installer stub of this build followed by a package with six
 // JPEG screenshots, whose settings already hold a language and a game folder, so that the main
 // window is the first window shown. A frame counts as painted when the screen shows, at a few
-// points inside the window, what the window shows once it has settled; the screen is read
-// through the X server, as a person would see it.
+// points inside the window (among them a screenshot of the strip and the vehicle's picture),
+// what the window shows once it has settled; the screen is read through the X server, as a
+// person would see it. Every program runs with the same environment on Qt's X11 platform.
+//
+// The empty window draws no text, so it never loads a font; any window with text does. For
+// reference, the same window with one line of text is timed too (not part of the ratio).
 //
 // usage: startup_bench [ROUNDS [STUB]]   (needs an X server: DISPLAY, e.g. under xvfb-run)
 //        startup_bench --empty-window WIDTH HEIGHT
+//        startup_bench --text-window WIDTH HEIGHT
 // With STUB, another build's installer stub is timed in the same rounds, to compare builds.
 
 #include "package/mod_package.h"
@@ -18,6 +23,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
@@ -54,10 +60,11 @@ constexpr int HEIGHT = 600;
 constexpr int SCREENSHOTS = 6;
 constexpr auto GIVE_UP = std::chrono::seconds(20);
 
-int empty_window(int argc, char** argv) {
+int empty_window(int argc, char** argv, bool with_text) {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (with_text) (new QLabel("Startup benchmark", &window))->move(10, 10);
     const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
     window.move(desk.center().x() - window.width() / 2, desk.center().y() - window.height() / 2);
     window.show();
@@ -114,13 +121,16 @@ public:
         const int screen = DefaultScreen(display_);
         root_ = RootWindow(display_, screen);
         const int left = (DisplayWidth(display_, screen) - WIDTH) / 2, top = (DisplayHeight(display_, screen) - HEIGHT) / 2;
-        // Inside the window: the mod's panel, the picture at the left, the body, the strip.
-        const std::array<std::pair<int, int>, 5> inside{{{482, 330}, {150, 300}, {700, 120}, {880, 300}, {300, 560}}};
+        // Inside the window: the mod's panel, the picture at the left, the body, the strip, the
+        // first screenshot of the strip and the vehicle's picture.
+        const std::array<std::pair<int, int>, POINTS> inside{
+            {{482, 330}, {150, 300}, {700, 120}, {880, 300}, {300, 560}, {874, 97}, {516, 91}}};
         for (std::size_t i = 0; i < inside.size(); ++i) points_[i] = {left + inside[i].first, top + inside[i].second};
     }
     ~ScreenProbe() { XCloseDisplay(display_); }
 
-    using Sample = std::array<unsigned long, 5>;
+    static constexpr std::size_t POINTS = 7;
+    using Sample = std::array<unsigned long, POINTS>;
 
     Sample sample() const {
         Sample s{};
@@ -135,7 +145,7 @@ public:
 private:
     Display* display_;
     Window root_;
-    std::array<std::pair<int, int>, 5> points_{};
+    std::array<std::pair<int, int>, POINTS> points_{};
 };
 
 pid_t launch(const std::vector<std::string>& args) {
@@ -195,7 +205,8 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--empty-window") return empty_window(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--empty-window") return empty_window(argc, argv, false);
+    if (argc == 4 && std::string(argv[1]) == "--text-window") return empty_window(argc, argv, true);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     std::vector<fs::path> stubs{VETROLET_STUB_FILE};
     if (argc > 2) stubs.push_back(fs::absolute(argv[2]));
@@ -212,6 +223,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
     {
         const SettingsStore settings(folder / "config" / "Vetrolet" / "registry.ini");
         auto key = settings.open(SETTINGS_KEY, true);
@@ -228,15 +240,18 @@ int main(int argc, char** argv) {
             installers.push_back({make_installer(folder / std::to_string(i), stubs[i]).string()});
         }
     }
-    const std::vector<std::string> empty_qt{fs::canonical("/proc/self/exe").string(), "--empty-window", std::to_string(WIDTH),
-                                            std::to_string(HEIGHT)};
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    const std::vector<std::string> empty_qt{self, "--empty-window", std::to_string(WIDTH), std::to_string(HEIGHT)};
+    const std::vector<std::string> text_qt{self, "--text-window", std::to_string(WIDTH), std::to_string(HEIGHT)};
 
     const ScreenProbe::Sample nothing = screen.sample();
     std::vector<ScreenProbe::Sample> looks;
     for (const auto& installer : installers) looks.push_back(settled_look(screen, installer, nothing));
     const ScreenProbe::Sample empty_look = settled_look(screen, empty_qt, nothing);
+    const ScreenProbe::Sample text_look = settled_look(screen, text_qt, nothing);
     std::vector<std::vector<double>> times(installers.size());
     std::vector<double> limit;
+    std::vector<double> with_text;
     for (int round = 0; round < rounds; ++round) {
         std::printf("round %d:", round + 1);
         for (std::size_t i = 0; i < installers.size(); ++i) {
@@ -244,10 +259,12 @@ int main(int argc, char** argv) {
             std::printf(" installer %s %.0f ms,", i == 0 ? "of this build" : "of STUB", times[i].back());
         }
         limit.push_back(time_to_frame(screen, empty_qt, empty_look, nothing));
-        std::printf(" empty Qt window %.0f ms\n", limit.back());
+        with_text.push_back(time_to_frame(screen, text_qt, text_look, nothing));
+        std::printf(" empty Qt window %.0f ms, with a line of text %.0f ms\n", limit.back(), with_text.back());
     }
     const double b = median(limit);
-    std::printf("start to first painted frame, median of %d rounds; empty Qt window %.0f ms\n", rounds, b);
+    std::printf("start to first painted frame, median of %d rounds; empty Qt window %.0f ms (with a line of text %.0f ms)\n",
+                rounds, b, median(with_text));
     for (std::size_t i = 0; i < installers.size(); ++i) {
         const double a = median(times[i]);
         std::printf("installer %s: %.0f ms, ratio %.2fx (target 1.3x)\n", i == 0 ? "of this build" : stubs[i].c_str(), a, a / b);

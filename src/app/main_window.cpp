@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <stdexcept>
 
 namespace vetrolet::app {
@@ -57,6 +58,18 @@ std::string screenshot_file_name(int index, std::string_view extension) {
     return std::to_string(index) + "." + ext;
 }
 
+// Whether `file` is a regular file that holds exactly `bytes`.
+bool holds_exactly(const std::filesystem::path& file, const std::string& bytes) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) != bytes.size() || error) {
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string held(bytes.size(), '\0');
+    in.read(held.data(), static_cast<std::streamsize>(held.size()));
+    return in && held == bytes;
+}
+
 }  // namespace
 
 TForm1::TForm1(const MainWindowSetup& setup)
@@ -94,6 +107,16 @@ void TForm1::build_controls() {
     auto& install = language_pairs_[Install];
     auto& remove = language_pairs_[Delete];
     auto& finish = language_pairs_[Finish];
+    // The backgrounds take longest to draw: another thread draws them while the controls are
+    // made and the package is read. Each waits for its drawing when it is first painted or
+    // shapes the window.
+    struct Backgrounds {
+        QImage main, strip, field, info, vehicle;
+    };
+    const std::shared_future<Backgrounds> backgrounds = std::async(std::launch::async, [] {
+        return Backgrounds{skin::main_background(), skin::strip_background(), skin::field_frame(), skin::info_panel(),
+                           skin::vehicle_panel()};
+    }).share();
 
     Image1 = new Picture(this, "Image1", QRect(0, 0, 800, 600));
     Label1 = new Label(this, "Label1", QRect(32, 472, 276, 15), arial(15, true), black);
@@ -151,11 +174,12 @@ void TForm1::build_controls() {
     flag_fr = new Picture(this, "flag_fr", QRect(0, 584, 25, 17), Picture::Fit::Stretch);
     flag_it = new Picture(this, "flag_it", QRect(0, 584, 25, 17), Picture::Fit::Stretch);
     flag_de = new Picture(this, "flag_de", QRect(0, 583, 25, 17), Picture::Fit::Stretch);
-    flag_ru->set_picture(skin::flag(skin::Flag::Russia));
-    flag_en->set_picture(skin::flag(skin::Flag::England));
-    flag_fr->set_picture(skin::flag(skin::Flag::France));
-    flag_it->set_picture(skin::flag(skin::Flag::Italy));
-    flag_de->set_picture(skin::flag(skin::Flag::Germany));
+    // One flag shows at a time: each is drawn when it first shows.
+    flag_ru->set_picture([] { return skin::flag(skin::Flag::Russia); });
+    flag_en->set_picture([] { return skin::flag(skin::Flag::England); });
+    flag_fr->set_picture([] { return skin::flag(skin::Flag::France); });
+    flag_it->set_picture([] { return skin::flag(skin::Flag::Italy); });
+    flag_de->set_picture([] { return skin::flag(skin::Flag::Germany); });
     flag_ru->setToolTip(QStringLiteral("Нажмите, чтобы сменить язык"));
     flag_en->setToolTip(QStringLiteral("Click to change language"));
     for (Picture* f : {flag_ru, flag_en, flag_fr, flag_it, flag_de}) {
@@ -213,12 +237,14 @@ void TForm1::build_controls() {
     Timer1->on_timer = [this] { SetTransparent(); };
 
     // Pictures of the skin.
-    Image1->set_picture(skin::main_background());
-    Image2->set_picture(skin::field_frame());
-    Image9->set_picture(skin::strip_background());
-    ImagePodlogka->set_picture(skin::info_panel());
-    Image_zm_podlogka->set_picture(skin::vehicle_panel());
-    Image_nazv_podlogka->set_picture(skin::name_panel());
+    Image1->set_picture([backgrounds] { return backgrounds.get().main; });
+    Image2->set_picture([backgrounds] { return backgrounds.get().field; });
+    Image9->set_picture([backgrounds] { return backgrounds.get().strip; });
+    // Only the two backgrounds show the colour key, or let the form's key through.
+    set_shape_pictures({Image1, Image9});
+    ImagePodlogka->set_picture([backgrounds] { return backgrounds.get().info; });
+    Image_zm_podlogka->set_picture([backgrounds] { return backgrounds.get().vehicle; });
+    Image_nazv_podlogka->set_picture(skin::name_panel);
     const Button buttons[] = {Button::Browse, Button::Exit, Button::Install, Button::Delete, Button::Finish};
     for (int pair = Browse; pair <= Finish; ++pair) {
         for (int lang = 0; lang < 2; ++lang) {
@@ -232,12 +258,12 @@ void TForm1::build_controls() {
             p.plain->setCursor(Qt::PointingHandCursor);
         }
     }
-    change_pair_.hover->set_picture(skin::change_button(true));
-    change_pair_.plain->set_picture(skin::change_button(false));
-    arrow_up_.hover->set_picture(skin::arrow(true, true));
-    arrow_up_.plain->set_picture(skin::arrow(true, false));
-    arrow_down_.hover->set_picture(skin::arrow(false, true));
-    arrow_down_.plain->set_picture(skin::arrow(false, false));
+    change_pair_.hover->set_picture([] { return skin::change_button(true); });
+    change_pair_.plain->set_picture([] { return skin::change_button(false); });
+    arrow_up_.hover->set_picture([] { return skin::arrow(true, true); });
+    arrow_up_.plain->set_picture([] { return skin::arrow(true, false); });
+    arrow_down_.hover->set_picture([] { return skin::arrow(false, true); });
+    arrow_down_.plain->set_picture([] { return skin::arrow(false, false); });
     for (const ButtonPair* p : {&arrow_up_, &arrow_down_}) {
         p->hover->setCursor(Qt::PointingHandCursor);
         p->plain->setCursor(Qt::PointingHandCursor);
@@ -370,12 +396,15 @@ void TForm1::write_screenshots() {
         const std::string name = screenshot_file_name(i, record.extension);
         const std::filesystem::path path = folder / name;
         const std::string data = read_payload(program_file_, record.data);
+        names.push_back(name);
+        // The file an earlier start left with the same bytes stays: writing it again costs more
+        // than reading it.
+        if (holds_exactly(path, data)) continue;
         reset_file_attributes(path);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
         out.close();
         if (!out) throw std::runtime_error("cannot write the screenshot " + path.string());
-        names.push_back(name);
     }
     strip_->set_up(std::move(names));
 }

@@ -10,6 +10,8 @@
 #include <QRegion>
 #include <QScreen>
 
+#include <algorithm>
+
 #if QT_CONFIG(xcb)
 #include <QGuiApplication>
 #include <xcb/xcb.h>
@@ -52,7 +54,8 @@ void Control::setVisible(bool visible) {
 }
 
 void Control::look_changed() {
-    if (auto* form = qobject_cast<Form*>(window())) form->schedule_mask_update();
+    auto* form = qobject_cast<Form*>(window());
+    if (form != nullptr && form->shapes(this)) form->schedule_mask_update();
 }
 
 void Control::mousePressEvent(QMouseEvent* event) {
@@ -79,9 +82,12 @@ void Control::mouseMoveEvent(QMouseEvent* event) {
 
 Picture::Picture(Form* form, const QString& name, const QRect& place, Fit fit) : Control(form, name, place), fit_(fit) {}
 
-void Picture::set_picture(const QImage& picture) {
+void Picture::set_picture(const QImage& picture) { set_picture(picture, QSize()); }
+
+void Picture::set_picture(const QImage& picture, QSize file_size) {
     draw_ = nullptr;
     picture_ = picture;
+    file_size_ = file_size;
     update();
     look_changed();
 }
@@ -89,6 +95,7 @@ void Picture::set_picture(const QImage& picture) {
 void Picture::set_picture(std::function<QImage()> draw) {
     draw_ = std::move(draw);
     picture_ = QImage();
+    file_size_ = QSize();
     update();
     look_changed();
 }
@@ -105,7 +112,7 @@ void Picture::clear_picture() { set_picture(QImage()); }
 
 QRect Picture::picture_rect() const {
     if (!has_picture()) return {};
-    const QSize own = picture().size();
+    const QSize own = file_size();
     switch (fit_) {
         case Fit::Natural: return QRect(QPoint(0, 0), own);
         case Fit::Stretch: return rect();
@@ -119,11 +126,15 @@ QRect Picture::picture_rect() const {
     return {};
 }
 
-void Picture::paintEvent(QPaintEvent*) {
+void Picture::draw(QPainter& painter) const {
     if (!has_picture()) return;
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, fit_ == Fit::FitCenter);
     painter.drawImage(picture_rect(), picture());
+}
+
+void Picture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    draw(painter);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,10 +301,35 @@ void Form::schedule_mask_update() {
     QMetaObject::invokeMethod(this, [this] { update_mask(); }, Qt::QueuedConnection);
 }
 
+void Form::set_shape_pictures(std::vector<const Picture*> pictures) {
+    shape_pictures_ = std::move(pictures);
+    schedule_mask_update();
+}
+
+bool Form::shapes(const QWidget* control) const {
+    return shape_pictures_.empty() || std::find(shape_pictures_.begin(), shape_pictures_.end(), control) != shape_pictures_.end();
+}
+
+QImage Form::composed_for_mask() {
+    if (shape_pictures_.empty()) return grab().toImage().scaled(size()).convertToFormat(QImage::Format_RGB32);
+    QImage composed(size(), QImage::Format_RGB32);
+    composed.fill(palette().color(QPalette::Window));
+    QPainter painter(&composed);
+    for (const Picture* picture : shape_pictures_) {
+        if (!picture->isVisibleTo(this)) continue;
+        painter.save();
+        painter.translate(picture->pos());
+        painter.setClipRect(picture->rect());
+        picture->draw(painter);
+        painter.restore();
+    }
+    return composed;
+}
+
 void Form::update_mask() {
     mask_pending_ = false;
     if (!layered_) return;
-    const QImage composed = grab().toImage().scaled(size()).convertToFormat(QImage::Format_RGB32);
+    const QImage composed = composed_for_mask();
     const QImage bits = composed.createMaskFromColor(skin::KEY_COLOUR, Qt::MaskInColor);
     setMask(QRegion(QBitmap::fromImage(bits)));
     send_to_window_system();

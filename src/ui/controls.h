@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace vetrolet::ui {
 
@@ -78,16 +80,23 @@ public:
     Picture(Form* form, const QString& name, const QRect& place, Fit fit = Fit::Natural);
 
     void set_picture(const QImage& picture);
+    // A picture decoded smaller than its file holds it: it takes the place that the file's
+    // picture of `file_size` would take.
+    void set_picture(const QImage& picture, QSize file_size);
     // The picture is drawn by `draw` when it is first painted or asked for, so that a control
     // that stays hidden costs nothing at start-up.
     void set_picture(std::function<QImage()> draw);
     void clear_picture();
     const QImage& picture() const;
     bool has_picture() const { return draw_ || !picture_.isNull(); }
+    // The size of the picture as its file holds it: the picture's own size unless given above.
+    QSize file_size() const { return file_size_.isValid() ? file_size_ : picture().size(); }
     Fit fit() const { return fit_; }
 
     // Where the picture is drawn inside the control.
     QRect picture_rect() const;
+    // Draws the picture as the control shows it, with `painter` at the control's top left corner.
+    void draw(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -95,6 +104,7 @@ protected:
 private:
     mutable QImage picture_;
     mutable std::function<QImage()> draw_;
+    QSize file_size_;
     Fit fit_;
 };
 
@@ -215,6 +225,13 @@ public:
     // the event loop after a control changes).
     void update_mask();
     void schedule_mask_update();
+    // The pictures, in painting order, that alone show the colour key or let it through: a
+    // skin's backgrounds, whose controls keep off the key. The mask is then made from these
+    // pictures over the form's colour, rather than from the whole window rendered, and only
+    // their changes remake it.
+    void set_shape_pictures(std::vector<const Picture*> pictures);
+    // Whether a change of `control` can change the window's shape.
+    bool shapes(const QWidget* control) const;
 
     void centre_on_desktop();
 
@@ -222,6 +239,9 @@ public:
     void set_colour(const QColor& colour);
 
 private:
+    QImage composed_for_mask();
+
+    std::vector<const Picture*> shape_pictures_;
     bool layered_ = false;
     bool mask_pending_ = false;
     int opacity_ = 255;

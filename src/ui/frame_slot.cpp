@@ -14,7 +14,7 @@ FrameSlot insert_frame_slot(Form* form, int slot) {
 }
 
 void set_shadow(const Picture& image, FrameSlot& slot, const FrameTemplates& templates) {
-    const skin::FramePlacement placement = skin::place_frame(image.geometry(), image.picture().size());
+    const skin::FramePlacement placement = skin::place_frame(image.geometry(), image.file_size());
     for (std::size_t i = 0; i < slot.pieces.size(); ++i) {
         Picture* piece = slot.pieces[i];
         piece->set_picture(templates[i]);

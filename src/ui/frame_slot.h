@@ -22,7 +22,8 @@ struct FrameSlot {
 // Creates the 16 pieces of slot `slot` in `form`, named "shadow<slot>_<k>", without pictures.
 FrameSlot insert_frame_slot(Form* form, int slot);
 
-// Places the slot's pieces around the picture that `image` shows, each with its template.
+// Places the slot's pieces around the picture that `image` shows (as large as its file holds it,
+// scaled to fit), each with its template.
 void set_shadow(const Picture& image, FrameSlot& slot, const FrameTemplates& templates);
 
 // Takes the slot's pieces away, as before they were first placed.

@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace vetrolet::ui {
@@ -40,9 +41,8 @@ private:
     bool ran_out_ = false;
 };
 
-}  // namespace
-
-QImage load_picture(const std::filesystem::path& file) {
+// Decodes `file`; with a `box`, scaled down to fit in it.
+FittedPicture decode(const std::filesystem::path& file, std::optional<QSize> box) {
     const QString name = QFile::decodeName(QByteArray::fromStdString(file.native()));
     const std::string shown = file.string();
     QString extension = QFile::decodeName(QByteArray::fromStdString(file.extension().native()));
@@ -59,12 +59,24 @@ QImage load_picture(const std::filesystem::path& file) {
     }
     QImageReader reader(&data, decoder);
     reader.setAutoDetectImageFormat(false);
+    // The reader reads the header for the size, and goes on from there.
+    const QSize file_size = box ? reader.size() : QSize();
+    if (box && file_size.isValid() && (file_size.width() > box->width() || file_size.height() > box->height())) {
+        reader.setScaledSize(file_size.scaled(*box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
     QImage picture = reader.read();
     if (picture.isNull()) {
         throw PictureError("cannot show the picture " + shown + ": " + reader.errorString().toStdString());
     }
     if (data.ran_out()) throw PictureError("cannot show the picture " + shown + ": the file is cut off");
-    return picture;
+    const QSize size = file_size.isValid() ? file_size : picture.size();
+    return {std::move(picture), size};
 }
+
+}  // namespace
+
+QImage load_picture(const std::filesystem::path& file) { return decode(file, std::nullopt).picture; }
+
+FittedPicture load_picture_to_fit(const std::filesystem::path& file, QSize box) { return decode(file, box); }
 
 }  // namespace vetrolet::ui

@@ -22,4 +22,15 @@ public:
 // The picture of `file`; throws PictureError when there is none.
 QImage load_picture(const std::filesystem::path& file);
 
+// A picture decoded at the size it is shown at, and the size of the picture in its file.
+struct FittedPicture {
+    QImage picture;
+    QSize file_size;
+};
+
+// The picture of `file` scaled down into `box` with its aspect ratio kept, when it is larger; a
+// JPEG is scaled while it is decoded, at a fraction of the cost of decoding it whole. Throws
+// PictureError as load_picture does.
+FittedPicture load_picture_to_fit(const std::filesystem::path& file, QSize box);
+
 }  // namespace vetrolet::ui

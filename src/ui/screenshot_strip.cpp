@@ -71,15 +71,16 @@ void ScreenshotStrip::scr_refresh() {
         if (index >= screenshot_count()) continue;
         Picture* thumb = c_.thumbs[static_cast<std::size_t>(slot)];
         FrameSlot& frame = (*c_.frames)[static_cast<std::size_t>(slot)];
-        std::optional<QImage> picture;
+        std::optional<FittedPicture> picture;
         try {
-            picture = load_picture(*screenshot_path(index));
+            // Decoded at the size the slot shows; the preview reads the file again, whole.
+            picture = load_picture_to_fit(*screenshot_path(index), thumb->size());
         } catch (const std::runtime_error&) {
             // One broken picture must not keep the player from installing the mod: its slot
             // stays empty, and never opens an empty preview.
         }
         if (picture) {
-            thumb->set_picture(*picture);
+            thumb->set_picture(picture->picture, picture->file_size);
             set_shadow(*thumb, frame, *c_.templates);
         } else {
             thumb->clear_picture();
@@ -139,6 +140,16 @@ void ScreenshotStrip::bring_preview_forward() {
 
 void ScreenshotStrip::Image_thumb_Click(const Picture& sender) {
     if (preview_fading() || first_ == nullptr || second_ == nullptr || !sender.has_picture()) return;
+    const auto slot = std::find(c_.thumbs.begin(), c_.thumbs.end(), &sender);
+    if (slot == c_.thumbs.end()) return;
+    const auto file = screenshot_path(scroll_position_ + static_cast<int>(slot - c_.thumbs.begin()));
+    if (!file) return;
+    QImage picture;
+    try {
+        picture = load_picture(*file);
+    } catch (const std::runtime_error&) {
+        return;  // the file has gone from the temporary folder since the slot was filled
+    }
     PreviewForm* target = nullptr;
     if (!first_->isVisible() && !second_->isVisible()) target = preview_toggle_ ? first_ : second_;
     else if (first_->isVisible()) target = second_;
@@ -147,7 +158,7 @@ void ScreenshotStrip::Image_thumb_Click(const Picture& sender) {
     // flashes at full opacity or away from the main window.
     target->apply_opacity(PreviewForm::FADE_START);
     target->move(c_.main->pos());
-    target->show_screenshot(sender.picture(), *c_.templates);
+    target->show_screenshot(picture, *c_.templates);
     if (target->preview_step() < 0) target->set_preview_step(PreviewForm::FADE_STEP);
     target->show();
     target->raise();

@@ -62,9 +62,9 @@ public:
     // Whether a preview fades in or out.
     bool preview_fading() const;
 
-    // Loads the screenshots from scroll_position() on into the four slots and frames them. A
-    // screenshot that cannot be loaded leaves its slot empty and unclickable; a slot past the
-    // last screenshot is left as it is.
+    // Loads the screenshots from scroll_position() on into the four slots, decoded at the size
+    // a slot shows them, and frames them. A screenshot that cannot be loaded leaves its slot
+    // empty and unclickable; a slot past the last screenshot is left as it is.
     void scr_refresh();
     // Shows the arrows of the directions the strip can scroll in; a hovered arrow keeps its look.
     void scr_buttons_refresh();
@@ -76,6 +76,7 @@ public:
     void clear_arrow_marks();
     // Brings the visible preview forward, unless a preview fades.
     void bring_preview_forward();
+    // Opens the slot's screenshot, read whole from its file again, in a preview window.
     void Image_thumb_Click(const Picture& sender);
     void SetTransparent_center1();
     void SetTransparent_center2();

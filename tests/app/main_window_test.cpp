@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <set>
 #include <string>
@@ -406,12 +407,61 @@ TEST_F(MainWindow, TheColourKeyIsCutOutOfTheWindow) {
     EXPECT_TRUE(mask.contains(QPoint(400, 300)));
     EXPECT_TRUE(mask.contains(QPoint(880, 300)));
     EXPECT_TRUE(mask.contains(QPoint(5, 590)));     // the flag
-    const QImage composed = main().grab().toImage();
-    EXPECT_EQ(composed.pixel(0, 0), skin::KEY_COLOUR);
-    for (int y = 0; y < 600; y += 7) {
-        for (int x = 0; x < 964; x += 7) {
-            ASSERT_EQ(mask.contains(QPoint(x, y)), composed.pixel(x, y) != skin::KEY_COLOUR) << x << "," << y;
+    // Pixels of the key's grey in a picture or a text are no holes: only the backgrounds shape
+    // the window.
+    QImage grey(204, 125, QImage::Format_RGB32);
+    grey.fill(skin::KEY_COLOUR);
+    control<ui::Picture>("Image_zam_model")->set_picture(grey);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main().mask().contains(control<QWidget>("Image_zam_model")->geometry().center()));
+}
+
+// The shape is made from the two backgrounds alone. Rendered whole, the window shows the key at
+// every point cut out (no control draws there), and at a kept point only where a control's own
+// drawing happens to take the key's grey (an antialiased pixel of text, not a hole).
+TEST_F(MainWindow, TheShapeMadeFromTheBackgroundsIsTheShapeOfTheWholeWindow) {
+    TestPackage six;
+    for (int i = 0; i < 6; ++i) six.screenshots.push_back({"png", std::string()});
+    TestPackage uninstaller;
+    uninstaller.mode = 2;
+    TestPackage no_vehicle;
+    no_vehicle.vehicle = "";
+    const struct {
+        const char* name;
+        int language;
+        TestPackage package;
+    } cases[] = {{"six screenshots", 0, six}, {"no screenshots", 1, {}}, {"uninstaller", 1, uninstaller}, {"no vehicle", 0, no_vehicle}};
+    const auto expect_shape = [this] {
+        const QRegion mask = main().mask();
+        const QImage composed = main().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QWidget* backgrounds[] = {control<QWidget>("Image1"), control<QWidget>("Image9")};
+        int cut = 0;
+        for (int y = 0; y < main().height(); ++y) {
+            for (int x = 0; x < main().width(); ++x) {
+                const bool key = composed.pixel(x, y) == skin::KEY_COLOUR;
+                if (!mask.contains(QPoint(x, y))) {
+                    ++cut;
+                    ASSERT_TRUE(key) << x << "," << y;
+                } else if (key) {
+                    const QWidget* at = main().childAt(x, y);
+                    ASSERT_TRUE(at != nullptr && at != backgrounds[0] && at != backgrounds[1]) << x << "," << y;
+                }
+            }
         }
+        EXPECT_GT(cut, 0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        installer_.reset();
+        start_in(c.language, c.package);
+        QCoreApplication::processEvents();
+        expect_shape();
+        // Whatever else shows, in either stage, keeps off the cut-out points.
+        for (QWidget* control : main().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->geometry().left() < main().width()) control->show();
+        }
+        main().update_mask();
+        expect_shape();
     }
 }
 

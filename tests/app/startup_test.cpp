@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QScreen>
 
+#include <chrono>
+
 namespace vetrolet::test {
 namespace {
 
@@ -115,6 +117,28 @@ TEST_F(Startup, AReadOnlyScreenshotOfAnEarlierRunIsReplaced) {
     package.screenshots = {{"jpg", "new"}};
     start(package);
     EXPECT_EQ(read_file(private_temp_folder() / "0.jpg"), "new");
+}
+
+TEST_F(Startup, AScreenshotOfAnEarlierRunIsWrittenAgainOnlyWhenItsBytesDiffer) {
+    namespace fs = std::filesystem;
+    const fs::path temp = private_temp_folder();
+    const struct {
+        const char* name;
+        const char* left;  // by an earlier run
+        bool kept;
+    } cases[] = {{"0.jpg", "same", true}, {"1.jpg", "diff", false}, {"2.jpg", "same and more", false}};
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const auto& c : cases) {
+        write_file(temp / c.name, c.left);
+        fs::last_write_time(temp / c.name, long_ago);
+    }
+    TestPackage package;
+    package.screenshots = {{"jpg", "same"}, {"jpg", "same"}, {"jpg", "same"}};
+    start(package);
+    for (const auto& c : cases) {
+        EXPECT_EQ(read_file(temp / c.name), "same") << c.name;
+        EXPECT_EQ(fs::last_write_time(temp / c.name) == long_ago, c.kept) << c.name;
+    }
 }
 
 TEST_F(Startup, TheFirstStartStoresTheDefaultFolderButShowsTheDesignedText) {

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 namespace vetrolet::test {
@@ -44,10 +45,12 @@ protected:
         return control<Picture>(QStringLiteral("shadow%1_%2").arg(slot).arg(k).toUtf8().constData());
     }
 
-    // Slot n shows a picture of `size` framed by its frame slot, and takes clicks.
+    // Slot n shows a picture whose file holds `size`, decoded at the size it is shown at, framed
+    // by its frame slot, and takes clicks.
     void expect_framed(int n, QSize size) {
         SCOPED_TRACE(n);
-        ASSERT_EQ(thumb(n)->picture().size(), size);
+        ASSERT_EQ(thumb(n)->file_size(), size);
+        EXPECT_EQ(thumb(n)->picture().size(), thumb(n)->picture_rect().size());
         const skin::FramePlacement placement = skin::place_frame(thumb(n)->geometry(), size);
         for (int k = 1; k <= skin::FRAME_PIECES; ++k) {
             EXPECT_EQ(piece(n - 1, k)->geometry(), placement.pieces[static_cast<std::size_t>(k - 1)]) << "piece " << k;
@@ -195,7 +198,7 @@ protected:
     }
     std::vector<QSize> strip_sizes() {
         std::vector<QSize> sizes;
-        for (int n = 1; n <= 4; ++n) sizes.push_back(thumb(n)->picture().size());
+        for (int n = 1; n <= 4; ++n) sizes.push_back(thumb(n)->file_size());
         return sizes;
     }
 };
@@ -281,6 +284,38 @@ TEST_F(Previews, OpenCrossFadeAndCloseInBothLanguages) {
     }
 }
 
+TEST_F(Previews, ALargeScreenshotIsDecodedSmallInTheStripAndWholeInThePreview) {
+    TestPackage package;
+    // Left half red, right half blue: the slot shows both halves, scaled down, not a corner.
+    QImage halves(1024, 768, QImage::Format_RGB32);
+    halves.fill(Qt::red);
+    QPainter(&halves).fillRect(512, 0, 512, 768, Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    halves.save(&buffer, "JPEG", 90);
+    package.screenshots = {{"jpg", bytes.toStdString()}};
+    store_language("0");
+    start(package);
+    expect_framed(1, {1024, 768});
+    EXPECT_EQ(thumb(1)->picture().size(), QSize(115, 86));
+    EXPECT_EQ(thumb(1)->picture_rect(), QRect(0, 14, 115, 86));
+    const QImage shown = thumb(1)->picture();
+    EXPECT_GT(qRed(shown.pixel(20, 43)), 200);
+    EXPECT_GT(qBlue(shown.pixel(95, 43)), 200);
+    press("Image_thumb1");
+    EXPECT_EQ(second().screenshot().picture().size(), QSize(1024, 768));
+    fade(second());
+
+    // A screenshot file gone since the strip was filled opens nothing.
+    std::filesystem::remove(private_temp_folder() / "0.jpg");
+    press("Image_close_ru", &second());
+    fade(second());
+    press("Image_thumb1");
+    EXPECT_FALSE(first().isVisible());
+    EXPECT_FALSE(second().isVisible());
+}
+
 TEST_F(Previews, ACloseBeforeTheFirstStepOfTheFadeEndsIt) {
     start_with(2);
     press("Image_thumb1");
@@ -351,6 +386,34 @@ TEST_F(PictureLoader, TheExtensionChoosesTheDecoder) {
         }
     }
     EXPECT_EQ(ui::load_picture(folder_ / "d.gif").pixel(0, 0), QColor(Qt::red).rgb());
+}
+
+TEST_F(PictureLoader, FitsAPictureIntoABoxKeepingTheSizeOfItsFile) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        QSize box, decoded, file;
+    } cases[] = {
+        {"wide.jpg", picture_bytes({800, 600}, Qt::red, "JPEG"), {115, 115}, {115, 86}, {800, 600}},
+        {"tall.jpg", picture_bytes({300, 900}, Qt::red, "JPEG"), {115, 115}, {38, 115}, {300, 900}},
+        {"wide.png", picture_bytes({400, 100}, Qt::red, "PNG"), {115, 115}, {115, 28}, {400, 100}},
+        {"fits.jpg", picture_bytes({100, 60}, Qt::red, "JPEG"), {115, 115}, {100, 60}, {100, 60}},
+        {"one_line.png", picture_bytes({2000, 1}, Qt::red, "PNG"), {115, 115}, {115, 1}, {2000, 1}},
+    };
+    for (const auto& c : cases) {
+        write_file(folder_ / c.name, c.bytes);
+        try {
+            const ui::FittedPicture fitted = ui::load_picture_to_fit(folder_ / c.name, c.box);
+            EXPECT_EQ(fitted.picture.size(), c.decoded) << c.name;
+            EXPECT_EQ(fitted.file_size, c.file) << c.name;
+            EXPECT_GE(qRed(fitted.picture.pixel(fitted.picture.width() / 2, 0)), 250) << c.name;
+        } catch (const ui::PictureError& e) {
+            ADD_FAILURE() << c.name << ": " << e.what();
+        }
+    }
+    // Scaled in the decoder, a cut-off file is still refused.
+    write_file(folder_ / "cut.jpg", half(picture_bytes({800, 600}, Qt::red, "JPEG")));
+    EXPECT_THROW(ui::load_picture_to_fit(folder_ / "cut.jpg", {115, 115}), ui::PictureError);
 }
 
 TEST_F(PictureLoader, RefusesWhatItCannotDecodeNamingTheFile) {
