@@ -6,6 +6,7 @@
 #include "app_fixture.h"
 
 #include "package/mod_package.h"
+#include "support/child_process.h"
 
 #include <xcb/xcb.h>
 
@@ -40,107 +41,12 @@ constexpr std::uint32_t OPAQUE = 0xffffffff;
 constexpr auto MARGIN = 5s;
 constexpr auto PROGRAM_START = 30s;
 
-std::optional<fs::path> find_program(std::string_view name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const fs::path candidate = fs::path(folder) / name;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return std::nullopt;
-}
-
-// The environment of this test with the display set, and without what would change the
-// platform or the event loop of the program.
-std::vector<std::string> environment_for(const std::string& display) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string_view entry(*e);
-        const std::string_view name = entry.substr(0, entry.find('='));
-        if (name != "DISPLAY" && name != "QT_QPA_PLATFORM" && name != "QT_NO_GLIB" && name != "WAYLAND_DISPLAY" &&
-            name != "XAUTHORITY") {
-            env.emplace_back(entry);
-        }
-    }
-    env.push_back("DISPLAY=" + display);
-    return env;
-}
-
-// A started program; killed if it still runs when this goes.
-class Process {
-public:
-    Process(const fs::path& program, std::vector<std::string> args, const std::vector<std::string>& env,
-            const posix_spawn_file_actions_t* actions = nullptr) {
-        args.insert(args.begin(), program.string());
-        std::vector<char*> argv, envp;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env_copy = env;
-        for (std::string& e : env_copy) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    }
-    ~Process() {
-        if (pid_ > 0 && !status_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    bool started() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
-    void terminate() const {
-        if (pid_ > 0 && !status_) ::kill(pid_, SIGTERM);
-    }
-    // The exit status once the program has ended (a signal counts as 128 + its number).
-    std::optional<int> exit_status(Clock::duration timeout) {
-        const auto deadline = Clock::now() + timeout;
-        while (!status_ && pid_ > 0) {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            } else if (Clock::now() > deadline) {
-                break;
-            } else {
-                std::this_thread::sleep_for(5ms);
-            }
-        }
-        return status_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::optional<int> status_;
-};
-
 // An X server of its own on a free display, and this test's connection to it.
 class XServer {
 public:
-    explicit XServer(const fs::path& xvfb) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        server_ = std::make_unique<Process>(
-            xvfb, std::vector<std::string>{"-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-            environment_for(""), &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        // The server writes its display number once it accepts connections.
-        std::string number;
-        pollfd ready{fds[0], POLLIN, 0};
-        char c = 0;
-        while (::poll(&ready, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (number.empty()) return;
-        display_ = ":" + number;
-        connection_ = xcb_connect(display_.c_str(), nullptr);
+    explicit XServer(const fs::path& xvfb) : xvfb_(xvfb) {
+        if (xvfb_.display().empty()) return;
+        connection_ = xcb_connect(xvfb_.display().c_str(), nullptr);
         if (xcb_connection_has_error(connection_) != 0) {
             xcb_disconnect(connection_);
             connection_ = nullptr;
@@ -148,14 +54,10 @@ public:
     }
     ~XServer() {
         if (connection_ != nullptr) xcb_disconnect(connection_);
-        if (server_) {
-            server_->terminate();
-            server_->exit_status(5s);
-        }
     }
 
     bool running() const { return connection_ != nullptr; }
-    const std::string& display() const { return display_; }
+    const std::string& display() const { return xvfb_.display(); }
     xcb_connection_t* connection() const { return connection_; }
     xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root; }
 
@@ -209,8 +111,7 @@ public:
     }
 
 private:
-    std::unique_ptr<Process> server_;
-    std::string display_;
+    Xvfb xvfb_;
     xcb_connection_t* connection_ = nullptr;
 };
 
