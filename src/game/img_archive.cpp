@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -125,6 +126,13 @@ public:
             write(std::string_view(zeros.data(), step));
             n -= step;
         }
+    }
+
+    // Lets the disk start on what was written while the caller goes on, so that the flush that
+    // follows waits for less. Only a head start: sync() alone makes it durable.
+    void start_writeback() {
+        if (std::fflush(file_) != 0) fail(GameErrorKind::WriteFailed, "writing failed: " + errno_text());
+        ::sync_file_range(::fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
     }
 
     // Everything written so far is on disk before anything written after it: the order that
@@ -421,6 +429,11 @@ std::optional<ImgExtent> ImgSession::overwrites(std::string_view entry_name, std
 
 void ImgSession::write(std::string_view entry_name, std::string_view data) {
     State& st = open_state();
+    write_entry(st, entry_name, data);
+    st.file.start_writeback();
+}
+
+void ImgSession::write_entry(State& st, std::string_view entry_name, std::string_view data) {
     ArchiveFile& file = st.file;
     Directory& dir = st.dir;
     const std::uint64_t sectors = sectors_of(data.size());
@@ -490,7 +503,9 @@ void ImgSession::commit() {
             std::size_t last = kept;
             while (last > first && old[last - 1] == records[last - 1]) --last;
             file.write_at(HEADER_SIZE + first, records.substr(first, last - first));
-            file.sync();
+            // Nothing of the archive's own follows when the count stays: the caller's flush at
+            // the end of its run makes these records durable, and one wait fewer is spent here.
+            if (count != st.original_count) file.sync();
         }
         if (count > st.original_count) {
             file.write_at(HEADER_SIZE + kept, records.substr(kept));

@@ -105,6 +105,7 @@ public:
 private:
     struct State;
     State& open_state() const;
+    static void write_entry(State& st, std::string_view entry_name, std::string_view data);
     std::unique_ptr<State> state_;
 };
 

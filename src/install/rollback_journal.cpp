@@ -32,6 +32,8 @@ constexpr std::uint64_t SECTOR = IMG_SECTOR;
 constexpr std::uint64_t RECORD = IMG_RECORD_SIZE;
 constexpr std::uint64_t DIRECTORY = IMG_HEADER_SIZE;
 constexpr std::size_t CHUNK = 1 << 20;
+// Smaller pieces are left to the flush: a head start on them gains less than its call costs.
+constexpr std::uint64_t WRITEBACK_START = 64 * 1024;
 constexpr const char* FILE_NAME = "journal";
 
 std::string error_text() { return std::strerror(errno); }
@@ -81,6 +83,12 @@ std::string read_at(int fd, std::uint64_t offset, std::uint64_t length, const st
 
 void sync_fd(int fd, const fs::path& what) {
     if (::fsync(fd) != 0) throw std::runtime_error("cannot flush " + what.string() + " to disk: " + error_text());
+}
+
+// Lets the disk start on bytes just written while the caller goes on; the flush that follows
+// waits for less. Only a head start: the flush alone makes them durable, and reports failures.
+void start_writeback(int fd, std::uint64_t offset, std::uint64_t length) {
+    if (length >= WRITEBACK_START) ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
 }
 
 // Flushes a file or folder to disk; a missing one has nothing to flush.
@@ -423,6 +431,7 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
                     const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), held - done));
                     read_exact(from, buffer.data(), step, from_offset + done, change.path.string());
                     write_exact(store_, buffer.data(), step, at, what);
+                    start_writeback(store_, at, step);
                     check.add(buffer.data(), step);
                     at += step;
                     done += step;
