@@ -179,9 +179,8 @@ struct Measure {
 
 class Quiet : public InstallReporter {
 public:
-    void no_access(const std::string& message, const fs::path&) override { fail(message); }
-    void failed(const std::string& message) override { fail(message); }
-    void warning(const std::string& message) override { fail(message); }
+    void failed(const InstallProblem& problem) override { fail(describe(problem)); }
+    void warning(const InstallProblem& problem) override { fail(describe(problem)); }
 
 private:
     [[noreturn]] static void fail(const std::string& message) {
@@ -273,6 +272,7 @@ int main(int argc, char** argv) {
 
     ApplyRequest install;
     install.package_file = installer;
+    install.executable_part = installer;
     install.program_name = installer.filename().string();
     install.game_folder = game.string();
     install.chosen_vehicle = "Admiral";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,12 @@ int run_inspect(const std::vector<std::string>& args);
 int run_extract(const std::vector<std::string>& args);
 int run_install(const std::vector<std::string>& args);
 int run_remove(const std::vector<std::string>& args);
+int run_find_game(const std::vector<std::string>& args);
+
+// The game folder of install and remove as the engine takes it, Windows-1251: `given` in any form
+// that the window's folder field takes, else the first game found, which is named on standard
+// output. `shown` gets the folder in UTF-8; nothing and the reason in `error` when there is none.
+std::optional<std::string> game_folder_text(const std::optional<std::string>& given, std::string& shown, std::string& error);
 
 // Prints "vetrolet-pack: REASON" on standard error and returns the failure status.
 int fail(const std::string& reason);

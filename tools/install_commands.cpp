@@ -1,6 +1,7 @@
 // vetrolet-pack install and remove: what the install and delete buttons do, from the terminal.
 
 #include "commands.h"
+#include "installer_program.h"
 
 #include "game/vehicles.h"
 #include "install/apply_package.h"
@@ -22,9 +23,8 @@ using namespace vetrolet;
 
 class StderrReporter : public InstallReporter {
 public:
-    void no_access(const std::string& message, const fs::path&) override { fail(message); }
-    void failed(const std::string& message) override { fail(message); }
-    void warning(const std::string& message) override { std::cerr << "vetrolet-pack: warning: " << message << '\n'; }
+    void failed(const InstallProblem& problem) override { fail(describe(problem)); }
+    void warning(const InstallProblem& problem) override { std::cerr << "vetrolet-pack: warning: " << describe(problem) << '\n'; }
 };
 
 struct Arguments {
@@ -33,7 +33,7 @@ struct Arguments {
     std::optional<std::string> vehicle;
 };
 
-// FILE --game DIR [--vehicle NAME]; the reason in `error` when they are not that.
+// FILE [--game DIR] [--vehicle NAME]; the reason in `error` when they are not that.
 std::optional<Arguments> parse(const std::vector<std::string>& args, const char* command, bool takes_vehicle, std::string& error) {
     Arguments a;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -47,9 +47,10 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, const char*
             a.file = arg;
         }
     }
-    if (a.file.empty()) error = std::string(command) + " needs a file";
-    else if (!a.game) error = std::string(command) + " needs --game DIR";
-    if (!error.empty()) return std::nullopt;
+    if (a.file.empty()) {
+        error = std::string(command) + " needs a file";
+        return std::nullopt;
+    }
     return a;
 }
 
@@ -70,15 +71,13 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
         return fail(a->file + (install ? " is an uninstaller; use vetrolet-pack remove" : " is an installer; use vetrolet-pack install"));
     }
 
-    // The engine takes the folder as the Windows-1251 text that the user would type; an absolute
-    // path keeps a relative one from being read as a drive letter.
-    if (a->game->empty()) return fail("Enter the path to the installed game!");
-    const std::string native = fs::absolute(*a->game).string();
-    const std::optional<std::string> folder = utf8_to_cp1251(native);
-    if (!folder) return fail("the game folder " + native + " has a name that Windows-1251 cannot write");
+    if (a->game && a->game->empty()) return fail("Enter the path to the installed game!");
+    std::string shown;
+    const std::optional<std::string> folder = game_folder_text(a->game, shown, error);
+    if (!folder) return fail(error);
     if (check_game_folder(*folder) != GameFolderCheck::Ok) {
-        return fail(native + ": Selected folder does not contain the game GTA San Andreas! "
-                             "Make sure that the installation path is correct.");
+        return fail(shown + ": Selected folder does not contain the game GTA San Andreas! "
+                            "Make sure that the installation path is correct.");
     }
 
     std::string vehicle = header.vehicle_name;
@@ -90,6 +89,11 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
 
     ApplyRequest request;
     request.package_file = a->file;
+    if (const std::optional<fs::path> program = tool::installer_program()) {
+        request.executable_part = *program;
+    } else if (install) {
+        return fail("cannot find the installer program vetrolet-installer, which begins every uninstaller");
+    }
     request.program_name = fs::path(a->file).filename().string();
     request.game_folder = *folder;
     request.chosen_vehicle = vehicle;

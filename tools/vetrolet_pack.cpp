@@ -2,6 +2,7 @@
 // installs or removes a mod from the terminal.
 
 #include "commands.h"
+#include "installer_program.h"
 #include "manifest.h"
 #include "package/package_error.h"
 #include "platform/cp1251.h"
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,17 +25,36 @@ constexpr const char* kUsage =
     "  vetrolet-pack build MANIFEST.json -o INSTALLER [--stub FILE]\n"
     "  vetrolet-pack inspect FILE [--json]\n"
     "  vetrolet-pack extract FILE DIR\n"
-    "  vetrolet-pack install FILE --game DIR [--vehicle NAME]\n"
-    "  vetrolet-pack remove FILE --game DIR\n";
+    "  vetrolet-pack install FILE [--game DIR] [--vehicle NAME]\n"
+    "  vetrolet-pack remove FILE [--game DIR]\n"
+    "  vetrolet-pack find-game\n"
+    "\n"
+    "Builds GTA San Andreas mod installers and installs or removes their mods from the terminal.\n"
+    "\n"
+    "  build      the installer program followed by the package that the manifest describes\n"
+    "             (--stub: the first 1521152 bytes of FILE, such as an existing installer)\n"
+    "  inspect    the package's header and every section (--json: as JSON)\n"
+    "  extract    the package back to a manifest and its files in DIR\n"
+    "  install    installs an installer's mod, over NAME instead of the mod's own vehicle\n"
+    "             when given, and writes its uninstaller; FILE may be any installer, also\n"
+    "             one made for Windows\n"
+    "  remove     puts back what an uninstaller holds\n"
+    "  find-game  every game folder found, one a line, the first being the one used\n"
+    "\n"
+    "DIR takes what the installer's folder field takes: a path, or a Windows path such as\n"
+    "'C:\\Games\\GTA San Andreas', which goes through the Wine prefix ($WINEPREFIX, default\n"
+    "~/.wine). Without --game the first game folder found is used and named.\n"
+    "Exit status 0 on success, else 1 with the reason on standard error.\n";
 
 // The program part that goes before the package: the given stub's first PACKAGE_OFFSET bytes
-// (so an existing installer serves too), else the installer program of this build, else zeros.
+// (so an existing installer serves too), else our installer program's, else zeros.
 std::string load_stub(const std::string& path) {
     std::string chosen = path;
-#ifdef VETROLET_DEFAULT_STUB
-    if (chosen.empty()) chosen = VETROLET_DEFAULT_STUB;
-#endif
-    if (chosen.empty()) return std::string(PACKAGE_OFFSET, '\0');
+    if (chosen.empty()) {
+        const std::optional<fs::path> ours = tool::installer_program();
+        if (!ours) return std::string(PACKAGE_OFFSET, '\0');
+        chosen = ours->string();
+    }
     std::ifstream in(chosen, std::ios::binary);
     if (!in) throw tool::ManifestError("cannot read the stub " + chosen);
     std::string stub(PACKAGE_OFFSET, '\0');
@@ -136,7 +157,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 2, argv + argc);
     const std::map<std::string, int (*)(const std::vector<std::string>&)> commands = {
         {"build", run_build}, {"inspect", run_inspect}, {"extract", run_extract},
-        {"install", run_install}, {"remove", run_remove},
+        {"install", run_install}, {"remove", run_remove}, {"find-game", run_find_game},
     };
     const auto it = commands.find(command);
     if (it == commands.end()) {

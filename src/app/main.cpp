@@ -1,24 +1,46 @@
 // The installer program. It shows and applies the mod package that stands behind its own
-// executable part in its file.
+// executable part in its file, or that of the installer file it is given.
 
+#include "app/command_line.h"
 #include "app/installer.h"
 #include "package/package_error.h"
 #include "platform/gui/message_box.h"
 #include "skin/skin.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QPixmap>
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr const char* OWN_FILE = "/proc/self/exe";
 constexpr int STARTUP_FAILED = 2;
 
+// Asked before the application exists, so that it answers without a display.
+bool asks_for_help(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (asks_for_help(argc, argv)) {
+        std::fputs(vetrolet::app::help_text().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
+    const vetrolet::app::CommandLine line = vetrolet::app::parse_command_line(QCoreApplication::arguments(), OWN_FILE);
+    if (line.action != vetrolet::app::CommandLine::Action::Run) {
+        std::fprintf(stderr, "vetrolet-installer: %s\n", line.error.toLocal8Bit().constData());
+        return STARTUP_FAILED;
+    }
     vetrolet::skin::install_font_substitutions();
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(vetrolet::skin::window_icon(64))));
     // The windows end the program themselves: after the fade-out, or when the language chooser
@@ -27,13 +49,15 @@ int main(int argc, char** argv) {
     using vetrolet::gui::MessageKind;
     try {
         const vetrolet::SettingsStore settings;
-        vetrolet::app::Installer installer(OWN_FILE, settings, [](int status) { QCoreApplication::exit(status); });
+        vetrolet::app::Installer installer(line.package_file, settings, [](int status) { QCoreApplication::exit(status); }, OWN_FILE);
         installer.start();
         return QApplication::exec();
     } catch (const vetrolet::PackageError& e) {
         vetrolet::gui::show_message(nullptr,
                                     QStringLiteral("Этот установщик не содержит мода или повреждён.\n"
                                                    "This installer holds no mod, or it is damaged.\n\n") +
+                                        (line.package_file == OWN_FILE ? QString()
+                                                                       : QFile::decodeName(line.package_file.c_str()) + QStringLiteral(": ")) +
                                         QString::fromStdString(e.what()),
                                     MessageKind::Error);
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "app/button_rule.h"
 #include "platform/cp1251.h"
+#include "platform/game_finder.h"
 #include "platform/game_path.h"
 #include "platform/gui/message_box.h"
 #include "platform/temp_folder.h"
@@ -59,6 +60,7 @@ std::string screenshot_file_name(int index, std::string_view extension) {
 TForm1::TForm1(const MainWindowSetup& setup)
     : Form("TForm1", "Vetrolet mode installer", QSize(FULL_WIDTH, HEIGHT), Border::None),
       program_file_(setup.program_file),
+      own_program_(setup.own_program),
       settings_(*setup.settings),
       end_program_(setup.end_program) {
     setFont(skin::design_font("MS Sans Serif", -11, false));
@@ -356,6 +358,9 @@ void TForm1::read_game_folder() {
                 Edit1->setText(QString::fromStdString(key->read_string(GAME_FOLDER_VALUE)));
             } else {
                 key->write_string(GAME_FOLDER_VALUE, DEFAULT_GAME_FOLDER);
+                // First start: the game where the player has it, rather than a Windows default.
+                const std::vector<FoundGame> games = find_games();
+                if (!games.empty()) Edit1->setText(QString::fromStdString(games.front().field_text));
             }
             key->close();
         }

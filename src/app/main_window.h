@@ -28,6 +28,9 @@ struct MainWindowSetup {
     std::filesystem::path program_file;  // the file whose package the window shows
     const SettingsStore* settings = nullptr;
     std::function<void(int status)> end_program;  // ends the program at once
+    // Our own program, whose first PACKAGE_OFFSET bytes begin the uninstaller
+    // (ApplyRequest::executable_part); not the shown file when that came from elsewhere.
+    std::filesystem::path own_program = "/proc/self/exe";
 };
 
 class TForm1 : public ui::Form, public ui::LanguageHost {
@@ -99,6 +102,7 @@ public:
     QPoint drag_anchor() const { return drag_anchor_; }
     const ModPackage& package() const { return package_; }
     const std::filesystem::path& program_file() const { return program_file_; }
+    const std::filesystem::path& own_program() const { return own_program_; }
 
     // The screenshot files written at start-up; an index from screenshot_count() on has none.
     int screenshot_count() const { return static_cast<int>(screenshot_paths_.size()); }
@@ -143,6 +147,7 @@ private:
     ButtonPair& language_pair(Pair pair, int language);
 
     std::filesystem::path program_file_;
+    std::filesystem::path own_program_;
     const SettingsStore& settings_;
     std::function<void(int)> end_program_;
     ModPackage package_;

@@ -112,31 +112,26 @@ bool data_line_matches(std::string_view line, std::string_view key) {
     return line.size() == key.size() || !is_ascii_alnum(line[key.size()]);
 }
 
-DataLineEdit edit_data_lines(std::string_view text, std::string_view key, std::string_view new_line, std::string_view header) {
+DataLineEdit edit_data_lines(std::string_view text, std::string_view key, std::string_view new_line, std::string_view header,
+                             KeyLines which) {
     // Every line feed ends a line, however far from the last: a long line stays one line. After
     // a final line feed comes one more, empty, line.
     std::vector<std::string_view> lines;
-    std::string old_line;
-    bool matched = false;
-    std::size_t dropped = 0;
+    std::vector<std::string> old_lines;
     for (std::size_t pos = 0;;) {
         const std::size_t feed = text.find('\n', pos);
         std::string_view line = text.substr(pos, feed == std::string_view::npos ? std::string_view::npos : feed - pos);
         if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!data_line_matches(line, key)) {
-            lines.push_back(line);
-        } else if (!matched) {
-            matched = true;
-            old_line = line;
+        if (data_line_matches(line, key) && (which == KeyLines::Every || old_lines.empty())) {
+            old_lines.emplace_back(line);
             lines.push_back(new_line);
         } else {
-            ++dropped;
+            lines.push_back(line);
         }
         if (feed == std::string_view::npos) break;
         pos = feed + 1;
     }
-    // The file keeps its number of lines: a dropped line leaves an empty one at the end.
-    lines.insert(lines.end(), dropped, std::string_view());
+    const bool matched = !old_lines.empty();
 
     DataLineEdit edit;
     edit.text.reserve(text.size() + new_line.size() + 2 * lines.size());
@@ -152,12 +147,12 @@ DataLineEdit edit_data_lines(std::string_view text, std::string_view key, std::s
             if (!last) edit.text += "\r\n";
         }
     }
-    edit.old_line = std::move(old_line);
+    edit.old_lines = std::move(old_lines);
     return edit;
 }
 
-std::string replace_data_line(std::string_view game_folder, std::string_view display_name, int kind,
-                              std::string_view package_line, bool uninstaller) {
+std::vector<std::string> replace_data_line(std::string_view game_folder, std::string_view display_name, int kind,
+                                           std::string_view package_line, bool uninstaller) {
     const std::string key = line_key(display_name, kind);
     // Without a key every line would match: the file is left alone.
     if (key.empty()) return {};
@@ -166,9 +161,10 @@ std::string replace_data_line(std::string_view game_folder, std::string_view dis
 
     reset_file_attributes(file);
     const std::string text = read_for_update(file);
-    DataLineEdit edit = edit_data_lines(text, key, new_line, insertion_header(display_name, kind));
+    DataLineEdit edit = edit_data_lines(text, key, new_line, insertion_header(display_name, kind),
+                                        uninstaller ? KeyLines::First : KeyLines::Every);
     if (edit.text != text) replace_file_contents(file, edit.text);
-    return std::move(edit.old_line);
+    return std::move(edit.old_lines);
 }
 
 }  // namespace vetrolet

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vetrolet {
 
@@ -24,29 +25,35 @@ std::string_view data_file_path(int kind);
 // installer for a vehicle that has no line in that file (an item, a name in no row).
 std::string new_data_line(std::string_view display_name, int kind, std::string_view package_line, bool uninstaller);
 
-// Replaces the vehicle's line in the data file of `kind` under `game_folder` (the folder text as
-// typed, Windows-1251) and returns the line it replaced, or empty when the file had none (the new
-// line is then inserted after the kind's section header, where it has one). An empty key leaves
-// the file as it was and returns empty. Throws GameFileError when the file cannot be opened for
-// update or written. The file is rewritten through a temporary file beside it and a rename.
-std::string replace_data_line(std::string_view game_folder, std::string_view display_name, int kind,
-                              std::string_view package_line, bool uninstaller);
+// Replaces the vehicle's lines in the data file of `kind` under `game_folder` (the folder text as
+// typed, Windows-1251) and returns the lines it replaced, in file order, or none when the file had
+// none (the new line is then inserted after the kind's section header, where it has one). An
+// installer replaces every line of the vehicle, since a modded file may hold several and the game
+// takes the last; an uninstaller puts its kept line back in place of the first only, the others
+// having been given back their own texts by its edit records. An empty key leaves the file as it
+// was and returns none. Throws GameFileError when the file cannot be opened for update or written.
+// The file is rewritten through a temporary file beside it and a rename.
+std::vector<std::string> replace_data_line(std::string_view game_folder, std::string_view display_name, int kind,
+                                           std::string_view package_line, bool uninstaller);
 
 // The line after which a new line goes when the file has none of the vehicle's: "car4" in
 // carcols.dat for Camper, Squalo and Cement, "car" there for the others, "mods" in carmods.dat;
 // empty for the other files.
 std::string_view insertion_header(std::string_view display_name, int kind);
 
+// Which of the lines of a key a replacement takes.
+enum class KeyLines { Every, First };
+
 struct DataLineEdit {
-    std::string text;      // the whole file as it is to be written
-    std::string old_line;  // the line replaced, without its line end; empty when none matched
+    std::string text;                    // the whole file as it is to be written
+    std::vector<std::string> old_lines;  // the lines replaced, without their line ends, in file order
 };
 
-// The file's text with the first line of `key` replaced by `new_line` and later lines of the key
-// dropped (each leaves an empty line at the end). When no line matches, `new_line` is inserted
-// after every line that equals `header` (nothing when `header` is empty). `key` must not be empty.
+// The file's text with the lines of `key` (every one, or only the first) replaced by `new_line`;
+// no line is dropped or added. When no line matches, `new_line` is inserted after every line that
+// equals `header` (nothing when `header` is empty). `key` must not be empty.
 DataLineEdit edit_data_lines(std::string_view text, std::string_view key, std::string_view new_line,
-                             std::string_view header);
+                             std::string_view header, KeyLines which = KeyLines::Every);
 
 // Whether `line` (without its line end) is the line of `key`.
 bool data_line_matches(std::string_view line, std::string_view key);

@@ -12,6 +12,7 @@
 #include "package/mod_package.h"
 #include "package/package_error.h"
 #include "package/package_writer.h"
+#include "game/game_error.h"
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
 #include "platform/game_path.h"
@@ -210,7 +211,7 @@ public:
         const PackageHeader& h = package_.header;
         if (writer != nullptr) {
             change("the uninstaller");
-            writer->start(source, package_, request_.chosen_vehicle);
+            writer->start(request_.executable_part, source, package_, request_.chosen_vehicle);
         }
 
         unsigned saved = 0;
@@ -297,7 +298,7 @@ public:
             const fs::path target = resolve_game_path(game_path_text(folder, r.path));
             change("a text file");
             journal.keep_file(target);
-            const std::vector<LineEdit> inverse = apply_edit_file(r, target);
+            const std::vector<LineEdit> inverse = apply_edit_file(r, target, install_ ? EditTexts::ToFirstZero : EditTexts::Whole);
             if (writer != nullptr) writer->edit_record(encode_edit_file(r.path, inverse));
         }
 
@@ -306,22 +307,24 @@ public:
         for (std::size_t i = 0; i < package_.data_lines.size(); ++i) {
             const DataLineRecord& r = package_.data_lines[i];
             if (!plan.data_files[i]) continue;
-            const std::string_view text = text_of(r.text);
+            const std::string_view text = install_ ? text_of(r.text) : whole_text_of(r.text);
             change("a data line");
             journal.keep_file(resolve_game_path(game_path_text(folder, data_file_path(r.kind))));
-            std::string old = replace_data_line(request_.game_folder, request_.chosen_vehicle, r.kind, text, !install_);
+            std::vector<std::string> old = replace_data_line(request_.game_folder, request_.chosen_vehicle, r.kind, text, !install_);
             if (writer == nullptr) continue;
+            const std::string new_line = new_data_line(request_.chosen_vehicle, r.kind, text, false);
             if (old.empty()) {
                 ++added;
-                writer->added_line(data_file_path(r.kind), new_data_line(request_.chosen_vehicle, r.kind, text, false));
+                writer->added_line(data_file_path(r.kind), new_line);
             } else {
-                if (old.size() >= field::max_data_line) {
+                if (old[0].size() >= field::max_data_line) {
                     throw std::runtime_error("the line of " + utf8(request_.chosen_vehicle) + " in " +
-                                             std::string(data_file_path(r.kind)) + " is " + std::to_string(old.size()) +
+                                             std::string(data_file_path(r.kind)) + " is " + std::to_string(old[0].size()) +
                                              " characters long; the uninstaller can keep at most " +
                                              std::to_string(field::max_data_line - 1));
                 }
-                kept.emplace_back(r.kind, std::move(old));
+                if (old.size() > 1) writer->restored_lines(data_file_path(r.kind), new_line, old);
+                kept.emplace_back(r.kind, std::move(old[0]));
             }
         }
         if (writer != nullptr && h.data_line_count != 0) {
@@ -348,14 +351,40 @@ private:
     bool install_;
 };
 
-// Why the chosen vehicle cannot be used, or empty.
-std::string vehicle_problem(const PackageHeader& h, std::string_view chosen) {
+// Why the chosen vehicle cannot be used.
+std::optional<InstallProblem> vehicle_problem(const PackageHeader& h, const std::string& chosen) {
     const bool install = h.package_mode == static_cast<std::uint8_t>(PackageMode::Install);
     if (!install && chosen != h.vehicle_name) {
-        return "this uninstaller restores the vehicle " + in_quotes(h.vehicle_name) + ", not " + in_quotes(chosen);
+        return InstallProblem{InstallProblemKind::WrongVehicle, {}, chosen, "this uninstaller restores " + in_quotes(h.vehicle_name)};
     }
-    if (chosen != h.vehicle_name && vehicle_index(chosen) < 0) return in_quotes(chosen) + " is not a vehicle of the game";
-    if (chosen.size() >= field::vehicle_name) return "the vehicle name " + in_quotes(chosen) + " is too long";
+    if (chosen != h.vehicle_name && vehicle_index(chosen) < 0) return InstallProblem{InstallProblemKind::UnknownVehicle, {}, chosen, {}};
+    if (chosen.size() >= field::vehicle_name) return InstallProblem{InstallProblemKind::UnknownVehicle, {}, chosen, "the name is too long"};
+    return std::nullopt;
+}
+
+// After a finished removal the uninstaller has done its work; left behind, it could be run again
+// or stand in the way of a new install of the mod. A running program's file may be deleted: its
+// pages stay readable, and so does the file through /proc/self/exe.
+void delete_uninstaller(const ApplyRequest& request, InstallReporter& reporter) {
+    std::error_code ec;
+    const fs::path own = fs::canonical(request.package_file, ec);
+    if (!ec) fs::remove(own, ec);
+    if (ec) {
+        reporter.warning({InstallProblemKind::UninstallerLeft, request.package_file, {}, ec.message()});
+        return;
+    }
+    try {
+        const fs::path folder = resolve_game_path(request.game_folder + "\\Vetrolet");
+        // Removed only when empty: another vehicle's uninstaller may still be in it.
+        if (fs::is_directory(fs::symlink_status(folder, ec))) fs::remove(folder, ec);
+    } catch (const std::exception&) {
+        // The folder stays; nothing is lost by that.
+    }
+}
+
+// The game file to blame for an exception, where it names one.
+fs::path file_of(const std::exception& e) {
+    if (const auto* game = dynamic_cast<const GameFileError*>(&e)) return game->file();
     return {};
 }
 
@@ -365,30 +394,47 @@ std::string no_access_message(const fs::path& file) {
     return "Ошибка! Нет доступа к файлу " + file.string() + " !!!";
 }
 
+std::string describe(const InstallProblem& p) {
+    const std::string detail = p.detail.empty() ? std::string() : ": " + p.detail;
+    switch (p.kind) {
+        case InstallProblemKind::BadPackage: return p.file.string() + " holds no usable package" + detail;
+        case InstallProblemKind::WrongVehicle: return "cannot restore " + in_quotes(p.vehicle) + detail;
+        case InstallProblemKind::UnknownVehicle: return in_quotes(p.vehicle) + " is not a vehicle of the game" + detail;
+        case InstallProblemKind::NoAccess: return no_access_message(p.file);
+        case InstallProblemKind::AlreadyInstalled:
+            return "this mod is installed over " + utf8(p.vehicle) + "; run its uninstaller " + p.file.string() + " first";
+        case InstallProblemKind::CannotStart: return "the work cannot start" + detail;
+        case InstallProblemKind::RolledBack: return "it failed and everything it changed was put back" + detail;
+        case InstallProblemKind::NotRolledBack: return "it failed, and putting things back failed too" + detail;
+        case InstallProblemKind::MenuEntryLeft: return "cannot delete the menu entry " + p.file.string() + detail;
+        case InstallProblemKind::UninstallerLeft: return "cannot delete the uninstaller " + p.file.string() + detail;
+    }
+    return "unknown problem" + detail;
+}
+
 ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter) {
     ApplyResult result;
     ModPackage package;
     try {
         package = read_package(request.package_file);
     } catch (const PackageError& e) {
-        reporter.failed(request.package_file.string() + " holds no usable package: " + e.what());
+        reporter.failed({InstallProblemKind::BadPackage, request.package_file, {}, e.what()});
         return result;
     }
     result.toolbar_offsets = {package.toolbar_blobs[0].offset, package.toolbar_blobs[1].offset};
-    if (const std::string problem = vehicle_problem(package.header, request.chosen_vehicle); !problem.empty()) {
-        reporter.failed(problem);
+    if (const std::optional<InstallProblem> problem = vehicle_problem(package.header, request.chosen_vehicle)) {
+        reporter.failed(*problem);
         return result;
     }
 
     PackageRun run(request, package);
-    const char* const doing = run.installing() ? "install" : "removal";
     std::unique_ptr<RollbackJournal> journal;
     std::unique_ptr<UninstallerWriter> writer;
     Plan plan;
     try {
         plan = run.make_plan();
         if (const std::optional<fs::path> file = run.inaccessible_file(plan)) {
-            reporter.no_access(no_access_message(*file), *file);
+            reporter.failed({InstallProblemKind::NoAccess, *file, {}, {}});
             return result;
         }
         if (run.needs_uninstaller()) {
@@ -397,9 +443,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
             if (fs::exists(fs::symlink_status(names.file, ec))) {
                 // Writing a new uninstaller over it would lose the only copy of the game's
                 // original files that the earlier install replaced.
-                reporter.failed("this mod is already installed over " + utf8(request.chosen_vehicle) +
-                                "; run its uninstaller " + names.file.string() +
-                                " first (if it has already been run, delete it and install again)");
+                reporter.failed({InstallProblemKind::AlreadyInstalled, names.file, request.chosen_vehicle, {}});
                 return result;
             }
             writer = std::make_unique<UninstallerWriter>(std::move(names));
@@ -407,7 +451,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
         journal = std::make_unique<RollbackJournal>();
         run.keep_archives(plan, *journal);
     } catch (const std::exception& e) {
-        reporter.failed(std::string("the ") + doing + " cannot start: " + e.what());
+        reporter.failed({InstallProblemKind::CannotStart, file_of(e), {}, e.what()});
         return result;
     }
 
@@ -419,26 +463,28 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
         if (writer) {
             if (std::string left = writer->discard(); !left.empty()) problems.push_back(left);
         }
-        std::string message = std::string("the ") + doing + " failed and everything it changed was put back: " + e.what();
-        if (!problems.empty()) {
-            message = std::string("the ") + doing + " failed: " + e.what() + "; putting things back failed too:";
-            for (const std::string& p : problems) message += " " + p + ";";
-            message.pop_back();
+        if (problems.empty()) {
+            reporter.failed({InstallProblemKind::RolledBack, file_of(e), {}, e.what()});
+        } else {
+            std::string detail = e.what();
+            for (const std::string& p : problems) detail += "; " + p;
+            reporter.failed({InstallProblemKind::NotRolledBack, file_of(e), {}, detail});
         }
-        reporter.failed(message);
         return result;
     }
 
     if (writer) result.uninstaller = writer->names().file;
     if (!run.installing()) {
+        fs::path entry;
         std::error_code ec;
         try {
-            const fs::path entry = uninstaller_menu_entry(request.program_name);
+            entry = uninstaller_menu_entry(request.program_name);
             fs::remove(entry, ec);
-            if (ec) reporter.warning("cannot delete the menu entry " + entry.string() + ": " + ec.message());
+            if (ec) reporter.warning({InstallProblemKind::MenuEntryLeft, entry, {}, ec.message()});
         } catch (const std::exception& e) {
-            reporter.warning(std::string("cannot delete the uninstaller's menu entry: ") + e.what());
+            reporter.warning({InstallProblemKind::MenuEntryLeft, entry, {}, e.what()});
         }
+        delete_uninstaller(request, reporter);
     }
     result.ok = true;
     return result;

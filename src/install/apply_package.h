@@ -14,24 +14,51 @@
 
 namespace vetrolet {
 
+// Why an install or removal did not take place, or what went wrong after it had. The windows word
+// each kind in the user's language; `describe` words it in English for the command-line tool.
+enum class InstallProblemKind {
+    BadPackage,        // the program file holds no usable package; `detail` is the reader's reason
+    WrongVehicle,      // an uninstaller was asked to restore another vehicle than its own
+    UnknownVehicle,    // the chosen vehicle is no vehicle of the game
+    NoAccess,          // `file`, a game file the package changes, is missing or cannot be updated
+    AlreadyInstalled,  // the mod is installed over the vehicle: `file` is the uninstaller to run first
+    CannotStart,       // preparing failed and nothing was written; `file` where one is to blame
+    RolledBack,        // failed after the first write, and everything changed was put back
+    NotRolledBack,     // failed, and putting things back failed too: `detail` lists what was left
+    MenuEntryLeft,     // after a removal: the uninstaller's menu entry `file` could not be deleted
+    UninstallerLeft,   // after a removal: the uninstaller `file` itself could not be deleted
+};
+
+struct InstallProblem {
+    InstallProblemKind kind;
+    std::filesystem::path file;  // the file concerned, or empty
+    std::string vehicle;         // Windows-1251: the vehicle concerned, or empty
+    std::string detail;          // the technical reason in English (a system message), or empty
+};
+
+// One English line for the problem; the fixed no-access text for NoAccess.
+std::string describe(const InstallProblem& problem);
+
 // How the engine tells its user what went wrong; the windows show message boxes, the command-line
-// tool writes to standard error. Texts are UTF-8.
+// tool writes to standard error.
 class InstallReporter {
 public:
     virtual ~InstallReporter() = default;
-    // A game file that the package changes is missing or cannot be opened for update. `message`
-    // is the program's fixed text "Ошибка! Нет доступа к файлу <file> !!!". Nothing was changed.
-    virtual void no_access(const std::string& message, const std::filesystem::path& file) = 0;
-    // The install or removal did not take place, in one line; nothing is left changed unless the
-    // line says what could not be put back.
-    virtual void failed(const std::string& message) = 0;
+    // The install or removal did not take place; nothing is left changed unless the kind is
+    // NotRolledBack.
+    virtual void failed(const InstallProblem& problem) = 0;
     // Something after a successful install or removal did not work out.
-    virtual void warning(const std::string& message) = 0;
+    virtual void warning(const InstallProblem& problem) = 0;
 };
 
 struct ApplyRequest {
-    // The running program's own file: an installer or an uninstaller.
+    // The file whose package is applied: an installer or an uninstaller, ours or one made for
+    // another program.
     std::filesystem::path package_file;
+    // Our own program: its first PACKAGE_OFFSET bytes begin the uninstaller, whatever program part
+    // the package file has, so that the uninstaller runs here. Needed when an uninstaller is
+    // written; without it such an install fails before it changes anything.
+    std::filesystem::path executable_part;
     // Its file name as the user knows it; it names the uninstaller and its menu entry.
     std::string program_name;
     // The game folder as typed, Windows-1251.
@@ -52,6 +79,9 @@ struct ApplyResult {
     std::filesystem::path uninstaller;
 };
 
+// A removal that finishes is final: it deletes the uninstaller's menu entry, the uninstaller's
+// own file and the game folder's Vetrolet folder when that is then empty. A removal that failed
+// and was put back keeps them all.
 ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter);
 
 // The fixed message of a file that cannot be opened for update.

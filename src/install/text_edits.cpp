@@ -47,32 +47,30 @@ bool first_of_its_kind(const std::vector<std::string>& lines, std::size_t at) {
 }
 
 // The inverse of a Delete that removed `removed` from index `at` (`lines` as left after it): put
-// it back after the line before it, or before the line after it. A neighbour that an Exact match
-// finds earlier in the file would put it back in the wrong place, so one that is the first of its
-// kind is preferred.
+// it back after the line before it, or before the line after it. The inverse finds its neighbour
+// by an Exact match, which takes the first equal line; a neighbour whose text stands earlier in
+// the file would put the line back in another place, perhaps another section, which is worse
+// than leaving it deleted. So only a neighbour that is the first of its kind is used, and without
+// one there is no inverse.
 std::optional<LineEdit> reinsert(const std::vector<std::string>& lines, std::size_t at, const std::string& removed) {
     if (removed.size() >= field::max_edit_text) return std::nullopt;
-    struct Candidate {
+    struct Neighbour {
         std::size_t index;
         EditAction action;
     };
-    std::vector<Candidate> candidates;
-    if (at > 0 && matchable(lines[at - 1])) candidates.push_back({at - 1, EditAction::InsertAfter});
-    if (at < lines.size() && matchable(lines[at])) candidates.push_back({at, EditAction::InsertBefore});
-    if (candidates.empty()) return std::nullopt;
-    Candidate chosen = candidates.front();
-    for (const Candidate& c : candidates) {
-        if (first_of_its_kind(lines, c.index)) {
-            chosen = c;
-            break;
-        }
+    std::vector<Neighbour> neighbours;
+    if (at > 0) neighbours.push_back({at - 1, EditAction::InsertAfter});
+    if (at < lines.size()) neighbours.push_back({at, EditAction::InsertBefore});
+    for (const Neighbour& n : neighbours) {
+        if (!matchable(lines[n.index]) || !first_of_its_kind(lines, n.index)) continue;
+        LineEdit edit;
+        edit.match_kind = static_cast<std::uint16_t>(MatchKind::Exact);
+        edit.action = static_cast<std::uint16_t>(n.action);
+        edit.match_text = with_zero(lines[n.index]);
+        edit.new_text = with_zero(removed);
+        return edit;
     }
-    LineEdit edit;
-    edit.match_kind = static_cast<std::uint16_t>(MatchKind::Exact);
-    edit.action = static_cast<std::uint16_t>(chosen.action);
-    edit.match_text = with_zero(lines[chosen.index]);
-    edit.new_text = with_zero(removed);
-    return edit;
+    return std::nullopt;
 }
 
 std::string read_whole(const fs::path& file) {
@@ -115,13 +113,16 @@ std::string join_lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const EditFileRecord& record) {
+std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const EditFileRecord& record, EditTexts texts) {
     const bool whole_word = is_handling_file(text_of(record.path));
+    const auto text = [texts](std::string_view stored) { return texts == EditTexts::Whole ? whole_text_of(stored) : text_of(stored); };
     std::vector<LineEdit> inverse;
     inverse.reserve(record.edits.size());
     for (const LineEdit& edit : record.edits) {
-        const std::string_view match = text_of(edit.match_text);
-        const std::string_view new_text = text_of(edit.new_text);
+        const std::string_view match = text(edit.match_text);
+        const std::string_view new_text = text(edit.new_text);
+        // The inverse edits are read whole: they hold the new text as this edit writes it.
+        const std::string written = whole_text_of(edit.new_text) == new_text ? edit.new_text : with_zero(new_text);
         std::size_t at = 0;
         while (at < lines.size() && (lines[at].empty() || !line_matches(lines[at], match, edit.match_kind, whole_word))) {
             ++at;
@@ -133,7 +134,7 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
         undo.action = static_cast<std::uint16_t>(edit.action == static_cast<std::uint16_t>(EditAction::Replace)
                                                      ? EditAction::Replace
                                                      : EditAction::Delete);
-        undo.match_text = edit.new_text;
+        undo.match_text = written;
         switch (static_cast<EditAction>(edit.action)) {
         case EditAction::Replace:
             if (found) {
@@ -146,7 +147,7 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
                 undo.new_text = with_zero(lines[at]);
                 lines[at] = new_text;
             } else {
-                undo.new_text = edit.new_text;
+                undo.new_text = written;
             }
             break;
         case EditAction::Delete:
@@ -171,17 +172,17 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
                                         edit.action == static_cast<std::uint16_t>(EditAction::InsertAfter));
         if (undo.action == static_cast<std::uint16_t>(EditAction::Delete) && !inserted && !new_text.empty()) {
             undo.action = static_cast<std::uint16_t>(EditAction::Replace);
-            undo.new_text = edit.new_text;
+            undo.new_text = written;
         }
         inverse.push_back(std::move(undo));
     }
     return {inverse.rbegin(), inverse.rend()};
 }
 
-std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const fs::path& file) {
+std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const fs::path& file, EditTexts texts) {
     reset_file_attributes(file);
     std::vector<std::string> lines = split_lines(read_whole(file));
-    std::vector<LineEdit> inverse = apply_line_edits(lines, record);
+    std::vector<LineEdit> inverse = apply_line_edits(lines, record, texts);
     if (!record.edits.empty()) {
         std::error_code ec;
         const fs::perms mode = fs::status(file, ec).permissions();

@@ -14,7 +14,9 @@
 //   Replace that matched     Exact Replace, new text -> old line
 //   Replace that missed      Exact Replace, new text -> new text (changes nothing)
 //   Delete that matched      Exact InsertAfter the line before it, or InsertBefore the line
-//                            after it when it was the first, putting the line back
+//                            after it, when that neighbour is the first line of its text (an
+//                            Exact match finds no other); without one, the inverse changes
+//                            nothing and the line stays deleted rather than come back elsewhere
 //   other edits              Exact Delete of the new text
 
 #include "package/mod_package.h"
@@ -26,17 +28,23 @@
 
 namespace vetrolet {
 
+// How the texts of the edits are read: an installer's up to their first zero (text_of), an
+// uninstaller's whole (whole_text_of), since they hold lines as the install found them.
+enum class EditTexts { ToFirstZero, Whole };
+
 std::vector<std::string> split_lines(std::string_view content);
 std::string join_lines(const std::vector<std::string>& lines);
 
 // Applies the record's edits to `lines` and returns the inverse edits, in the order that undoes
 // them. Throws std::runtime_error when an inverse edit would need a text longer than the package
 // format holds, since the uninstaller could then not put the line back.
-std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const EditFileRecord& record);
+std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const EditFileRecord& record,
+                                       EditTexts texts = EditTexts::ToFirstZero);
 
 // Edits the file in place: reads it, applies the edits and, when the record has any, writes it
 // back through a temporary file and a rename, keeping its permissions. Returns the inverse edits.
 // Throws std::runtime_error naming the file when it cannot be read or written.
-std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const std::filesystem::path& file);
+std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const std::filesystem::path& file,
+                                      EditTexts texts = EditTexts::ToFirstZero);
 
 }  // namespace vetrolet

@@ -108,7 +108,9 @@ void UninstallerWriter::make_folder(const fs::path& folder) {
 
 void UninstallerWriter::write(std::string_view bytes) { write_all(out_, bytes, names_.file.string()); }
 
-void UninstallerWriter::start(const fs::path& installer, const ModPackage& package, std::string_view vehicle) {
+void UninstallerWriter::start(const fs::path& program, const fs::path& installer, const ModPackage& package,
+                              std::string_view vehicle) {
+    if (program.empty()) throw std::runtime_error("no program file was given to write the uninstaller with");
     make_folder(names_.folder);
     std::error_code ec;
     // Left over from an install that ended early, these would add records that are no part of
@@ -120,7 +122,7 @@ void UninstallerWriter::start(const fs::path& installer, const ModPackage& packa
     out_ = std::fopen(names_.file.c_str(), "wbx");
     if (out_ == nullptr) throw std::runtime_error("cannot create the uninstaller " + names_.file.string() + ": " + error_text());
     created_file_ = true;
-    copy_range(installer, 0, PACKAGE_OFFSET, out_, names_.file);
+    copy_range(program, 0, PACKAGE_OFFSET, out_, names_.file);
 
     const PackageHeader& h = package.header;
     description_count_ = h.description.size();
@@ -231,11 +233,33 @@ void UninstallerWriter::added_line(std::string_view data_file, std::string_view 
     write(encode_edit_file(with_zero(data_file), {remove}));
 }
 
+void UninstallerWriter::restored_lines(std::string_view data_file, std::string_view new_line,
+                                       const std::vector<std::string>& old_lines) {
+    std::vector<LineEdit> edits;
+    for (const std::string& old : old_lines) {
+        for (const std::string_view text : {new_line, std::string_view(old)}) {
+            if (text.size() >= field::max_edit_text) {
+                throw std::runtime_error("a line of " + std::string(data_file) + " is " + std::to_string(text.size()) +
+                                         " characters long; the uninstaller can keep at most " +
+                                         std::to_string(field::max_edit_text - 1));
+            }
+        }
+        LineEdit edit;
+        edit.match_kind = static_cast<std::uint16_t>(MatchKind::Exact);
+        edit.action = static_cast<std::uint16_t>(EditAction::Replace);
+        edit.match_text = with_zero(new_line);
+        edit.new_text = with_zero(old);
+        edits.push_back(std::move(edit));
+    }
+    write(encode_edit_file(with_zero(data_file), edits));
+    ++restored_line_records_;
+}
+
 void UninstallerWriter::kept_line(std::uint8_t kind, std::string_view line) { write(encode_data_line(kind, with_zero(line))); }
 
 void UninstallerWriter::close_data_lines(unsigned kept, unsigned added) {
     patch_u16(header_offset::data_line_count, kept, "kept data lines");
-    patch_u16(header_offset::edit_file_count, installer_edit_files_ + added, "edit files");
+    patch_u16(header_offset::edit_file_count, installer_edit_files_ + added + restored_line_records_, "edit files");
 }
 
 void UninstallerWriter::toolbar_blob(const fs::path& installer, const ToolbarBlob& blob) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// Writes the uninstaller while an install goes on: a copy of the installer's program part followed
+// Writes the uninstaller while an install goes on: our own program part followed
 // by a package of mode 2 whose sections hold what the install replaced, and a menu entry that
 // starts it.
 //
@@ -15,7 +15,7 @@
 //   entry_removal_count  0, until the entries close
 //   file_count           0, until the files close
 //   file_removal_count   the installer's file_count, until the files close
-//   edit_file_count      the installer's, plus the added data lines when the data lines close
+//   edit_file_count      the installer's, plus the edit records of the data lines when they close
 //   data_line_count      the installer's, until the data lines close
 
 #include "package/mod_package.h"
@@ -60,9 +60,11 @@ public:
 
     const UninstallerNames& names() const { return names_; }
 
-    // Creates the folder and the file, writes the installer's program part, the header for
-    // `vehicle` and the screenshots of `installer`'s package, and the menu entry.
-    void start(const std::filesystem::path& installer, const ModPackage& package, std::string_view vehicle);
+    // Creates the folder and the file, writes the first PACKAGE_OFFSET bytes of `program` (our
+    // own program, which need not be the installer's), the header for `vehicle` and the
+    // screenshots of `installer`'s package, and the menu entry.
+    void start(const std::filesystem::path& program, const std::filesystem::path& installer, const ModPackage& package,
+               std::string_view vehicle);
 
     // Returns where the data stands in the uninstaller, which is flushed so that the data can be
     // read back from the file.
@@ -79,6 +81,12 @@ public:
     void edit_record(std::string_view record);
     // A data line that the install inserted: an edit record that deletes it again.
     void added_line(std::string_view data_file, std::string_view line);
+    // Lines of one vehicle that the install all replaced by `new_line`: an edit record with one
+    // Exact Replace of `new_line` by each old line, in file order. The uninstaller applies it
+    // before its data lines, and each edit takes the first copy of `new_line` still left, so every
+    // line gets its own text back in its own place; the kept data line then finds the first line
+    // as it already is. Throws std::runtime_error when a text is too long for an edit.
+    void restored_lines(std::string_view data_file, std::string_view new_line, const std::vector<std::string>& old_lines);
     void kept_line(std::uint8_t kind, std::string_view line);
     void close_data_lines(unsigned kept, unsigned added);
 
@@ -102,6 +110,7 @@ private:
     std::FILE* out_ = nullptr;
     std::uint64_t description_count_ = 0;
     unsigned installer_edit_files_ = 0;
+    unsigned restored_line_records_ = 0;
     std::vector<std::filesystem::path> made_folders_;
     bool created_file_ = false;
     bool wrote_menu_entry_ = false;

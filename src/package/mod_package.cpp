@@ -28,6 +28,10 @@ std::optional<std::string> package_path_problem(std::string_view stored) {
     return std::nullopt;
 }
 
+std::string_view whole_text_of(std::string_view stored) {
+    return !stored.empty() && stored.back() == '\0' ? stored.substr(0, stored.size() - 1) : stored;
+}
+
 namespace {
 
 std::string fixed_text(ByteReader& in, std::size_t width, const char* what) {

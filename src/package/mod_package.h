@@ -76,6 +76,9 @@ inline constexpr std::uint64_t end = 951;
 
 // The text of a stored field: its bytes up to the first zero.
 std::string_view text_of(std::string_view stored);
+// A counted text whole: its bytes less one terminating zero. The texts of an uninstaller are lines
+// as the install found them, zero bytes and all, and are read so.
+std::string_view whole_text_of(std::string_view stored);
 
 // Why a stored package path (a counted string, with or without its counted zeros) is refused,
 // or nothing when it is allowed. A path is relative to the game folder: it must not be absolute,

@@ -4,6 +4,8 @@
 #include "platform/cp1251.h"
 
 #include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <string>
 #include <system_error>
 
@@ -11,28 +13,33 @@ namespace vetrolet {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 fs::path wine_prefix() {
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') return prefix;
     const char* home = std::getenv("HOME");
     return fs::path(home != nullptr ? home : "") / ".wine";
 }
 
-// The component as it stands in `folder`, or as written when nothing there matches it.
-fs::path match_component(const fs::path& folder, const std::string& component) {
-    std::error_code ec;
-    const fs::path exact = folder / component;
-    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (equal_ignoring_ascii_case(name, component)) return folder / name;
+fs::path child_ignoring_case(const fs::path& folder, std::string_view component) {
+    fs::path exact = folder / component;
+    struct stat st {};
+    if (::lstat(exact.c_str(), &st) == 0) return exact;
+    // Read with readdir: this runs for every component of every path an install forms and for
+    // every place the game is looked for, in folders of thousands of entries.
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return exact;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (equal_ignoring_ascii_case(entry->d_name, component)) {
+            exact = folder / entry->d_name;
+            break;
+        }
     }
+    ::closedir(dir);
     return exact;
 }
 
-}  // namespace
+bool starts_with_drive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
 
 fs::path resolve_game_path(std::string_view windows_path) {
     std::string text = cp1251_to_utf8(windows_path);
@@ -41,10 +48,12 @@ fs::path resolve_game_path(std::string_view windows_path) {
     }
     fs::path result;
     std::string_view rest = text;
-    if (text.size() >= 2 && text[1] == ':' &&
-        ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'))) {
+    if (starts_with_drive(text)) {
         const char drive = static_cast<char>(text[0] | 0x20);
-        result = wine_prefix() / "dosdevices" / (std::string(1, drive) + ":");
+        const fs::path prefix = wine_prefix();
+        result = prefix / "dosdevices" / (std::string(1, drive) + ":");
+        std::error_code ec;
+        if (drive == 'c' && !fs::exists(result, ec) && fs::is_directory(prefix / "drive_c", ec)) result = prefix / "drive_c";
         rest.remove_prefix(2);
     } else if (!text.empty() && text[0] == '/') {
         result = "/";
@@ -55,7 +64,7 @@ fs::path resolve_game_path(std::string_view windows_path) {
         const std::string component(rest.substr(pos, end - pos));
         pos = end + 1;
         if (component.empty() || component == ".") continue;
-        result = component == ".." ? result / component : match_component(result, component);
+        result = component == ".." ? result / component : child_ignoring_case(result, component);
     }
     return result;
 }

@@ -8,13 +8,23 @@ namespace vetrolet {
 // Resolves a path formed the Windows way (the game folder text joined with package paths by
 // backslashes, Windows-1251 bytes) to a file-system path:
 //  - "X:" at the start goes through the Wine prefix ($WINEPREFIX, default ~/.wine) as
-//    dosdevices/x:; a path starting with "/" is native; anything else is relative to the
-//    working folder;
+//    dosdevices/x:, and "C:" of a prefix without that link as its drive_c; a path starting
+//    with "/" is native; anything else is relative to the working folder;
 //  - backslashes become slashes, and repeated separators count once;
 //  - a component that does not exist as written is matched against the folder's entries
 //    ignoring the case of ASCII letters, as Windows does; one that matches nothing is kept as
 //    written, so that files and folders still to be made get their package names.
 std::filesystem::path resolve_game_path(std::string_view windows_path);
+
+// Whether the path starts with a drive letter and a colon, such as "C:".
+bool starts_with_drive(std::string_view path);
+
+// The Wine prefix through which drive letters go: $WINEPREFIX, default ~/.wine.
+std::filesystem::path wine_prefix();
+
+// `folder` / `name` when that exists, else the entry of `folder` whose name equals `name`
+// ignoring the case of ASCII letters, else `folder` / `name` as written.
+std::filesystem::path child_ignoring_case(const std::filesystem::path& folder, std::string_view name);
 
 // Gives an existing file its owner's write permission back, which is what resetting a file's
 // attributes to normal does for a read-only file. Returns false when the file exists and its

@@ -10,6 +10,11 @@
 #include <QRegion>
 #include <QScreen>
 
+#if QT_CONFIG(xcb)
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+#endif
+
 namespace vetrolet::ui {
 
 namespace {
@@ -17,6 +22,18 @@ namespace {
 MouseArgs args_of(const QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     return {p.x(), p.y(), event->button(), event->buttons()};
+}
+
+// Sends the requests queued for the window system now. Qt's X11 connection keeps requests (a new
+// window opacity, a new shape) in its output buffer, and the default GLib event loop flushes that
+// buffer only after it has handled events that came from the X server: a change made in a timer
+// tick would otherwise reach the screen only when the pointer next moves.
+void send_to_window_system() {
+#if QT_CONFIG(xcb)
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        if (xcb_connection_t* connection = x11->connection()) xcb_flush(connection);
+    }
+#endif
 }
 
 }  // namespace
@@ -171,10 +188,16 @@ void CheckBox::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---------------------------------------------------------------------------------------------
 
-Edit::Edit(Form* form, const QString& name, const QRect& place, const QString& text) : QLineEdit(text, form) {
+Edit::Edit(Form* form, const QString& name, const QRect& place, const QString& text) : QLineEdit(form) {
     setObjectName(name);
     setGeometry(place);
     setMouseTracking(true);
+    setText(text);
+}
+
+void Edit::setText(const QString& text) {
+    QLineEdit::setText(text);
+    setCursorPosition(0);
 }
 
 void Edit::mousePressEvent(QMouseEvent* event) {
@@ -237,6 +260,7 @@ void Form::set_layered(int opacity) {
         layered_ = true;
         update_mask();
     }
+    send_to_window_system();
 }
 
 void Form::schedule_mask_update() {
@@ -251,6 +275,7 @@ void Form::update_mask() {
     const QImage composed = grab().toImage().scaled(size()).convertToFormat(QImage::Format_RGB32);
     const QImage bits = composed.createMaskFromColor(skin::KEY_COLOUR, Qt::MaskInColor);
     setMask(QRegion(QBitmap::fromImage(bits)));
+    send_to_window_system();
 }
 
 void Form::centre_on_desktop() {

@@ -155,6 +155,12 @@ public:
 
     ControlEvents events;
 
+    // Puts a text into the field with the cursor at its beginning, so that a text wider than the
+    // field shows its start (QLineEdit's own setText leaves the cursor at the end, which scrolls
+    // the beginning of a long path out of sight). Hides QLineEdit::setText on purpose: the
+    // windows call it through an Edit.
+    void setText(const QString& text);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -192,7 +198,8 @@ public:
 
     // Layered window: every pixel of the colour key lets mouse input through (the window mask
     // is made from them) and the whole window shows at opacity 0-255. Once made layered the
-    // mask follows the controls whenever they change.
+    // mask follows the controls whenever they change. The only way a form's opacity is set; each
+    // change is sent to the window system at once, also from a timer tick.
     void set_layered(int opacity);
     bool layered() const { return layered_; }
     int applied_opacity() const { return opacity_; }

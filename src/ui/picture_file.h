@@ -12,7 +12,8 @@
 namespace vetrolet::ui {
 
 // Why a picture file could not be loaded: an extension without a decoder, or a file that is
-// missing, unreadable or not a picture of its kind. The message names the file.
+// missing, unreadable, cut off (only part of the picture could be decoded) or not a picture of its
+// kind. The message names the file.
 class PictureError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -40,21 +40,24 @@ std::string cp1251(const std::string& utf8) {
 
 }  // namespace
 
-void write_installer(const std::filesystem::path& file, const PackageSpec& spec) {
+void write_installer(const std::filesystem::path& file, const TestPackage& package, std::string_view executable_part) {
     PackageHeader h;
-    h.mod_name = cp1251(spec.mod_name);
-    h.description = with_zero(cp1251(spec.description));
-    h.vehicle_name = cp1251(spec.vehicle);
-    h.author = cp1251(spec.author);
-    h.email = cp1251(spec.email);
-    h.site = cp1251(spec.site);
-    h.converter = cp1251(spec.converter);
-    h.uploader = cp1251(spec.uploader);
-    h.package_mode = spec.mode;
-    h.screenshot_count = static_cast<std::uint16_t>(spec.screenshots.size());
-    std::string bytes(PACKAGE_OFFSET, '\0');
+    h.mod_name = cp1251(package.mod_name);
+    h.description = with_zero(cp1251(package.description));
+    h.vehicle_name = cp1251(package.vehicle);
+    h.author = cp1251(package.author);
+    h.email = cp1251(package.email);
+    h.site = cp1251(package.site);
+    h.converter = cp1251(package.converter);
+    h.uploader = cp1251(package.uploader);
+    h.package_mode = package.mode;
+    h.screenshot_count = static_cast<std::uint16_t>(package.screenshots.size());
+    if (!executable_part.empty() && executable_part.size() != PACKAGE_OFFSET) {
+        throw std::invalid_argument("an executable part must fill the space before the package");
+    }
+    std::string bytes = executable_part.empty() ? std::string(PACKAGE_OFFSET, '\0') : std::string(executable_part);
     bytes += encode_header(h);
-    for (const auto& [ext, data] : spec.screenshots) bytes += encode_screenshot(ext, data);
+    for (const auto& [ext, data] : package.screenshots) bytes += encode_screenshot(ext, data);
     bytes += encode_toolbar_blob("english toolbar") + encode_toolbar_blob("russian toolbar");
     write_file(file, bytes);
 }
@@ -73,9 +76,9 @@ void AppTest::store_language(const std::string& value) {
     settings_.open(SETTINGS_KEY, true)->write_string(LANGUAGE_VALUE, value);
 }
 
-app::Installer& AppTest::start(const PackageSpec& spec) {
+app::Installer& AppTest::start(const TestPackage& package) {
     const std::filesystem::path file = folder_ / "installer.exe";
-    write_installer(file, spec);
+    write_installer(file, package);
     installer_ = std::make_unique<app::Installer>(file, settings_, [this](int status) { exits_.push_back(status); });
     installer_->start();
     return *installer_;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,7 +31,7 @@ QApplication& application();
 bool wait_for(const std::function<bool()>& done, int ms);
 
 // The texts are UTF-8 here and stored as Windows-1251.
-struct PackageSpec {
+struct TestPackage {
     std::string mod_name = "Test mod";
     std::string description = "A mod for the tests.";
     std::string vehicle = "Admiral";
@@ -43,8 +44,9 @@ struct PackageSpec {
     std::vector<std::pair<std::string, std::string>> screenshots;  // extension, bytes
 };
 
-// An installer file: an executable part of zero bytes, then the package.
-void write_installer(const std::filesystem::path& file, const PackageSpec& spec);
+// An installer file: the executable part (zero bytes when none is given), then the package.
+void write_installer(const std::filesystem::path& file, const TestPackage& package,
+                     std::string_view executable_part = {});
 
 class AppTest : public ::testing::Test {
 protected:
@@ -53,8 +55,8 @@ protected:
 
     // Stores "language" before the start when given.
     void store_language(const std::string& value);
-    // Builds every window on an installer made from `spec`, then starts as the program does.
-    app::Installer& start(const PackageSpec& spec = {});
+    // Builds every window on an installer made from `package`, then starts as the program does.
+    app::Installer& start(const TestPackage& package = {});
     app::TForm1& main() { return installer_->main_window(); }
 
     template <class T>

@@ -22,9 +22,9 @@ using ui::Picture;
 
 class MainWindow : public AppTest {
 protected:
-    void start_in(int language, const PackageSpec& spec = {}) {
+    void start_in(int language, const TestPackage& package = {}) {
         store_language(std::to_string(language));
-        start(spec);
+        start(package);
     }
     void move_over(const char* name, Qt::MouseButtons buttons = Qt::NoButton, QPoint at = {2, 2}) {
         QWidget* w = control<QWidget>(name);
@@ -87,9 +87,9 @@ TEST_F(MainWindow, ShowsExactlyThePairsOfTheRuleInEveryLanguageStageAndMode) {
     const char* kinds[] = {"install", "delete", "browse", "finish", "exit"};
     for (int mode : {1, 2}) {
         store_language("0");
-        PackageSpec spec;
-        spec.mode = static_cast<std::uint8_t>(mode);
-        start(spec);
+        TestPackage package;
+        package.mode = static_cast<std::uint8_t>(mode);
+        start(package);
         for (int state : {1, 2}) {
             for (int language : {0, 1, 2}) {
                 SCOPED_TRACE(testing::Message() << "mode " << mode << " state " << state << " language " << language);
@@ -211,9 +211,9 @@ TEST_F(MainWindow, AHoverLookStaysOverPlainSurfacesAndGoesOverBackgroundSurfaces
 }
 
 TEST_F(MainWindow, TheChangeCaptionHoversItsButtonAndAnArrowMarkWaitsForItsHoverImage) {
-    PackageSpec spec;
-    spec.screenshots = {{"jpg", "x"}};
-    start_in(1, spec);
+    TestPackage package;
+    package.screenshots = {{"jpg", "x"}};
+    start_in(1, package);
     move_over("Label_button_change");
     EXPECT_TRUE(main().hover_flag(TForm1::Change));
     EXPECT_FALSE(shown("Image_button_change"));
@@ -234,13 +234,13 @@ TEST_F(MainWindow, TheChangeCaptionHoversItsButtonAndAnArrowMarkWaitsForItsHover
 // Information panel
 
 TEST_F(MainWindow, EmptyValuesTakeNoRowAndLongValuesAreCutWithTheirTextAsTooltip) {
-    PackageSpec spec;
-    spec.author = "";
-    spec.email = "a.very.long.address.of.the.author@mail.example.org";
-    spec.site = "";
-    spec.converter = "Conv";
-    spec.uploader = "Кто-то с очень длинным именем на сайте";
-    start_in(0, spec);
+    TestPackage package;
+    package.author = "";
+    package.email = "a.very.long.address.of.the.author@mail.example.org";
+    package.site = "";
+    package.converter = "Conv";
+    package.uploader = "Кто-то с очень длинным именем на сайте";
+    start_in(0, package);
     for (int language : {0, 1, 0}) {
         SCOPED_TRACE(language);
         main().change_language(language);
@@ -275,9 +275,9 @@ TEST_F(MainWindow, EmptyValuesTakeNoRowAndLongValuesAreCutWithTheirTextAsTooltip
 }
 
 TEST_F(MainWindow, WithoutAnyValueThePanelBackingHides) {
-    PackageSpec spec;
-    spec.author = spec.email = spec.site = spec.converter = spec.uploader = "";
-    start_in(1, spec);
+    TestPackage package;
+    package.author = package.email = package.site = package.converter = package.uploader = "";
+    start_in(1, package);
     for (const char* name : {"Label9", "Label10", "Label11", "Label3", "Label4", "ImagePodlogka"}) EXPECT_FALSE(shown(name)) << name;
 }
 
@@ -396,9 +396,9 @@ TEST_F(MainWindow, DraggingAPlainSurfaceMovesTheWindowOnly) {
 // Shape
 
 TEST_F(MainWindow, TheColourKeyIsCutOutOfTheWindow) {
-    PackageSpec spec;
-    spec.screenshots = {{"jpg", "x"}};
-    start_in(0, spec);
+    TestPackage package;
+    package.screenshots = {{"jpg", "x"}};
+    start_in(0, package);
     main().update_mask();
     const QRegion mask = main().mask();
     EXPECT_FALSE(mask.contains(QPoint(0, 0)));      // rounded corner of the body
@@ -456,9 +456,9 @@ TEST(PictureFrame, TemplatesCarryTheBandProfilesInTheirAlpha) {
 }
 
 TEST_F(MainWindow, SetShadowPlacesTheSlotsPiecesAroundAThumbnail) {
-    PackageSpec spec;
-    spec.screenshots = {{"jpg", "x"}};
-    start_in(0, spec);
+    TestPackage package;
+    package.screenshots = {{"jpg", "x"}};
+    start_in(0, package);
     auto* thumb = control<Picture>("Image_thumb1");
     QImage picture(640, 480, QImage::Format_RGB32);
     picture.fill(Qt::red);

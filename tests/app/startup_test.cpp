@@ -5,6 +5,7 @@
 #include "ui/controls.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -17,11 +18,11 @@ using ui::Picture;
 class Startup : public AppTest {};
 
 TEST_F(Startup, ShowsTheModsTextsConvertedFromWindows1251) {
-    PackageSpec spec;
-    spec.mod_name = "Инфернус «Ночь»";
-    spec.description = "Новая модель.\r\nВторая строка.";
-    spec.author = "Кирилл";
-    start(spec);
+    TestPackage package;
+    package.mod_name = "Инфернус «Ночь»";
+    package.description = "Новая модель.\r\nВторая строка.";
+    package.author = "Кирилл";
+    start(package);
     EXPECT_EQ(control<Label>("Label_mode_name")->caption(), QStringLiteral("Инфернус «Ночь»"));
     EXPECT_EQ(control<Label>("Label_mode_description")->caption(), QStringLiteral("Новая модель.\nВторая строка."));
     EXPECT_EQ(control<Label>("Label_author")->caption(), QStringLiteral("Кирилл"));
@@ -30,9 +31,9 @@ TEST_F(Startup, ShowsTheModsTextsConvertedFromWindows1251) {
 }
 
 TEST_F(Startup, AModThatReplacesNoVehicleGivesTheDescriptionThePanelsPlace) {
-    PackageSpec spec;
-    spec.vehicle = "";
-    start(spec);
+    TestPackage package;
+    package.vehicle = "";
+    start(package);
     for (const char* name : {"Image_zm_podlogka", "Image_zam_model", "Label16", "Label_model_name", "Label_button_change",
                              "Image_button_change", "Image_button_change2"}) {
         EXPECT_FALSE(shown(name)) << name;
@@ -42,11 +43,11 @@ TEST_F(Startup, AModThatReplacesNoVehicleGivesTheDescriptionThePanelsPlace) {
 }
 
 TEST_F(Startup, AnUninstallerShowsItsVehicleButNoChangeButton) {
-    PackageSpec spec;
-    spec.mode = 2;
-    spec.vehicle = "Sadler";
+    TestPackage package;
+    package.mode = 2;
+    package.vehicle = "Sadler";
     store_language("0");
-    start(spec);
+    start(package);
     EXPECT_TRUE(shown("Image_zm_podlogka"));
     EXPECT_EQ(control<Label>("Label_model_name")->caption(), "Sadler");
     for (const char* name : {"Label_button_change", "Image_button_change", "Image_button_change2"}) EXPECT_FALSE(shown(name)) << name;
@@ -68,7 +69,7 @@ TEST_F(Startup, WithoutScreenshotsTheWindowLosesItsStripAndIsCentredAgain) {
 }
 
 TEST_F(Startup, ScreenshotsAreWrittenToThePrivateTemporaryFolder) {
-    PackageSpec spec;
+    TestPackage package;
     // Pictures, so that the slots show them and take clicks.
     QImage picture(20, 10, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -77,8 +78,8 @@ TEST_F(Startup, ScreenshotsAreWrittenToThePrivateTemporaryFolder) {
     ASSERT_TRUE(first_buffer.open(QIODevice::WriteOnly) && picture.save(&first_buffer, "JPEG"));
     picture.fill(Qt::blue);
     ASSERT_TRUE(second_buffer.open(QIODevice::WriteOnly) && picture.save(&second_buffer, "JPEG"));
-    spec.screenshots = {{"jpg", first.toStdString()}, {"jpg", second.toStdString()}};
-    start(spec);
+    package.screenshots = {{"jpg", first.toStdString()}, {"jpg", second.toStdString()}};
+    start(package);
     const auto temp = private_temp_folder();
     EXPECT_EQ(read_file(temp / "0.jpg"), first.toStdString());
     EXPECT_EQ(read_file(temp / "1.jpg"), second.toStdString());
@@ -98,9 +99,9 @@ TEST_F(Startup, ScreenshotsAreWrittenToThePrivateTemporaryFolder) {
 TEST_F(Startup, AScreenshotExtensionCannotNameAnotherFolder) {
     const auto temp = private_temp_folder();
     std::filesystem::create_directory(temp / "0.a");
-    PackageSpec spec;
-    spec.screenshots = {{"a/b", "picture"}, {"png", "png picture"}};
-    start(spec);
+    TestPackage package;
+    package.screenshots = {{"a/b", "picture"}, {"png", "png picture"}};
+    start(package);
     EXPECT_EQ(read_file(temp / "0.a_b"), "picture");
     EXPECT_FALSE(std::filesystem::exists(temp / "0.a/b"));
     EXPECT_EQ(read_file(temp / "1.png"), "png picture");
@@ -110,9 +111,9 @@ TEST_F(Startup, AReadOnlyScreenshotOfAnEarlierRunIsReplaced) {
     write_file(private_temp_folder() / "0.jpg", "old");
     std::filesystem::permissions(private_temp_folder() / "0.jpg", std::filesystem::perms::owner_read,
                                  std::filesystem::perm_options::replace);
-    PackageSpec spec;
-    spec.screenshots = {{"jpg", "new"}};
-    start(spec);
+    TestPackage package;
+    package.screenshots = {{"jpg", "new"}};
+    start(package);
     EXPECT_EQ(read_file(private_temp_folder() / "0.jpg"), "new");
 }
 
@@ -127,6 +128,33 @@ TEST_F(Startup, TheStoredGameFolderFillsTheField) {
     settings_.open(SETTINGS_KEY, true)->write_string(GAME_FOLDER_VALUE, "D:\\Игры\\GTA");
     start();
     EXPECT_EQ(control<QLineEdit>("Edit1")->text(), QStringLiteral("D:\\Игры\\GTA"));
+}
+
+// What the field shows at its left edge: the columns in which the start of `text` is drawn.
+QImage field_start(ui::Edit& field, const QString& text) {
+    const int width = QFontMetrics(field.font()).horizontalAdvance(text);
+    return field.grab().toImage().copy(0, 0, width, field.height());
+}
+
+TEST_F(Startup, TheFolderFieldShowsALongTextFromItsStart) {
+    // Far wider than the 265-pixel field.
+    const QString long_folder = QStringLiteral("D:\\Игры\\Grand Theft Auto - San Andreas\\Моды\\Последняя версия\\");
+    const QString start_of_it = QStringLiteral("D:\\Игры");
+    settings_.open(SETTINGS_KEY, true)->write_string(GAME_FOLDER_VALUE, long_folder.toStdString());
+    start();
+    auto* field = control<ui::Edit>("Edit1");
+    ASSERT_GT(QFontMetrics(field->font()).horizontalAdvance(long_folder), field->width() + 50);
+    const QImage shown = field_start(*field, start_of_it);
+    field->setText(start_of_it);  // fits: shown from its start whatever the cursor
+    const QImage expected = field_start(*field, start_of_it);
+    EXPECT_TRUE(shown == expected) << "the stored folder is not shown from its start";
+
+    // Put in again after the cursor went to the end, as it does while typing.
+    field->setText(long_folder);
+    field->end(false);
+    ASSERT_FALSE(field_start(*field, start_of_it) == expected);
+    field->setText(long_folder + QStringLiteral("GTA"));
+    EXPECT_TRUE(field_start(*field, start_of_it) == expected) << "a text put in later is not shown from its start";
 }
 
 TEST_F(Startup, WindowsAreCreatedOnceWithTheirClassNames) {
@@ -152,8 +180,8 @@ TEST_F(Startup, AFileWithoutASoundPackageIsRefused) {
         std::string bytes;
         PackageErrorKind kind;
     };
-    PackageSpec spec;
-    write_installer(file, spec);
+    TestPackage package;
+    write_installer(file, package);
     const std::string good = read_file(file);
     const Case cases[] = {
         {"only the program part", std::string(PACKAGE_OFFSET, '\0'), PackageErrorKind::TooShort},

@@ -32,6 +32,8 @@ const std::string ONE_PIXEL_GIF(
     ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
     35);
 
+std::string half(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
+
 class Strip : public AppTest {
 protected:
     Picture* thumb(int n) { return control<Picture>(QStringLiteral("Image_thumb%1").arg(n).toUtf8().constData()); }
@@ -70,10 +72,10 @@ protected:
 };
 
 TEST_F(Strip, TwoScreenshotsFillTheFirstTwoSlotsWithFramedPictures) {
-    PackageSpec spec;
-    spec.screenshots = {{"jpg", picture_bytes({640, 480}, Qt::red, "JPEG")},
+    TestPackage package;
+    package.screenshots = {{"jpg", picture_bytes({640, 480}, Qt::red, "JPEG")},
                         {"png", picture_bytes({60, 100}, Qt::blue, "PNG")}};
-    start(spec);
+    start(package);
     expect_framed(1, {640, 480});
     expect_framed(2, {60, 100});
     EXPECT_EQ(thumb(2)->picture().pixel(30, 50), QColor(Qt::blue).rgb());
@@ -93,10 +95,10 @@ TEST_F(Strip, OnlyTheDownArrowShowsWhenMoreThanFourScreenshotsWait) {
     } cases[] = {{1, false}, {4, false}, {5, true}, {6, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
-        PackageSpec spec;
-        for (int i = 0; i < c.count; ++i) spec.screenshots.push_back({"png", picture_bytes({10 + i, 20}, Qt::green, "PNG")});
+        TestPackage package;
+        for (int i = 0; i < c.count; ++i) package.screenshots.push_back({"png", picture_bytes({10 + i, 20}, Qt::green, "PNG")});
         installer_.reset();
-        start(spec);
+        start(package);
         EXPECT_EQ(arrows_shown(), (std::vector<bool>{false, false, c.down, c.down}));
         // The first four screenshots, in order.
         for (int n = 1; n <= std::min(c.count, 4); ++n) expect_framed(n, {10 + n - 1, 20});
@@ -104,9 +106,9 @@ TEST_F(Strip, OnlyTheDownArrowShowsWhenMoreThanFourScreenshotsWait) {
 }
 
 TEST_F(Strip, AHoveredDownArrowKeepsItsHoverLook) {
-    PackageSpec spec;
-    for (int i = 0; i < 6; ++i) spec.screenshots.push_back({"png", picture_bytes({20, 20}, Qt::green, "PNG")});
-    start(spec);
+    TestPackage package;
+    for (int i = 0; i < 6; ++i) package.screenshots.push_back({"png", picture_bytes({20, 20}, Qt::green, "PNG")});
+    start(package);
     QWidget* plain = control<QWidget>("Image_arrow_down");
     QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), plain->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
@@ -126,17 +128,18 @@ TEST_F(Strip, ABrokenScreenshotLeavesItsSlotEmpty) {
         {"unknown extension", "tga", picture_bytes({30, 30}, Qt::red, "PNG")},
         {"corrupt picture", "png", "not a picture at all"},
         {"cut picture", "jpg", picture_bytes({300, 300}, Qt::red, "JPEG").substr(0, 100)},
+        {"JPEG cut in half", "jpg", half(picture_bytes({300, 300}, Qt::red, "JPEG"))},
         {"empty file", "bmp", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PackageSpec spec;
-        spec.screenshots = {{"png", picture_bytes({40, 30}, Qt::red, "PNG")},
+        TestPackage package;
+        package.screenshots = {{"png", picture_bytes({40, 30}, Qt::red, "PNG")},
                             {c.extension, c.bytes},
                             {"bmp", picture_bytes({30, 40}, Qt::red, "BMP")}};
         installer_.reset();
         store_language("0");
-        start(spec);
+        start(package);
         expect_framed(1, {40, 30});
         expect_empty(2);
         expect_framed(3, {30, 40});
@@ -149,9 +152,9 @@ TEST_F(Strip, ABrokenScreenshotLeavesItsSlotEmpty) {
 
 TEST_F(Strip, ASlotFollowsItsFileWhenTheStripIsLoadedAgain) {
     const std::string good = picture_bytes({50, 50}, Qt::red, "PNG");
-    PackageSpec spec;
-    spec.screenshots = {{"png", good}, {"png", good}};
-    start(spec);
+    TestPackage package;
+    package.screenshots = {{"png", good}, {"png", good}};
+    start(package);
     write_file(private_temp_folder() / "1.png", "broken since");
     main().scr_refresh();
     expect_framed(1, {50, 50});
@@ -182,6 +185,7 @@ TEST_F(PictureLoader, TheExtensionChoosesTheDecoder) {
         {"d.gif", ONE_PIXEL_GIF, {1, 1}},
         {"e.bmp", picture_bytes({5, 3}, Qt::red, "BMP"), {5, 3}},
         {"f.ico", picture_bytes({16, 16}, Qt::red, "ICO"), {16, 16}},
+        {"bytes_after_the_end.jpg", picture_bytes({12, 8}, Qt::red, "JPEG") + "appended", {12, 8}},
     };
     for (const auto& c : cases) {
         write_file(folder_ / c.name, c.bytes);
@@ -206,6 +210,7 @@ TEST_F(PictureLoader, RefusesWhatItCannotDecodeNamingTheFile) {
         {"missing.png", "", ""},
         {"corrupt.png", "PNG but not really", ""},
         {"png_inside.jpg", png, ""},  // the content does not overrule the extension
+        {"cut_in_half.jpg", half(picture_bytes({300, 300}, Qt::red, "JPEG")), "the file is cut off"},
     };
     for (const auto& c : cases) {
         if (!c.bytes.empty()) write_file(folder_ / c.name, c.bytes);

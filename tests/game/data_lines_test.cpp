@@ -49,29 +49,31 @@ TEST(DataLines, EditReplacesTheFirstLineAndKeepsTheFilesShape) {
         std::string text;
         std::string header;
         std::string expected;
-        std::string old_line;
+        std::vector<std::string> old_lines;
+        KeyLines which = KeyLines::Every;
     };
     const std::string long_line(1200, 'L');
     const Case cases[] = {
-        {"final line end kept", "a\r\nkey 1\r\nb\r\n", "", "a\r\nNEW\r\nb\r\n", "key 1"},
-        {"no final line end", "a\r\nkey 1", "", "a\r\nNEW", "key 1"},
-        {"LF only becomes CR LF", "a\nkey 1\nb", "", "a\r\nNEW\r\nb", "key 1"},
-        {"later lines of the key dropped", "key 1\nb\nkey 2\n", "", "NEW\r\nb\r\n\r\n", "key 1"},
+        {"final line end kept", "a\r\nkey 1\r\nb\r\n", "", "a\r\nNEW\r\nb\r\n", {"key 1"}},
+        {"no final line end", "a\r\nkey 1", "", "a\r\nNEW", {"key 1"}},
+        {"LF only becomes CR LF", "a\nkey 1\nb", "", "a\r\nNEW\r\nb", {"key 1"}},
+        {"every line of the key replaced", "key 1\nb\nkey 2\n", "", "NEW\r\nb\r\nNEW\r\n", {"key 1", "key 2"}},
+        {"only the first when asked", "key 1\nb\nkey 2\n", "", "NEW\r\nb\r\nkey 2\r\n", {"key 1"}, KeyLines::First},
         {"long lines stay whole", long_line + "\nkey " + long_line + "\n", "", long_line + "\r\nNEW\r\n",
-         "key " + long_line},
-        {"no match, no header", "a\nb\n", "", "a\r\nb\r\n", ""},
-        {"inserted after the header", "mods\nmods \nx\n", "mods", "mods\r\nNEW\r\nmods \r\nx\r\n", ""},
-        {"header on the last line", "x\ncar", "car", "x\r\ncar\r\nNEW", ""},
-        {"header twice", "car\ncar\n", "car", "car\r\nNEW\r\ncar\r\nNEW\r\n", ""},
-        {"no insertion when a line matched", "car\nkey 1\n", "car", "car\r\nNEW\r\n", "key 1"},
-        {"empty file", "", "car", "", ""},
-        {"lone CR on the last line kept", "key 1\r\nb\r", "", "NEW\r\nb\r", "key 1"},
+         {"key " + long_line}},
+        {"no match, no header", "a\nb\n", "", "a\r\nb\r\n", {}},
+        {"inserted after the header", "mods\nmods \nx\n", "mods", "mods\r\nNEW\r\nmods \r\nx\r\n", {}},
+        {"header on the last line", "x\ncar", "car", "x\r\ncar\r\nNEW", {}},
+        {"header twice", "car\ncar\n", "car", "car\r\nNEW\r\ncar\r\nNEW\r\n", {}},
+        {"no insertion when a line matched", "car\nkey 1\n", "car", "car\r\nNEW\r\n", {"key 1"}},
+        {"empty file", "", "car", "", {}},
+        {"lone CR on the last line kept", "key 1\r\nb\r", "", "NEW\r\nb\r", {"key 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const DataLineEdit edit = edit_data_lines(c.text, "key", "NEW", c.header);
+        const DataLineEdit edit = edit_data_lines(c.text, "key", "NEW", c.header, c.which);
         EXPECT_EQ(edit.text, c.expected);
-        EXPECT_EQ(edit.old_line, c.old_line);
+        EXPECT_EQ(edit.old_lines, c.old_lines);
     }
 }
 
@@ -120,7 +122,8 @@ TEST_F(DataFileTest, ReplacesTheVehiclesLineInEachFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + c.vehicle);
         write_file(data_file(c.kind), c.before);
-        EXPECT_EQ(replace_data_line(game_text, c.vehicle, c.kind, "PKG", false), c.old_line);
+        const std::vector<std::string> old = replace_data_line(game_text, c.vehicle, c.kind, "PKG", false);
+        EXPECT_EQ(old, *c.old_line ? std::vector<std::string>{c.old_line} : std::vector<std::string>{});
         EXPECT_EQ(read_file(data_file(c.kind)), c.after);
     }
 }
@@ -130,7 +133,7 @@ TEST_F(DataFileTest, AnUninstallerPutsTheKeptLineBackUnchanged) {
         SCOPED_TRACE(kind);
         const std::string installed = new_data_line("Admiral", kind, "mod values", false);
         write_file(data_file(kind), "first\r\n" + installed + "\r\n");
-        EXPECT_EQ(replace_data_line(game_text, "Admiral", kind, "the original line", true), installed);
+        EXPECT_EQ(replace_data_line(game_text, "Admiral", kind, "the original line", true), std::vector<std::string>{installed});
         EXPECT_EQ(read_file(data_file(kind)), "first\r\nthe original line\r\n");
     }
 }
@@ -145,8 +148,8 @@ TEST_F(DataFileTest, AVehicleWithoutAKeyLeavesTheFileAsItWas) {
                  {"No Such Car", 1}, {"No Such Car", 3}, {"Admiral", 4}, {"Admiral", -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.vehicle) + " " + std::to_string(c.kind));
-        EXPECT_EQ(replace_data_line(game_text, c.vehicle, c.kind, "PKG", false), "");
-        EXPECT_EQ(replace_data_line(game_text, c.vehicle, c.kind, "PKG", true), "");
+        EXPECT_TRUE(replace_data_line(game_text, c.vehicle, c.kind, "PKG", false).empty());
+        EXPECT_TRUE(replace_data_line(game_text, c.vehicle, c.kind, "PKG", true).empty());
     }
     for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(read_file(data_file(kind)), "car\nmods\n331, brassknuckle\n0, x\n");
 }

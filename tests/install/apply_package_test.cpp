@@ -87,6 +87,7 @@ protected:
     ApplyRequest request(const fs::path& file, std::string vehicle = "Admiral") const {
         ApplyRequest r;
         r.package_file = file;
+        r.executable_part = file;
         r.program_name = file.filename().string();
         r.game_folder = game_.string();
         r.chosen_vehicle = std::move(vehicle);
@@ -187,13 +188,12 @@ TEST_F(ApplyPackage, RetargetedToAlphaRenamesEntriesAndLinesAndUndoesThemAgain) 
     EXPECT_FALSE(fs::exists(menu_folder() / "Uninstall mod_admiral Alpha.desktop"));
 
     // Back as it was, but for what removals never bring back: the entry and the file that the
-    // installer itself took out, the file it made to stay, and the uninstaller.
+    // installer itself took out, and the file it made to stay. The uninstaller is gone with its
+    // folder.
     auto expected = before;
     expected.erase("junk.txt");
     expected["text"] = expected["text/new"] = "<folder>";
     expected["text/new/deep.txt"] = "DEEP";
-    expected["Vetrolet"] = "<folder>";
-    expected["Vetrolet/Uninstall mod_admiral Alpha.exe"] = expected_alpha_uninstaller();
     auto after = test::tree(game_);
     expected.erase("models/gta3.img");
     after.erase("models/gta3.img");
@@ -303,9 +303,9 @@ TEST_F(ApplyPackage, AFailureAtAnyStepOfAnInstallPutsEverythingBack) {
         };
         RecordingReporter reporter;
         EXPECT_FALSE(apply_package(r, reporter).ok);
-        ASSERT_EQ(reporter.failures.size(), 1u);
-        EXPECT_NE(reporter.failures[0].find("injected failure"), std::string::npos);
-        EXPECT_NE(reporter.failures[0].find("was put back"), std::string::npos) << reporter.failures[0];
+        ASSERT_EQ(reporter.problems.size(), 1u);
+        EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::RolledBack);
+        EXPECT_NE(reporter.problems[0].detail.find("injected failure"), std::string::npos);
         ASSERT_EQ(test::tree(dir_.path()), before);
         ASSERT_EQ(test::permissions(dir_.path()), permissions_before);
     }
@@ -341,7 +341,7 @@ TEST_F(ApplyPackage, AFullDiskPartWayPutsEverythingBack) {
         EXPECT_FALSE(install("Admiral", reporter).ok);
     }
     ASSERT_EQ(reporter.failures.size(), 1u);
-    EXPECT_NE(reporter.failures[0].find("was put back"), std::string::npos) << reporter.failures[0];
+    EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::RolledBack) << reporter.failures[0];
     EXPECT_EQ(test::tree(dir_.path()), before);
 }
 
@@ -412,15 +412,103 @@ TEST_F(ApplyPackage, AFileThatCannotBeUpdatedIsNamedBeforeAnythingIsWritten) {
 }
 
 TEST_F(ApplyPackage, ADataLineTooLongForTheUninstallerToKeepIsRefusedAndPutBack) {
-    // The uninstaller keeps a replaced line of at most 254 characters; a longer one would come
-    // back cut, so the install does not take place.
-    test::write_file(game_ / "data/handling.cfg", "ADMIRAL " + std::string(300, '1') + "\r\n");
-    const auto before = test::tree(dir_.path());
-    RecordingReporter reporter;
-    EXPECT_FALSE(install("Admiral", reporter).ok);
-    ASSERT_EQ(reporter.failures.size(), 1u);
-    EXPECT_NE(reporter.failures[0].find("308 characters long"), std::string::npos) << reporter.failures[0];
-    EXPECT_EQ(test::tree(dir_.path()), before);
+    // The uninstaller keeps a replaced line of at most 254 characters, and a later line of the
+    // same vehicle of at most 999; a longer one would come back cut, so the install does not take
+    // place.
+    const std::pair<std::string, const char*> cases[] = {
+        {"ADMIRAL " + std::string(300, '1') + "\r\n", "308 characters long"},
+        {"ADMIRAL 1\r\nADMIRAL " + std::string(1000, '1') + "\r\n", "1008 characters long"},
+    };
+    for (const auto& [handling, message] : cases) {
+        test::write_file(game_ / "data/handling.cfg", handling);
+        const auto before = test::tree(dir_.path());
+        RecordingReporter reporter;
+        EXPECT_FALSE(install("Admiral", reporter).ok);
+        ASSERT_EQ(reporter.failures.size(), 1u);
+        EXPECT_NE(reporter.failures[0].find(message), std::string::npos) << reporter.failures[0];
+        EXPECT_EQ(test::tree(dir_.path()), before);
+    }
+}
+
+// Modded data files often hold two or three lines of one vehicle, and the game takes the last:
+// the install gives every one of them the mod's line, and the removal gives each its own text
+// back in its own place.
+TEST_F(ApplyPackage, EveryLineOfTheVehicleGetsTheModsLineAndComesBackOnRemoval) {
+    struct Shape {
+        const char* header;
+        std::string vehicle;  // its lines, each with a digit of its own
+        const char* other;    // another vehicle's line
+        std::string mod;      // the mod's line for the vehicle
+    };
+    const Shape shapes[4] = {
+        {"cars", "445, admiral, admiral, car, ADMIRAL, ADMIRAL, null, normal, 10, 0, 0, -1, 0.66, 0.66, ",
+         "602, alpha, alpha, car, ALPHA, ALPHA, null, normal, 10, 0, 0, -1, 0.7, 0.7, 0",
+         "445, \tadmiral, \tadmiral, \tcar, \t\tADMIRAL, \tADMIRAL,\tMOD 0"},
+        {"; handling", "ADMIRAL 1650.0 3851.4 2.", "ALPHA 1500.0 3400.0 2.0", "ADMIRAL\tMOD 1"},
+        {"car", "admiral, 34,34, 35,3", "alpha, 1,1", "admiral,\tMOD 2"},
+        {"mods", "admiral, nto_b_l, wheel_", "alpha, nto_b_s", "admiral,\tMOD 3"},
+    };
+    // V the vehicle's lines in turn, O another vehicle's, h the header, e "end".
+    const char* layouts[] = {"VVhOe", "hVVOe", "hOeVV", "hVOVe", "VVVhO", "hVOVeV", "hVe"};
+    struct Ending {
+        const char* name;
+        const char* line_end;
+        bool final_line_end;
+    };
+    const Ending endings[] = {{"CR LF", "\r\n", true}, {"LF only", "\n", true}, {"no final line end", "\r\n", false}};
+    const auto join = [](const std::vector<std::string>& lines, std::string_view line_end, bool final_line_end) {
+        std::string text;
+        for (const std::string& line : lines) text += line + std::string(line_end);
+        if (!final_line_end) text.resize(text.size() - line_end.size());
+        return text;
+    };
+    RawBytes p;
+    p.header("Two lines", "", "Admiral", 1, 0, 0, 0, 0, 0, 0, 4);
+    for (unsigned kind = 0; kind < 4; ++kind) p.u8(kind).counted(z("MOD " + std::to_string(kind)));
+    p.u32(0).u32(0);
+    const fs::path installer = dir_ / "two_lines.exe";
+    test::write_file(installer, test::installer(p));
+    const char* files[4] = {"data/vehicles.ide", "data/handling.cfg", "data/carcols.dat", "data/carmods.dat"};
+
+    int run = 0;
+    for (const char* layout : layouts) {
+        for (const Ending& ending : endings) {
+            SCOPED_TRACE(std::string(layout) + ", " + ending.name);
+            const fs::path game = dir_ / ("game" + std::to_string(run++));
+            test::make_game_folder(game);
+            std::string restored[4];
+            std::string installed[4];
+            for (int kind = 0; kind < 4; ++kind) {
+                const Shape& shape = shapes[kind];
+                std::vector<std::string> lines;
+                std::vector<std::string> mod_lines;
+                char digit = '1';
+                for (const char* c = layout; *c != '\0'; ++c) {
+                    const std::string line = *c == 'V'   ? shape.vehicle + digit++
+                                             : *c == 'O' ? std::string(shape.other)
+                                             : *c == 'h' ? std::string(shape.header)
+                                                         : std::string("end");
+                    lines.push_back(line);
+                    mod_lines.push_back(*c == 'V' ? shape.mod : line);
+                }
+                test::write_file(game / files[kind], join(lines, ending.line_end, ending.final_line_end));
+                installed[kind] = join(mod_lines, "\r\n", ending.final_line_end);
+                restored[kind] = join(lines, "\r\n", ending.final_line_end);
+            }
+
+            ApplyRequest r = request(installer);
+            r.game_folder = game.string();
+            RecordingReporter reporter;
+            const ApplyResult result = apply_package(r, reporter);
+            ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.failures);
+            for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(test::read_file(game / files[kind]), installed[kind]) << files[kind];
+
+            ApplyRequest back = request(result.uninstaller);
+            back.game_folder = game.string();
+            ASSERT_TRUE(apply_package(back, reporter).ok) << testing::PrintToString(reporter.failures);
+            for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(test::read_file(game / files[kind]), restored[kind]) << files[kind];
+        }
+    }
 }
 
 TEST_F(ApplyPackage, AnEditFileThatThePackageWritesNeedNotExistYet) {
@@ -444,12 +532,92 @@ TEST_F(ApplyPackage, ASecondInstallOverTheSameVehicleIsRefusedWhileItsUninstalle
     const auto before = test::tree(dir_.path());
     RecordingReporter second;
     EXPECT_FALSE(install("Admiral", second).ok);
-    ASSERT_EQ(second.failures.size(), 1u);
-    EXPECT_NE(second.failures[0].find(result.uninstaller.string()), std::string::npos) << second.failures[0];
+    ASSERT_EQ(second.problems.size(), 1u);
+    EXPECT_EQ(second.problems[0].kind, InstallProblemKind::AlreadyInstalled);
+    EXPECT_EQ(second.problems[0].file, result.uninstaller);
+    EXPECT_EQ(second.failures[0], "this mod is installed over Admiral; run its uninstaller " + result.uninstaller.string() + " first");
     EXPECT_EQ(test::tree(dir_.path()), before);
     // Another vehicle has an uninstaller of its own.
     RecordingReporter other;
     EXPECT_TRUE(install("Alpha", other).ok) << testing::PrintToString(other.failures);
+}
+
+// A finished removal deletes the uninstaller, so that it cannot run a second time and the mod can
+// be installed again; a removal that failed and was put back keeps it.
+TEST_F(ApplyPackage, InstallRemoveInstallRemoveGivesTheFolderBackByteForByte) {
+    // A mod whose every change a removal undoes: an entry rewritten in its own sectors, a new
+    // file, line edits, and the data lines, Admiral having two lines in handling.cfg.
+    RawBytes p;
+    p.header("Again", "", "Admiral", 1, 0, 1, 0, 1, 0, 1, 2);
+    p.counted("models\\gta3.img").u32(3500).fixed("admiral.dff", 24).raw(std::string(3500, 'n'));
+    p.counted("data\\readme.txt").u32(6).raw("README").u8(1);
+    p.counted("data\\gta.dat").u16(3);
+    p.u16(1).u16(0).counted(z("admiral 1")).counted(z("admiral 9"));
+    p.u16(1).u16(1).counted(z("alpha 2")).counted("");
+    p.u16(1).u16(3).counted(z("[cars]")).counted(z("new 0"));
+    p.u8(1).counted(z("1700.0 4000.0 2.2"));
+    p.u8(2).counted(z("1,1, 2,2"));
+    p.u32(0).u32(0);
+    test::write_file(installer_, test::installer(p));
+    test::write_file(game_ / "data/handling.cfg", test::game_text::handling_cfg + "ADMIRAL 1.0 2.0 3.0\r\n");
+    const auto original = test::tree(game_);
+
+    RecordingReporter reporter;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const ApplyResult installed = install("Admiral", reporter);
+        ASSERT_TRUE(installed.ok) << testing::PrintToString(reporter.failures);
+        EXPECT_EQ(read("data/handling.cfg"), "; handling\r\nADMIRAL\t1700.0 4000.0 2.2\r\nALPHA 1500.0 3400.0 2.0\r\n"
+                                             "LANDSTAL 1700.0 5008.3 2.5\r\nADMIRAL\t1700.0 4000.0 2.2\r\n");
+
+        ApplyRequest failing = request(installed.uninstaller);
+        failing.before_change = [](std::string_view) { throw std::runtime_error("injected failure"); };
+        EXPECT_FALSE(apply_package(failing, reporter).ok);
+        EXPECT_TRUE(fs::exists(installed.uninstaller));
+
+        ASSERT_TRUE(remove(installed.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+        EXPECT_FALSE(fs::exists(installed.uninstaller));
+        // Byte for byte, the uninstaller's folder gone with it.
+        EXPECT_TRUE(test::tree(game_) == original);
+    }
+    EXPECT_EQ(reporter.warnings, std::vector<std::string>{});
+}
+
+// Another vehicle's uninstaller keeps the folder.
+TEST_F(ApplyPackage, TheUninstallersFolderStaysWhileItHoldsAnother) {
+    RecordingReporter reporter;
+    const ApplyResult admiral = install("Admiral", reporter);
+    const ApplyResult alpha = install("Alpha", reporter);
+    ASSERT_TRUE(admiral.ok && alpha.ok) << testing::PrintToString(reporter.failures);
+    ASSERT_TRUE(remove(alpha.uninstaller, "Alpha", reporter).ok) << testing::PrintToString(reporter.failures);
+    EXPECT_FALSE(fs::exists(alpha.uninstaller));
+    EXPECT_TRUE(fs::exists(admiral.uninstaller));
+    ASSERT_TRUE(remove(admiral.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+    EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
+}
+
+// Files are bytes: a line with a zero byte that the install replaces, by a line edit or as the
+// vehicle's data line, comes back whole.
+TEST_F(ApplyPackage, ALineWithAZeroByteComesBackWhole) {
+    const std::string gta_dat = "[cars]\r\n" + std::string("admiral 1\0tail", 14) + "\r\nalpha 2\r\n";
+    const std::string handling_cfg = "; handling\r\n" + std::string("ADMIRAL 1650.0\0old", 18) + "\r\nALPHA 1\r\n";
+    test::write_file(game_ / "data/gta.dat", gta_dat);
+    test::write_file(game_ / "data/handling.cfg", handling_cfg);
+    RawBytes p;
+    p.header("Zero", "", "Admiral", 1, 0, 0, 0, 0, 0, 1, 1);
+    p.counted("data\\gta.dat").u16(1).u16(0).u16(0).counted(z("admiral")).counted(z("admiral 9"));
+    p.u8(1).counted(z("1700.0"));
+    p.u32(0).u32(0);
+    test::write_file(installer_, test::installer(p));
+
+    RecordingReporter reporter;
+    const ApplyResult installed = install("Admiral", reporter);
+    ASSERT_TRUE(installed.ok) << testing::PrintToString(reporter.failures);
+    EXPECT_EQ(read("data/gta.dat"), "[cars]\r\nadmiral 9\r\nalpha 2\r\n");
+    EXPECT_EQ(read("data/handling.cfg"), "; handling\r\nADMIRAL\t1700.0\r\nALPHA 1\r\n");
+    ASSERT_TRUE(remove(installed.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+    EXPECT_EQ(read("data/gta.dat"), gta_dat);
+    EXPECT_EQ(read("data/handling.cfg"), handling_cfg);
 }
 
 TEST_F(ApplyPackage, AnUninstallerRestoresOnlyItsOwnVehicle) {
@@ -459,8 +627,9 @@ TEST_F(ApplyPackage, AnUninstallerRestoresOnlyItsOwnVehicle) {
     const auto before = test::tree(dir_.path());
     EXPECT_FALSE(remove(result.uninstaller, "Admiral", reporter).ok);
     EXPECT_FALSE(install("Nonexistent car", reporter).ok);
-    ASSERT_EQ(reporter.failures.size(), 2u);
-    EXPECT_NE(reporter.failures[1].find("not a vehicle"), std::string::npos);
+    ASSERT_EQ(reporter.problems.size(), 2u);
+    EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::WrongVehicle);
+    EXPECT_EQ(reporter.problems[1].kind, InstallProblemKind::UnknownVehicle);
     EXPECT_EQ(test::tree(dir_.path()), before);
 }
 

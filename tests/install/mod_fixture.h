@@ -102,17 +102,22 @@ inline std::map<std::string, fixture_fs::perms> permissions(const fixture_fs::pa
 
 // What apply_package reported.
 struct RecordingReporter : InstallReporter {
+    std::vector<InstallProblem> problems;
     std::vector<std::string> no_access_messages;
     std::vector<fixture_fs::path> no_access_files;
-    std::vector<std::string> failures;
-    std::vector<std::string> warnings;
+    std::vector<std::string> failures;  // described, other than no access
+    std::vector<std::string> warnings;  // described
 
-    void no_access(const std::string& message, const fixture_fs::path& file) override {
-        no_access_messages.push_back(message);
-        no_access_files.push_back(file);
+    void failed(const InstallProblem& problem) override {
+        problems.push_back(problem);
+        if (problem.kind == InstallProblemKind::NoAccess) {
+            no_access_messages.push_back(describe(problem));
+            no_access_files.push_back(problem.file);
+        } else {
+            failures.push_back(describe(problem));
+        }
     }
-    void failed(const std::string& message) override { failures.push_back(message); }
-    void warning(const std::string& message) override { warnings.push_back(message); }
+    void warning(const InstallProblem& problem) override { warnings.push_back(describe(problem)); }
     bool silent() const { return no_access_messages.empty() && failures.empty() && warnings.empty(); }
 };
 

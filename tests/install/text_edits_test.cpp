@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EditCase{"ExactReplace", "data\\gta.dat", {"A", "B", "C", ""}, edit(MK::Exact, EA::Replace, z("B"), z("X")),
                  {"A", "X", "C", ""}, edit(MK::Exact, EA::Replace, z("X"), z("B"))},
+        // An installer's text ends at its first zero; the inverse, read whole, holds that text.
+        EditCase{"NewTextEndsAtItsFirstZero", "data\\gta.dat", {"A", "B"},
+                 edit(MK::Exact, EA::Replace, z("B"), std::string("X\0Y\0", 4)), {"A", "X"},
+                 edit(MK::Exact, EA::Replace, z("X"), z("B"))},
         EditCase{"ReplaceThatMissesChangesNothingBack", "data\\gta.dat", {"A", "B"},
                  edit(MK::Exact, EA::Replace, z("Q"), z("X")), {"A", "B"}, edit(MK::Exact, EA::Replace, z("X"), z("X"))},
         EditCase{"OnlyTheFirstOfTwoEqualLines", "data\\gta.dat", {"B", "B"}, edit(MK::Exact, EA::Replace, z("B"), z("X")),
@@ -137,6 +141,37 @@ TEST(LineEdits, EachEditSeesTheLastAndTheInverseUndoesThemInReverse) {
     // Applied as the uninstaller applies them, they give back the original lines.
     apply_line_edits(lines, record("data\\gta.dat", inverse));
     EXPECT_EQ(lines, original);
+}
+
+// The uninstaller puts a deleted line back only where it can find the very place: a line never
+// comes back in another place, say the next section of a file whose sections all end alike.
+TEST(LineEdits, ADeletedLineComesBackInItsPlaceOrNotAtAll) {
+    struct Case {
+        std::vector<std::string> original;
+        const char* deleted;
+        bool restored;
+    };
+    const Case cases[] = {
+        {{"A", "B", "C"}, "B", true},
+        {{"A", "B", "C", "B"}, "C", true},                    // the line before is the first B
+        {{"A", "X", "A", "B", "C"}, "B", true},               // the line after is the first C
+        {{"B", "C"}, "B", true},                              // the first line goes back before the next
+        {{"col", "end", "car", "end", "Z"}, "Z", false},      // the end before Z is not the first end
+        {{"A", "B", "A", "C", "B"}, "C", false},              // neither neighbour is the first of its text
+        {{"car", "", "x", "", "end"}, "x", false},            // empty lines are never found
+        {{"Z"}, "Z", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.original) + " less " + c.deleted);
+        std::vector<std::string> lines = c.original;
+        const std::vector<LineEdit> inverse =
+            apply_line_edits(lines, record("data\\carcols.dat", {edit(MK::Exact, EA::Delete, z(c.deleted), "")}));
+        std::vector<std::string> left_deleted = c.original;
+        std::erase(left_deleted, std::string(c.deleted));
+        ASSERT_EQ(lines, left_deleted);
+        apply_line_edits(lines, record("data\\carcols.dat", inverse));
+        EXPECT_EQ(lines, c.restored ? c.original : left_deleted);
+    }
 }
 
 TEST(LineEdits, ReplacingALineTooLongToKeepIsRefused) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace vetrolet {
@@ -166,7 +167,7 @@ TEST(PackageReader, ImplausibleFieldsAreRefusedWithTheirOffset) {
         const char* what;
         std::string bytes;
         PackageErrorKind kind;
-        std::size_t offset;
+        std::optional<std::size_t> offset;  // none where the count sends the reader through unrelated bytes
     };
     RawBytes long_edit;
     long_edit.header("M", "", "", 1, 0, 0, 0, 0, 0, 1, 0).counted("a.txt").u16(1).u16(0).u16(0)
@@ -184,7 +185,7 @@ TEST(PackageReader, ImplausibleFieldsAreRefusedWithTheirOffset) {
         {"match text of 1001 bytes", long_edit.str(), PackageErrorKind::TextTooLong, 951 + 1 + 2 + 5 + 2 + 4},
         {"data line of 256 bytes", long_line.str(), PackageErrorKind::TextTooLong, 951 + 1 + 1},
         {"data line without its zero", unterminated.str(), PackageErrorKind::TextNotTerminated, 951 + 1 + 1},
-        {"65535 entries", patched(good, counters, "\xff\xff"), PackageErrorKind::Truncated, 0},
+        {"65535 entries", patched(good, counters, "\xff\xff"), PackageErrorKind::Truncated, std::nullopt},
         {"entry of 4 GiB", patched(good, first_entry + 17, "\xff\xff\xff\xff"), PackageErrorKind::Truncated,
          first_entry + 17 + 4 + 24},
         {"traversal path", patched(good, first_entry + 2, "..\\"), PackageErrorKind::UnsafePath, first_entry},
@@ -202,8 +203,8 @@ TEST(PackageReader, ImplausibleFieldsAreRefusedWithTheirOffset) {
             ADD_FAILURE() << c.what << " was accepted";
         } catch (const PackageError& e) {
             EXPECT_EQ(e.kind(), c.kind) << c.what << ": " << e.what();
-            if (c.offset != 0) {
-                EXPECT_EQ(e.offset(), c.offset) << c.what << ": " << e.what();
+            if (c.offset) {
+                EXPECT_EQ(e.offset(), *c.offset) << c.what << ": " << e.what();
             }
         }
     }

@@ -42,6 +42,10 @@ TEST_F(InstallCommand, InstallsOverTheChosenVehicleAndRemovesAgain) {
         EXPECT_EQ(test::read_file(game_ / file), text) << file;
     }
     EXPECT_FALSE(fs::exists(dir_ / "home/.local/share/applications/Vetrolet/Uninstall mod_admiral Alpha.desktop"));
+    // A finished removal is final: the uninstaller goes, and the mod can be installed again.
+    EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
+    const test::ToolResult again = tool({"install", installer_.string(), "--game", game_.string(), "--vehicle", "Alpha"});
+    EXPECT_EQ(again.status, 0) << again.err;
 }
 
 TEST_F(InstallCommand, TheVehicleDefaultsToThePackages) {
@@ -67,7 +71,7 @@ TEST_F(InstallCommand, RefusesWithOneLineAndChangesNothing) {
         {{"install", installer, "--game", game, "--vehicle", "Batmobile"}, "\"Batmobile\" is not a vehicle"},
         {{"install", installer, "--game", game, "--vehicle", "admiral"}, "\"admiral\" is not a vehicle"},
         {{"remove", uninstaller.string(), "--game", game, "--vehicle", "Alpha"}, "does not take \"--vehicle\""},
-        {{"install", installer}, "needs --game"},
+        {{"install", installer}, "no game folder found"},
         {{"install", "--game", game}, "needs a file"},
         {{"install", installer, "--game", ""}, "Enter the path to the installed game!"},
         {{"install", installer, "--game", (dir_ / "empty").string()}, "does not contain the game"},

@@ -1,0 +1,36 @@
+#pragma once
+
+// Finds the game folders of GTA San Andreas where players on Linux have them, looking only in
+// these places, in this order:
+//   1. Steam: each Steam root (~/.steam/steam, ~/.local/share/Steam and the Flatpak's
+//      ~/.var/app/com.valvesoftware.Steam/.local/share/Steam), then each library listed in its
+//      steamapps/libraryfolders.vdf; in each library the folder
+//      steamapps/common/Grand Theft Auto San Andreas, then the retail folders (below) of the
+//      game's Proton prefix steamapps/compatdata/12120/pfx;
+//   2. Wine: the retail folders of $WINEPREFIX, then of ~/.wine;
+//   3. Lutris and Bottles: the retail folders of each prefix ~/Games/* and then
+//      ~/.local/share/bottles/bottles/*, in the order of their names.
+// The retail folders of a prefix are, below its drive_c, "Program Files/Rockstar Games/GTA San
+// Andreas", "Program Files (x86)/Rockstar Games/GTA San Andreas" and "Program Files/Grand Theft
+// Auto - San Andreas". A game folder is one that holds models/gta3.img; letter case is ignored
+// in every name but a prefix's own drive_c. No folder tree is walked: only the folders named
+// here and the entries of the few folders that hold them are read. A folder reached twice (a
+// link, a library listed twice) is found once, at its first place.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vetrolet {
+
+struct FoundGame {
+    std::filesystem::path folder;
+    // The folder as the folder field shows it, UTF-8: its Windows path ("C:\...") when it lies on
+    // drive C of the Wine prefix through which the field's drive letters go, else its path.
+    std::string field_text;
+};
+
+// Every game folder found, each once, in the order above. The home folder is $HOME.
+std::vector<FoundGame> find_games();
+
+}  // namespace vetrolet

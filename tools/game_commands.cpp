@@ -1,0 +1,40 @@
+// vetrolet-pack find-game, and the game folder that install and remove work on.
+
+#include "commands.h"
+
+#include "platform/cp1251.h"
+#include "platform/game_finder.h"
+#include "platform/game_path.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace fs = std::filesystem;
+using namespace vetrolet;
+
+int run_find_game(const std::vector<std::string>& args) {
+    if (!args.empty()) return usage_error("find-game does not take \"" + args[0] + "\"");
+    const std::vector<FoundGame> games = find_games();
+    if (games.empty()) return fail("no game folder found in the Steam libraries or the Wine, Lutris and Bottles prefixes");
+    for (const FoundGame& game : games) std::cout << game.field_text << '\n';
+    return 0;
+}
+
+std::optional<std::string> game_folder_text(const std::optional<std::string>& given, std::string& shown, std::string& error) {
+    if (given) {
+        // As the window's field takes it: a drive path goes through the Wine prefix and a native
+        // path stands as it is; a relative path is made absolute here, where it was meant.
+        shown = given->empty() || starts_with_drive(*given) || given->starts_with('/') ? *given : fs::absolute(*given).string();
+    } else {
+        const std::vector<FoundGame> games = find_games();
+        if (games.empty()) {
+            error = "no game folder found; name it with --game DIR";
+            return std::nullopt;
+        }
+        shown = games.front().field_text;
+        std::cout << "game folder: " << shown << '\n';
+    }
+    std::optional<std::string> text = utf8_to_cp1251(shown);
+    if (!text) error = "the game folder " + shown + " has a name that Windows-1251 cannot write";
+    return text;
+}
