@@ -16,39 +16,77 @@ namespace {
 
 // ---- building ----------------------------------------------------------------------------
 
-std::string to_cp1251(const std::string& utf8, const std::string& where) {
-    std::optional<std::string> converted = utf8_to_cp1251(utf8);
-    if (!converted) throw ManifestError(where + ": \"" + utf8 + "\" has a character without a Windows-1251 form");
-    return *converted;
+// Every refusal names the field as a path into the manifest: "entries[2].archive_path".
+[[noreturn]] void refuse(const std::string& field, const std::string& problem) {
+    throw ManifestError(field + ": " + problem);
+}
+
+std::string field_name(const std::string& where, const char* key) { return where.empty() ? key : where + "." + key; }
+
+std::string at(const std::string& key, std::size_t i) { return key + "[" + std::to_string(i) + "]"; }
+
+// The value of `key`, or null when the record lacks it.
+const ordered_json* find_member(const ordered_json& object, const char* key, const std::string& where) {
+    if (!object.is_object()) refuse(where, "must be an object");
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
 }
 
 const ordered_json& member(const ordered_json& object, const char* key, const std::string& where) {
-    if (!object.is_object() || !object.contains(key)) throw ManifestError(where + ": \"" + key + "\" is missing");
-    return object.at(key);
+    const ordered_json* value = find_member(object, key, where);
+    if (value == nullptr) refuse(field_name(where, key), "is missing");
+    return *value;
 }
 
-std::string text_member(const ordered_json& object, const char* key, const std::string& where, bool required = true) {
-    if (!required && (!object.contains(key) || object.at(key).is_null())) return {};
-    const ordered_json& value = member(object, key, where);
-    if (!value.is_string()) throw ManifestError(where + ": \"" + key + "\" must be a text");
-    return to_cp1251(value.get<std::string>(), where + "." + key);
-}
-
-// A text stored with its terminating zero; null is a text stored with a count of 0.
-std::string zero_counted_member(const ordered_json& object, const char* key, const std::string& where) {
-    if (object.contains(key) && object.at(key).is_null()) return {};
-    return with_zero(text_member(object, key, where));
-}
-
-long number_member(const ordered_json& object, const char* key, const std::string& where, long min, long max,
-                   long fallback) {
-    if (!object.contains(key)) return fallback;
-    const ordered_json& value = object.at(key);
-    if (!value.is_number_integer() || value.get<long>() < min || value.get<long>() > max) {
-        throw ManifestError(where + ": \"" + key + "\" must be a whole number from " + std::to_string(min) + " to " +
-                            std::to_string(max));
+// A text in Windows-1251 of at most `max` bytes; an optional one is empty when missing or null.
+std::string text_member(const ordered_json& object, const char* key, const std::string& where, std::size_t max,
+                        bool required = true) {
+    const std::string field = field_name(where, key);
+    const ordered_json* value = required ? &member(object, key, where) : find_member(object, key, where);
+    if (value == nullptr || (!required && value->is_null())) return {};
+    if (!value->is_string()) refuse(field, "must be a text");
+    const std::string& utf8 = value->get_ref<const std::string&>();
+    std::optional<std::string> converted = utf8_to_cp1251(utf8);
+    if (!converted) refuse(field, "\"" + utf8 + "\" has a character without a Windows-1251 form");
+    if (converted->size() > max) {
+        refuse(field, "is " + std::to_string(converted->size()) + " bytes long in Windows-1251; at most " +
+                          std::to_string(max) + " fit");
     }
-    return value.get<long>();
+    return *converted;
+}
+
+// A text of a fixed-width field, which ends at its first zero byte.
+std::string fixed_member(const ordered_json& object, const char* key, const std::string& where, std::size_t width,
+                         bool required = true) {
+    std::string text = text_member(object, key, where, width - 1, required);
+    if (text.find('\0') != std::string::npos) refuse(field_name(where, key), "holds a zero byte");
+    return text;
+}
+
+// A text stored with its terminating zero, at most `max` bytes with it; null is a text stored
+// with a count of 0.
+std::string zero_counted_member(const ordered_json& object, const char* key, const std::string& where, std::size_t max) {
+    if (const ordered_json* value = find_member(object, key, where); value != nullptr && value->is_null()) return {};
+    return with_zero(text_member(object, key, where, max - 1));
+}
+
+// A package path, refused by the same rule as the package reader applies.
+std::string path_member(const ordered_json& object, const char* key, const std::string& where) {
+    std::string path = text_member(object, key, where, 0xFFFF);
+    if (std::optional<std::string> problem = package_path_problem(path)) refuse(field_name(where, key), *problem);
+    return path;
+}
+
+std::uint64_t number_member(const ordered_json& object, const char* key, const std::string& where, std::uint64_t min,
+                            std::uint64_t max, std::optional<std::uint64_t> fallback) {
+    const ordered_json* value = fallback ? find_member(object, key, where) : &member(object, key, where);
+    if (value == nullptr) return *fallback;
+    // Whole numbers only: a fraction, a number beyond 64 bits (read as a fraction) and a negative
+    // one fall outside every field.
+    if (!value->is_number_unsigned() || value->get<std::uint64_t>() < min || value->get<std::uint64_t>() > max) {
+        refuse(field_name(where, key), "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    }
+    return value->get<std::uint64_t>();
 }
 
 std::uint16_t named_member(const ordered_json& object, const char* key, const std::string& where,
@@ -57,44 +95,168 @@ std::uint16_t named_member(const ordered_json& object, const char* key, const st
     if (value.is_string()) {
         std::uint16_t index = 0;
         for (const char* name : names) {
-            if (value.get<std::string>() == name) return index;
+            if (value.get_ref<const std::string&>() == name) return index;
             ++index;
         }
-        throw ManifestError(where + ": \"" + key + "\" names no known value");
+        refuse(field_name(where, key), "names no known value");
     }
-    return static_cast<std::uint16_t>(number_member(object, key, where, 0, 0xFFFF, 0));
+    return static_cast<std::uint16_t>(number_member(object, key, where, 0, 0xFFFF, std::nullopt));
 }
 
-const ordered_json& array_member(const ordered_json& manifest, const char* key) {
+const ordered_json& array_member(const ordered_json& object, const char* key, const std::string& where = {}) {
     static const ordered_json empty = ordered_json::array();
-    if (!manifest.contains(key)) return empty;
-    const ordered_json& value = manifest.at(key);
-    if (!value.is_array()) throw ManifestError(std::string("\"") + key + "\" must be a list");
-    if (value.size() > 0xFFFF) throw ManifestError(std::string("\"") + key + "\" holds more than 65535 records");
-    return value;
+    const ordered_json* value = find_member(object, key, where);
+    if (value == nullptr) return empty;
+    if (!value->is_array()) refuse(field_name(where, key), "must be a list");
+    if (value->size() > 0xFFFF) refuse(field_name(where, key), "holds more than 65535 records");
+    return *value;
 }
 
 // Payload files must stay inside the manifest's folder, so that a manifest cannot pull other
 // files of the machine that builds the installer into it.
 std::string payload_member(const ordered_json& object, const fs::path& base, const std::string& where) {
+    const std::string field = field_name(where, "file");
     const ordered_json& value = member(object, "file", where);
-    if (!value.is_string()) throw ManifestError(where + ": \"file\" must be a path");
+    if (!value.is_string()) refuse(field, "must be a path");
     const fs::path relative = fs::path(value.get<std::string>());
-    if (relative.empty() || relative.is_absolute()) {
-        throw ManifestError(where + ": \"file\" must be a path relative to the manifest's folder");
-    }
+    if (relative.empty() || relative.is_absolute()) refuse(field, "must be a path relative to the manifest's folder");
     for (const fs::path& part : relative) {
-        if (part == "..") throw ManifestError(where + ": \"file\" must not leave the manifest's folder");
+        if (part == "..") refuse(field, "must not leave the manifest's folder");
     }
     const fs::path full = base / relative;
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) refuse(field, full.string() + " is not a readable file");
     std::ifstream in(full, std::ios::binary);
-    if (!in) throw ManifestError(where + ": cannot read " + full.string());
+    if (!in) refuse(field, "cannot read " + full.string());
     std::string data((std::istreambuf_iterator<char>(in)), {});
-    if (data.size() > 0xFFFFFFFFu) throw ManifestError(where + ": " + full.string() + " is larger than 4 GiB");
+    if (in.bad()) refuse(field, "cannot read " + full.string());
+    if (data.size() > 0xFFFFFFFFu) refuse(field, full.string() + " is larger than 4 GiB");
     return data;
 }
 
-std::string at(const char* key, std::size_t i) { return std::string(key) + "[" + std::to_string(i) + "]"; }
+// Where the parser stands, as a field path, so that a value it cannot take (a number such as
+// 1e400 that no double holds) is named like every other refused field.
+class ParsePosition {
+public:
+    bool operator()(int, nlohmann::json::parse_event_t event, ordered_json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        switch (event) {
+            case Event::object_start: levels_.push_back({false, 0, {}}); break;
+            case Event::array_start: levels_.push_back({true, 0, {}}); break;
+            case Event::key: levels_.back().key = parsed.is_string() ? parsed.get<std::string>() : std::string(); break;
+            case Event::object_end:
+            case Event::array_end:
+                levels_.pop_back();
+                element_done();
+                break;
+            case Event::value: element_done(); break;
+        }
+        return true;
+    }
+
+    std::string field() const {
+        std::string out;
+        for (const Level& level : levels_) {
+            if (level.array) out += "[" + std::to_string(level.count) + "]";
+            else out += (out.empty() ? "" : ".") + level.key;
+        }
+        return out;
+    }
+
+private:
+    struct Level {
+        bool array;
+        std::size_t count;
+        std::string key;
+    };
+    void element_done() {
+        if (!levels_.empty() && levels_.back().array) ++levels_.back().count;
+    }
+    std::vector<Level> levels_;
+};
+
+void encode_records(const ordered_json& m, const fs::path& base, const Write& write) {
+    PackageHeader h;
+    h.mod_name = fixed_member(m, "mod_name", "", field::mod_name);
+    h.description = with_zero(text_member(m, "description", "", field::max_description - 1, false));
+    h.vehicle_name = fixed_member(m, "vehicle_name", "", field::vehicle_name, false);
+    h.author = fixed_member(m, "author", "", field::author, false);
+    h.email = fixed_member(m, "email", "", field::email, false);
+    h.site = fixed_member(m, "site", "", field::site, false);
+    h.converter = fixed_member(m, "converter", "", field::converter, false);
+    h.uploader = fixed_member(m, "uploader", "", field::uploader, false);
+    h.package_mode = static_cast<std::uint8_t>(number_member(m, "package_mode", "", 1, 2, 1));
+    const auto& screenshots = array_member(m, "screenshots");
+    const auto& entries = array_member(m, "entries");
+    const auto& entry_removals = array_member(m, "entry_removals");
+    const auto& files = array_member(m, "files");
+    const auto& file_removals = array_member(m, "file_removals");
+    const auto& edit_files = array_member(m, "edit_files");
+    const auto& data_lines = array_member(m, "data_lines");
+    const auto& blobs = array_member(m, "toolbar_blobs");
+    if (blobs.size() > 2) refuse("toolbar_blobs", "holds at most two blobs");
+    h.screenshot_count = static_cast<std::uint16_t>(screenshots.size());
+    h.entry_count = static_cast<std::uint16_t>(entries.size());
+    h.entry_removal_count = static_cast<std::uint16_t>(entry_removals.size());
+    h.file_count = static_cast<std::uint16_t>(files.size());
+    h.file_removal_count = static_cast<std::uint16_t>(file_removals.size());
+    h.edit_file_count = static_cast<std::uint16_t>(edit_files.size());
+    h.data_line_count = static_cast<std::uint16_t>(data_lines.size());
+
+    write(encode_header(h));
+    for (std::size_t i = 0; i < screenshots.size(); ++i) {
+        const std::string where = at("screenshots", i);
+        const std::string extension = fixed_member(screenshots[i], "extension", where, field::extension);
+        write(encode_screenshot(extension, payload_member(screenshots[i], base, where)));
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string where = at("entries", i);
+        const std::string archive_path = path_member(entries[i], "archive_path", where);
+        const std::string entry_name = fixed_member(entries[i], "entry_name", where, field::entry_name);
+        const std::string data = payload_member(entries[i], base, where);
+        write(encode_entry_head(archive_path, entry_name, static_cast<std::uint32_t>(data.size())));
+        write(data);
+    }
+    for (std::size_t i = 0; i < entry_removals.size(); ++i) {
+        const std::string where = at("entry_removals", i);
+        const std::string archive_path = path_member(entry_removals[i], "archive_path", where);
+        write(encode_entry_removal(archive_path, fixed_member(entry_removals[i], "entry_name", where, field::entry_name)));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string where = at("files", i);
+        const std::string path = path_member(files[i], "path", where);
+        const std::string data = payload_member(files[i], base, where);
+        write(encode_file(path, data, static_cast<std::uint8_t>(number_member(files[i], "remove_on_uninstall", where, 0, 255, 1))));
+    }
+    for (std::size_t i = 0; i < file_removals.size(); ++i) {
+        write(encode_file_removal(path_member(file_removals[i], "path", at("file_removals", i))));
+    }
+    for (std::size_t i = 0; i < edit_files.size(); ++i) {
+        const std::string where = at("edit_files", i);
+        const std::string path = path_member(edit_files[i], "path", where);
+        member(edit_files[i], "edits", where);
+        const ordered_json& list = array_member(edit_files[i], "edits", where);
+        std::vector<LineEdit> edits;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const std::string edit_where = where + "." + at("edits", k);
+            LineEdit e;
+            e.match_kind = named_member(list[k], "match_kind", edit_where, {"Prefix", "Exact", "Contains"});
+            e.action = named_member(list[k], "action", edit_where, {"Replace", "Delete", "InsertBefore", "InsertAfter"});
+            e.match_text = zero_counted_member(list[k], "match_text", edit_where, field::max_edit_text);
+            e.new_text = zero_counted_member(list[k], "new_text", edit_where, field::max_edit_text);
+            edits.push_back(std::move(e));
+        }
+        write(encode_edit_file(path, edits));
+    }
+    for (std::size_t i = 0; i < data_lines.size(); ++i) {
+        const std::string where = at("data_lines", i);
+        const auto kind = static_cast<std::uint8_t>(number_member(data_lines[i], "kind", where, 0, 255, std::nullopt));
+        write(encode_data_line(kind, zero_counted_member(data_lines[i], "text", where, field::max_data_line)));
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        write(encode_toolbar_blob(i < blobs.size() ? payload_member(blobs[i], base, at("toolbar_blobs", i)) : ""));
+    }
+}
 
 class Output {
 public:
@@ -160,10 +322,13 @@ std::string safe_file_name(std::string_view name) {
     return out;
 }
 
+// A payload file's name: the record's index, which keeps names apart, and a readable part cut so
+// that the name stays well within the 255 bytes a file name may have.
 std::string numbered(std::size_t i, std::string_view name) {
-    char prefix[16];
+    constexpr std::size_t kReadablePart = 200;
+    char prefix[24];
     std::snprintf(prefix, sizeof prefix, "%03zu", i);
-    return name.empty() ? std::string(prefix) : std::string(prefix) + "-" + safe_file_name(name);
+    return name.empty() ? std::string(prefix) : std::string(prefix) + "-" + safe_file_name(name).substr(0, kReadablePart);
 }
 
 std::string last_component(std::string_view path) {
@@ -174,104 +339,36 @@ std::string last_component(std::string_view path) {
 
 }  // namespace
 
+void encode_manifest(std::string_view text, const std::string& name, const fs::path& base, const Write& write) {
+    try {
+        ordered_json m;
+        ParsePosition position;
+        try {
+            m = ordered_json::parse(text, std::ref(position));
+        } catch (const nlohmann::json::out_of_range& e) {
+            refuse(position.field(), std::string("is a number out of range (") + e.what() + ")");
+        } catch (const nlohmann::json::exception& e) {
+            throw ManifestError(std::string("not valid JSON: ") + e.what());
+        }
+        if (!m.is_object()) throw ManifestError("must hold one JSON object");
+        encode_records(m, base, write);
+    } catch (const ManifestError& e) {
+        throw ManifestError(name + ": " + e.what());
+    } catch (const std::invalid_argument& e) {
+        // The encoders' own checks; the fields are checked above, so this is only a last guard.
+        throw ManifestError(name + ": " + e.what());
+    }
+}
+
 void build_installer(const fs::path& manifest_path, const std::string& stub, const fs::path& output) {
     std::ifstream in(manifest_path, std::ios::binary);
     if (!in) throw ManifestError("cannot read " + manifest_path.string());
-    ordered_json m;
-    try {
-        m = ordered_json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ManifestError(manifest_path.string() + " is not valid JSON: " + e.what());
-    }
-    if (!m.is_object()) throw ManifestError(manifest_path.string() + " must hold one JSON object");
-    const fs::path base = manifest_path.parent_path();
-
-    PackageHeader h;
-    h.mod_name = text_member(m, "mod_name", "manifest");
-    h.description = with_zero(text_member(m, "description", "manifest", false));
-    h.vehicle_name = text_member(m, "vehicle_name", "manifest", false);
-    h.author = text_member(m, "author", "manifest", false);
-    h.email = text_member(m, "email", "manifest", false);
-    h.site = text_member(m, "site", "manifest", false);
-    h.converter = text_member(m, "converter", "manifest", false);
-    h.uploader = text_member(m, "uploader", "manifest", false);
-    h.package_mode = static_cast<std::uint8_t>(number_member(m, "package_mode", "manifest", 1, 2, 1));
-    const auto& screenshots = array_member(m, "screenshots");
-    const auto& entries = array_member(m, "entries");
-    const auto& entry_removals = array_member(m, "entry_removals");
-    const auto& files = array_member(m, "files");
-    const auto& file_removals = array_member(m, "file_removals");
-    const auto& edit_files = array_member(m, "edit_files");
-    const auto& data_lines = array_member(m, "data_lines");
-    const auto& blobs = array_member(m, "toolbar_blobs");
-    if (blobs.size() > 2) throw ManifestError("\"toolbar_blobs\" holds at most two blobs");
-    h.screenshot_count = static_cast<std::uint16_t>(screenshots.size());
-    h.entry_count = static_cast<std::uint16_t>(entries.size());
-    h.entry_removal_count = static_cast<std::uint16_t>(entry_removals.size());
-    h.file_count = static_cast<std::uint16_t>(files.size());
-    h.file_removal_count = static_cast<std::uint16_t>(file_removals.size());
-    h.edit_file_count = static_cast<std::uint16_t>(edit_files.size());
-    h.data_line_count = static_cast<std::uint16_t>(data_lines.size());
-
-    try {
-        Output out(output);
-        out.write(stub);
-        out.write(encode_header(h));
-        for (std::size_t i = 0; i < screenshots.size(); ++i) {
-            const std::string where = at("screenshots", i);
-            out.write(encode_screenshot(text_member(screenshots[i], "extension", where),
-                                        payload_member(screenshots[i], base, where)));
-        }
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const std::string where = at("entries", i);
-            const std::string data = payload_member(entries[i], base, where);
-            out.write(encode_entry_head(text_member(entries[i], "archive_path", where),
-                                        text_member(entries[i], "entry_name", where),
-                                        static_cast<std::uint32_t>(data.size())));
-            out.write(data);
-        }
-        for (std::size_t i = 0; i < entry_removals.size(); ++i) {
-            const std::string where = at("entry_removals", i);
-            out.write(encode_entry_removal(text_member(entry_removals[i], "archive_path", where),
-                                           text_member(entry_removals[i], "entry_name", where)));
-        }
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            const std::string where = at("files", i);
-            out.write(encode_file(text_member(files[i], "path", where), payload_member(files[i], base, where),
-                                  static_cast<std::uint8_t>(number_member(files[i], "remove_on_uninstall", where, 0, 255, 1))));
-        }
-        for (std::size_t i = 0; i < file_removals.size(); ++i) {
-            out.write(encode_file_removal(text_member(file_removals[i], "path", at("file_removals", i))));
-        }
-        for (std::size_t i = 0; i < edit_files.size(); ++i) {
-            const std::string where = at("edit_files", i);
-            const ordered_json& list = member(edit_files[i], "edits", where);
-            if (!list.is_array()) throw ManifestError(where + ": \"edits\" must be a list");
-            std::vector<LineEdit> edits;
-            for (std::size_t k = 0; k < list.size(); ++k) {
-                const std::string edit_where = where + "." + at("edits", k);
-                LineEdit e;
-                e.match_kind = named_member(list[k], "match_kind", edit_where, {"Prefix", "Exact", "Contains"});
-                e.action = named_member(list[k], "action", edit_where, {"Replace", "Delete", "InsertBefore", "InsertAfter"});
-                e.match_text = zero_counted_member(list[k], "match_text", edit_where);
-                e.new_text = zero_counted_member(list[k], "new_text", edit_where);
-                edits.push_back(std::move(e));
-            }
-            out.write(encode_edit_file(text_member(edit_files[i], "path", where), edits));
-        }
-        for (std::size_t i = 0; i < data_lines.size(); ++i) {
-            const std::string where = at("data_lines", i);
-            member(data_lines[i], "kind", where);
-            const auto kind = static_cast<std::uint8_t>(number_member(data_lines[i], "kind", where, 0, 255, 0));
-            out.write(encode_data_line(kind, zero_counted_member(data_lines[i], "text", where)));
-        }
-        for (std::size_t i = 0; i < 2; ++i) {
-            out.write(encode_toolbar_blob(i < blobs.size() ? payload_member(blobs[i], base, at("toolbar_blobs", i)) : ""));
-        }
-        out.commit();
-    } catch (const std::invalid_argument& e) {
-        throw ManifestError(e.what());
-    }
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad()) throw ManifestError("cannot read " + manifest_path.string());
+    Output out(output);
+    out.write(stub);
+    encode_manifest(text, manifest_path.string(), manifest_path.parent_path(), [&](std::string_view b) { out.write(b); });
+    out.commit();
 }
 
 ordered_json describe_package(const ModPackage& p) {

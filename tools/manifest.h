@@ -18,18 +18,22 @@
 //   "toolbar_blobs":  [{"file": "..."}, {"file": "..."}]   (optional; missing ones are empty)
 // }
 //
-// Texts are converted to Windows-1251; a character without a Windows-1251 form is an error.
-// Paths are stored as written. The description and the texts of edits and data lines get their
+// Texts are converted to Windows-1251; a character without a Windows-1251 form is an error, and
+// so is a text longer than its field holds. Paths are stored as written, and refused by the
+// package reader's own rule. The description and the texts of edits and data lines get their
 // terminating zero appended; null stands for a text stored with a count of 0. match_kind is
 // "Prefix", "Exact", "Contains" or a number, action "Replace", "Delete", "InsertBefore",
-// "InsertAfter" or a number.
+// "InsertAfter" or a number; numbers are whole and within their field (package_mode 1-2,
+// remove_on_uninstall and kind 0-255, match_kind and action 0-65535).
 
 #include "package/mod_package.h"
 
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vetrolet::tool {
 
@@ -38,6 +42,16 @@ class ManifestError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Receives a package's bytes piece by piece, in file order.
+using Write = std::function<void(std::string_view)>;
+
+// Hands the package that the manifest `text` describes to `write`. Payload files are read from
+// `base`; `name` names the manifest in messages. Everything the package reader would refuse is
+// refused here first. Throws ManifestError, whose what() is one line: the manifest's name, the
+// field ("entries[2].archive_path") and what is wrong with it.
+void encode_manifest(std::string_view text, const std::string& name, const std::filesystem::path& base,
+                     const Write& write);
 
 // Writes the package that `manifest` describes after `stub` (exactly PACKAGE_OFFSET bytes) into
 // `output`, through a temporary file and a rename, with the executable bit set.

@@ -70,7 +70,14 @@ std::string load_stub(const std::string& path) {
 }  // namespace
 
 int fail(const std::string& reason) {
-    std::cerr << "vetrolet-pack: " << reason << '\n';
+    // One line whatever the reason quotes: a line break from a file or a manifest is shown escaped.
+    std::string line;
+    for (const char c : reason) {
+        if (c == '\n') line += "\\n";
+        else if (c == '\r') line += "\\r";
+        else line += c;
+    }
+    std::cerr << "vetrolet-pack: " << line << '\n';
     return 1;
 }
 
@@ -163,5 +170,13 @@ int main(int argc, char** argv) {
         }
         return usage_error("unknown command \"" + command + "\"");
     }
-    return it->second(args);
+    // The commands report their own failures; this is the last guard, so that nothing ends the
+    // tool without its one line.
+    try {
+        return it->second(args);
+    } catch (const std::exception& e) {
+        return fail(command + ": " + e.what());
+    } catch (...) {
+        return fail(command + ": an unexpected failure");
+    }
 }

@@ -213,10 +213,10 @@ public:
     }
 
     // An entry may reach into the file's last, partly written sector; the missing bytes read as
-    // zero. Anything further is damage.
+    // zero. Anything further is damage. An empty entry claims no sector, wherever it points.
     void check_inside(ArchiveFile& file, std::size_t i) const {
         const Record r = record(i);
-        if (std::uint64_t{r.offset} + r.size > file_sectors()) {
+        if (r.size != 0 && std::uint64_t{r.offset} + r.size > file_sectors()) {
             file.fail(GameErrorKind::BadArchive, "entry " + std::to_string(i) + " (" + std::string(name(i)) + ") at sector " +
                                                      std::to_string(r.offset) + " with " + std::to_string(r.size) +
                                                      " sectors runs past the end of the file");

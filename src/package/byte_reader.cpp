@@ -22,6 +22,8 @@ ByteReader::ByteReader(const std::filesystem::path& file) {
     size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
+ByteReader::ByteReader(std::string_view memory) : memory_(memory), size_(memory.size()) {}
+
 ByteReader::~ByteReader() {
     if (file_ != nullptr) std::fclose(file_);
 }
@@ -43,6 +45,11 @@ void ByteReader::seek(std::uint64_t offset) {
 
 std::string ByteReader::bytes(std::uint64_t count, const char* what) {
     require(count, what);
+    if (file_ == nullptr) {
+        std::string out(memory_.substr(pos_, count));
+        pos_ += count;
+        return out;
+    }
     std::string out(count, '\0');
     if (count > 0) {
         if (std::fseek(file_, static_cast<long>(pos_), SEEK_SET) != 0 ||

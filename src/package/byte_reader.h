@@ -4,16 +4,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vetrolet {
 
-// A bounds-checked cursor over a file. Every read first checks that it ends inside the file,
-// whose length is taken once when it is opened, so a count or size read from the file can never
-// make it read past the end or allocate more than the file holds. Failures throw PackageError
-// with the offset at which the read would have started.
+// A bounds-checked cursor over a file or over bytes in memory. Every read first checks that it
+// ends inside the source, whose length is taken once when it is opened, so a count or size read
+// from it can never make it read past the end or allocate more than the source holds. Failures
+// throw PackageError with the offset at which the read would have started.
 class ByteReader {
 public:
     explicit ByteReader(const std::filesystem::path& file);
+    // Reads `memory`, which must outlive the reader.
+    explicit ByteReader(std::string_view memory);
     ~ByteReader();
     ByteReader(const ByteReader&) = delete;
     ByteReader& operator=(const ByteReader&) = delete;
@@ -35,7 +38,8 @@ public:
 private:
     void require(std::uint64_t count, const char* what) const;
 
-    std::FILE* file_ = nullptr;
+    std::FILE* file_ = nullptr;  // null when reading memory_
+    std::string_view memory_;
     std::uint64_t size_ = 0;
     std::uint64_t pos_ = 0;
 };

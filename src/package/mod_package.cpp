@@ -12,6 +12,22 @@ std::string_view text_of(std::string_view stored) {
     return zero == std::string_view::npos ? stored : stored.substr(0, zero);
 }
 
+std::optional<std::string> package_path_problem(std::string_view stored) {
+    std::string_view path = stored;
+    while (!path.empty() && path.back() == '\0') path.remove_suffix(1);
+    const auto refuse = [&](const char* why) { return "\"" + std::string(path) + "\" " + why; };
+    if (path.find('\0') != std::string_view::npos) return refuse("holds a zero byte");
+    if (!path.empty() && (path.front() == '\\' || path.front() == '/')) return refuse("is absolute");
+    if (path.find(':') != std::string_view::npos) return refuse("names a drive or a stream");
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find_first_of("\\/", start), path.size());
+        if (path.substr(start, end - start) == "..") return refuse("leaves the game folder");
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
 std::string_view whole_text_of(std::string_view stored) {
     return !stored.empty() && stored.back() == '\0' ? stored.substr(0, stored.size() - 1) : stored;
 }
@@ -31,22 +47,9 @@ std::string fixed_text(ByteReader& in, std::size_t width, const char* what) {
     return field;
 }
 
-// A package path: relative to the game folder, so it must not be absolute, name a drive or
-// climb out with "..". A counted zero at its end is allowed; one inside would cut it.
 void check_path(std::string_view raw, std::uint64_t at, const char* what) {
-    std::string_view path = raw;
-    while (!path.empty() && path.back() == '\0') path.remove_suffix(1);
-    const auto refuse = [&](const std::string& why) {
-        throw PackageError(PackageErrorKind::UnsafePath, at, std::string(what) + " \"" + std::string(path) + "\" " + why);
-    };
-    if (path.find('\0') != std::string_view::npos) refuse("holds a zero byte");
-    if (!path.empty() && (path.front() == '\\' || path.front() == '/')) refuse("is absolute");
-    if (path.find(':') != std::string_view::npos) refuse("names a drive or a stream");
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find_first_of("\\/", start), path.size());
-        if (path.substr(start, end - start) == "..") refuse("leaves the game folder");
-        start = end + 1;
+    if (std::optional<std::string> problem = package_path_problem(raw)) {
+        throw PackageError(PackageErrorKind::UnsafePath, at, std::string(what) + " " + *problem);
     }
 }
 
@@ -132,8 +135,9 @@ PackageHeader read_package_header(const std::filesystem::path& file, std::uint64
     return read_header(in, offset);
 }
 
-ModPackage read_package(const std::filesystem::path& file, std::uint64_t offset) {
-    ByteReader in(file);
+namespace {
+
+ModPackage read_whole_package(ByteReader& in, std::uint64_t offset) {
     ModPackage p;
     p.header = read_header(in, offset);
     p.header_bytes = in.bytes_at(offset, in.tell() - offset, "the header");
@@ -206,6 +210,18 @@ ModPackage read_package(const std::filesystem::path& file, std::uint64_t offset)
     }
     p.end_offset = in.tell();
     return p;
+}
+
+}  // namespace
+
+ModPackage read_package(const std::filesystem::path& file, std::uint64_t offset) {
+    ByteReader in(file);
+    return read_whole_package(in, offset);
+}
+
+ModPackage read_package_bytes(std::string_view bytes, std::uint64_t offset) {
+    ByteReader in(bytes);
+    return read_whole_package(in, offset);
 }
 
 std::string read_payload(const std::filesystem::path& file, const Payload& payload) {

@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,11 @@ std::string_view text_of(std::string_view stored);
 // A counted text whole: its bytes less one terminating zero. The texts of an uninstaller are lines
 // as the install found them, zero bytes and all, and are read so.
 std::string_view whole_text_of(std::string_view stored);
+
+// Why a stored package path (a counted string, with or without its counted zeros) is refused,
+// or nothing when it is allowed. A path is relative to the game folder: it must not be absolute,
+// name a drive or a stream, climb out with a ".." component or hold a zero before its end.
+std::optional<std::string> package_path_problem(std::string_view stored);
 
 // Where a record's data stands in the file; read it with read_payload().
 struct Payload {
@@ -174,6 +180,9 @@ PackageHeader read_package_header(const std::filesystem::path& file, std::uint64
 // Reads and checks the whole package at `offset`. Every count and size is checked against the
 // file's length before it is used; nothing is trusted. Throws PackageError.
 ModPackage read_package(const std::filesystem::path& file, std::uint64_t offset = PACKAGE_OFFSET);
+
+// The same for a package held in memory: `bytes` stands for the whole file.
+ModPackage read_package_bytes(std::string_view bytes, std::uint64_t offset = PACKAGE_OFFSET);
 
 // Reads a record's data from the package file.
 std::string read_payload(const std::filesystem::path& file, const Payload& payload);

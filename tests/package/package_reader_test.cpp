@@ -279,5 +279,32 @@ TEST(PackageReader, SurvivesRandomDamage) {
     }
 }
 
+// The reader of bytes in memory is the file reader's twin: the same records from the same bytes,
+// and the same refusal at the same offset from every cut of them.
+TEST(PackageReader, ReadsMemoryAsItReadsTheFile) {
+    test::TestFolder dir;
+    const std::string bytes = full_package().str();
+    const ModPackage from_file = read_package(write_package(dir, bytes), 0);
+    const ModPackage from_memory = read_package_bytes(bytes, 0);
+    EXPECT_EQ(from_memory.header_bytes, from_file.header_bytes);
+    EXPECT_EQ(from_memory.edit_files.at(0).edits.at(0).new_text, from_file.edit_files.at(0).edits.at(0).new_text);
+    EXPECT_EQ(from_memory.files.at(0).data.offset, from_file.files.at(0).data.offset);
+    EXPECT_EQ(from_memory.end_offset, from_file.end_offset);
+    for (const std::size_t cut : {std::size_t{0}, std::size_t{300}, bytes.size() - 1}) {
+        const auto refusal = [](const auto& read) -> std::uint64_t {
+            try {
+                read();
+            } catch (const PackageError& e) {
+                return e.offset();
+            }
+            return ~std::uint64_t{0};
+        };
+        const std::string part = bytes.substr(0, cut);
+        const auto file = write_package(dir, part, "cut.exe");
+        EXPECT_EQ(refusal([&] { read_package_bytes(part, 0); }), refusal([&] { read_package(file, 0); })) << cut;
+        EXPECT_NE(refusal([&] { read_package_bytes(part, 0); }), ~std::uint64_t{0}) << cut;
+    }
+}
+
 }  // namespace
 }  // namespace vetrolet

@@ -14,6 +14,14 @@ test::ToolResult tool(const std::vector<std::string>& args) { return test::run_t
 
 bool one_line(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
 
+// An install writes an uninstaller, which begins with the installer program; a build without the
+// windows has none, so the tests of a successful install need the windows built.
+#ifdef VETROLET_STUB_FILE
+#define NEEDS_INSTALLER_PROGRAM()
+#else
+#define NEEDS_INSTALLER_PROGRAM() GTEST_SKIP() << "built without the installer program (VETROLET_GUI=OFF)"
+#endif
+
 class InstallCommand : public testing::Test {
 protected:
     void SetUp() override {
@@ -27,6 +35,7 @@ protected:
 };
 
 TEST_F(InstallCommand, InstallsOverTheChosenVehicleAndRemovesAgain) {
+    NEEDS_INSTALLER_PROGRAM();
     const test::ToolResult installed = tool({"install", installer_.string(), "--game", game_.string(), "--vehicle", "Alpha"});
     ASSERT_EQ(installed.status, 0) << installed.err;
     EXPECT_EQ(installed.err, "");
@@ -50,6 +59,7 @@ TEST_F(InstallCommand, InstallsOverTheChosenVehicleAndRemovesAgain) {
 }
 
 TEST_F(InstallCommand, TheVehicleDefaultsToThePackages) {
+    NEEDS_INSTALLER_PROGRAM();
     const test::ToolResult installed = tool({"install", installer_.string(), "--game", game_.string()});
     ASSERT_EQ(installed.status, 0) << installed.err;
     EXPECT_TRUE(fs::exists(game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe"));
@@ -91,6 +101,7 @@ TEST_F(InstallCommand, RefusesWithOneLineAndChangesNothing) {
 }
 
 TEST_F(InstallCommand, NamesTheFileThatCannotBeUpdated) {
+    NEEDS_INSTALLER_PROGRAM();
     fs::remove(game_ / "data/handling.cfg");
     const test::ToolResult r = tool({"install", installer_.string(), "--game", game_.string()});
     EXPECT_EQ(r.status, 1);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <random>
+#include <set>
 
 namespace vetrolet {
 namespace {
@@ -193,7 +194,7 @@ TEST(PackTool, RefusesBadInputWithOneLine) {
         {{"extract", dir / "cut.exe", dir / "out"}, "offset"},
         {{"build", dir / "bad/no-cp1251.json", "-o", dir / "x.exe"}, "Windows-1251"},
         {{"build", dir / "bad/escape.json", "-o", dir / "x.exe"}, "manifest's folder"},
-        {{"build", dir / "bad/long-line.json", "-o", dir / "x.exe"}, "at most 255"},
+        {{"build", dir / "bad/long-line.json", "-o", dir / "x.exe"}, "at most 254"},
         {{"build", dir / "bad/not-json.json", "-o", dir / "x.exe"}, "not valid JSON"},
         {{"frobnicate"}, "unknown command"},
     };
@@ -205,6 +206,129 @@ TEST(PackTool, RefusesBadInputWithOneLine) {
     }
     EXPECT_FALSE(fs::exists(dir / "x.exe"));
     EXPECT_FALSE(fs::exists(dir / "x.exe.part"));
+}
+
+// Every manifest field that the package cannot hold, or that the reader would refuse, is refused
+// by build in one line that names the field, and nothing is written.
+TEST(PackTool, BuildRefusesWhatThePackageCannotHoldNamingTheField) {
+    test::TestFolder dir;
+    test::write_file(dir / "m/payload.bin", "x");
+    fs::create_directories(dir / "m/folder");
+    test::write_file(dir / "stub", std::string(kOffset, '\0'));
+    const auto entry = [](const std::string& path) {
+        return R"({"mod_name": "m", "entries": [{"archive_path": ")" + path +
+               R"(", "entry_name": "a.dff", "file": "payload.bin"}]})";
+    };
+    const auto line = [](const std::string& kind, const std::string& text) {
+        return R"({"mod_name": "m", "data_lines": [{"kind": 1, "text": "a"}, {"kind": )" + kind + R"(, "text": ")" +
+               text + R"("}]})";
+    };
+    const auto edit = [](const std::string& kind, const std::string& match) {
+        return R"({"mod_name": "m", "edit_files": [{"path": "data\\gta.dat", "edits": [{"match_kind": )" + kind +
+               R"(, "action": "Replace", "match_text": ")" + match + R"(", "new_text": null}]}]})";
+    };
+    const std::string x254(254, 'x');
+    struct Case {
+        std::string manifest;
+        const char* field;
+    };
+    const Case cases[] = {
+        // Paths the reader refuses.
+        {entry(R"(..\\models\\gta3.img)"), "entries[0].archive_path"},
+        {entry(R"(models\\..\\..\\gta3.img)"), "entries[0].archive_path"},
+        {entry(R"(C:\\gta3.img)"), "entries[0].archive_path"},
+        {entry(R"(\\models\\gta3.img)"), "entries[0].archive_path"},
+        {entry(R"(models\u0000\\gta3.img)"), "entries[0].archive_path"},
+        {R"({"mod_name": "m", "entry_removals": [{"archive_path": "/etc/x", "entry_name": "a"}]})",
+         "entry_removals[0].archive_path"},
+        {R"({"mod_name": "m", "files": [{"path": "data/../../x", "file": "payload.bin"}]})", "files[0].path"},
+        {R"({"mod_name": "m", "file_removals": [{"path": "d:x"}]})", "file_removals[0].path"},
+        {R"({"mod_name": "m", "edit_files": [{"path": "..", "edits": []}]})", "edit_files[0].path"},
+        // Numbers out of their field's range.
+        {line("1e400", "a"), "data_lines[1].kind"},
+        {line("-1", "a"), "data_lines[1].kind"},
+        {line("1.5", "a"), "data_lines[1].kind"},
+        {line("256", "a"), "data_lines[1].kind"},
+        {line("18446744073709551616", "a"), "data_lines[1].kind"},
+        {R"({"mod_name": "m", "package_mode": 3})", "package_mode"},
+        {R"({"mod_name": "m", "package_mode": -1e400})", "package_mode"},
+        {R"({"mod_name": "m", "files": [{"path": "a", "file": "payload.bin", "remove_on_uninstall": 300}]})",
+         "files[0].remove_on_uninstall"},
+        {edit("65536", "a"), "edit_files[0].edits[0].match_kind"},
+        {edit("\"Suffix\"", "a"), "edit_files[0].edits[0].match_kind"},
+        // Texts too long for their field.
+        {R"({"mod_name": ")" + x254 + R"(x"})", "mod_name"},
+        {R"({"mod_name": "m", "description": ")" + x254 + R"(xx"})", "description"},
+        {R"({"mod_name": "m", "vehicle_name": "Admiral Admiral Admiral!"})", "vehicle_name"},
+        {R"({"mod_name": "m", "site": ")" + x254 + R"(x"})", "site"},
+        {R"({"mod_name": "m", "screenshots": [{"extension": "jpeg", "file": "payload.bin"}]})",
+         "screenshots[0].extension"},
+        {R"({"mod_name": "m", "entry_removals": [{"archive_path": "a", "entry_name": "abcdefghijklmnopqrstuvwx"}]})",
+         "entry_removals[0].entry_name"},
+        {edit("0", std::string(1000, 'y')), "edit_files[0].edits[0].match_text"},
+        {line("1", std::string(255, 'z')), "data_lines[1].text"},
+        // A field that holds a zero, and a payload that is no file.
+        {R"({"mod_name": "m\u0000n"})", "mod_name"},
+        {R"({"mod_name": "m", "toolbar_blobs": [{"file": "folder"}]})", "toolbar_blobs[0].file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.manifest.substr(0, 160));
+        test::write_file(dir / "m/manifest.json", c.manifest);
+        const test::ToolResult r = pack({"build", dir / "m/manifest.json", "-o", dir / "x.exe", "--stub", dir / "stub"});
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find(std::string("manifest.json: ") + c.field + ": "), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "x.exe"));
+    }
+}
+
+// The longest texts each field holds, and paths of the reader's own allowed forms, build a
+// package that the reader takes.
+TEST(PackTool, BuildTakesFieldsFilledToTheirLimit) {
+    test::TestFolder dir;
+    test::write_file(dir / "m/payload.bin", "x");
+    const std::string manifest = R"({"mod_name": ")" + std::string(254, 'm') + R"(", "description": ")" +
+                                 std::string(255, 'd') + R"(", "vehicle_name": ")" + std::string(23, 'v') +
+                                 R"(", "package_mode": 2, "screenshots": [{"extension": "jpg", "file": "payload.bin"}],
+        "entries": [{"archive_path": "models\\gta3.img\u0000", "entry_name": ")" + std::string(23, 'e') +
+                                 R"(", "file": "payload.bin"}],
+        "files": [{"path": "data\\..x\\a..", "file": "payload.bin", "remove_on_uninstall": 255}],
+        "edit_files": [{"path": "data/gta.dat", "edits": [{"match_kind": 65535, "action": 3, "match_text": ")" +
+                                 std::string(999, 't') + R"(", "new_text": null}]}],
+        "data_lines": [{"kind": 255, "text": ")" + std::string(254, 'l') + R"("}]})";
+    test::write_file(dir / "m/manifest.json", manifest);
+    const test::ToolResult build = pack({"build", dir / "m/manifest.json", "-o", dir / "x.exe"});
+    ASSERT_EQ(build.status, 0) << build.err;
+    const test::ToolResult inspect = pack({"inspect", dir / "x.exe", "--json"});
+    ASSERT_EQ(inspect.status, 0) << inspect.err;
+    const json seen = json::parse(inspect.out);
+    EXPECT_EQ(seen["description"].get<std::string>().size(), 255u);
+    EXPECT_EQ(seen["edit_files"][0]["edits"][0]["match_text"].get<std::string>().size(), 999u);
+}
+
+// A file path whose last part is longer than a file name may be: extract keeps the payload
+// files' names short and apart, and the manifest builds the same package again.
+TEST(PackTool, ExtractsLongFileNamesAndRebuildsByteForByte) {
+    test::TestFolder dir;
+    const std::string long_name(300, 'n');
+    RawBytes b;
+    b.header("Long names", "d", "Admiral", 1, 0, 0, 0, 2, 0, 0, 0);
+    b.counted("data\\" + long_name + "1").u32(3).raw("one").u8(1);
+    b.counted("data\\" + long_name + "2").u32(3).raw("two").u8(0);
+    b.u32(0).u32(0);
+    const fs::path original = write_installer(dir / "original.exe", b.str());
+
+    const test::ToolResult extract = pack({"extract", original, dir / "out"});
+    ASSERT_EQ(extract.status, 0) << extract.err;
+    std::set<std::string> names;
+    for (const auto& f : fs::directory_iterator(dir / "out/files")) {
+        EXPECT_LE(f.path().filename().string().size(), 255u);
+        names.insert(test::read_file(f.path()));
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"one", "two"}));
+    const test::ToolResult build = pack({"build", dir / "out/manifest.json", "-o", dir / "rebuilt.exe", "--stub", original});
+    ASSERT_EQ(build.status, 0) << build.err;
+    EXPECT_TRUE(test::read_file(dir / "rebuilt.exe") == test::read_file(original));
 }
 
 }  // namespace
