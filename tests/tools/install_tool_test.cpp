@@ -130,8 +130,12 @@ TEST_F(InstallCommand, RecoverUndoesAKilledInstallWithOneLine) {
     ASSERT_EQ(test::run_dying_before(request, 20), test::kDiedAtChange);
     test::write_file(game_ / "Vetrolet/journal", "Vetrolet journal, but damaged");
     const auto damaged = test::tree(game_);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"recover", "--game", game_.string()},
-                                                 std::vector<std::string>{"install", installer_.string(), "--game", game_.string()}}) {
+    std::vector<std::vector<std::string>> commands = {{"recover", "--game", game_.string()}};
+#ifdef VETROLET_STUB_FILE
+    // Without the installer program, install stops before it looks at the game folder.
+    commands.push_back({"install", installer_.string(), "--game", game_.string()});
+#endif
+    for (const std::vector<std::string>& args : commands) {
         const test::ToolResult refused = tool(args);
         EXPECT_EQ(refused.status, 1);
         EXPECT_TRUE(one_line(refused.err)) << refused.err;
