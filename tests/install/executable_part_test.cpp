@@ -51,12 +51,8 @@ protected:
     }
 
     ApplyRequest request(const fs::path& file, const fs::path& program) const {
-        ApplyRequest r;
-        r.package_file = file;
+        ApplyRequest r = test::apply_request(file, game_, "Admiral");
         r.executable_part = program;
-        r.program_name = file.filename().string();
-        r.game_folder = game_.string();
-        r.chosen_vehicle = "Admiral";
         return r;
     }
 
