@@ -16,6 +16,7 @@
 //        startup_bench --empty-window WIDTH HEIGHT
 //        startup_bench --text-window WIDTH HEIGHT
 // With STUB, another build's installer stub is timed in the same rounds, to compare builds.
+// With STARTUP_BENCH_KEEP set, the installers and their private home stay, for profiling.
 
 #include "package/mod_package.h"
 #include "package/package_writer.h"
@@ -269,6 +270,10 @@ int main(int argc, char** argv) {
         const double a = median(times[i]);
         std::printf("installer %s: %.0f ms, ratio %.2fx (target 1.3x)\n", i == 0 ? "of this build" : stubs[i].c_str(), a, a / b);
     }
-    fs::remove_all(folder);
+    if (std::getenv("STARTUP_BENCH_KEEP") != nullptr) {
+        std::printf("kept: %s (HOME, XDG_CONFIG_HOME=config, XDG_RUNTIME_DIR=run; installer in 0/)\n", folder.c_str());
+    } else {
+        fs::remove_all(folder);
+    }
     return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The whole program's windows, created once in a fixed order and kept until the program ends:
-// the main window, the two preview windows, the tabbed model chooser, the language chooser and
-// the model galleries TForm6 ... TForm28.
+// The whole program's windows, created once and kept until the program ends: the main window,
+// the two preview windows and the language chooser at once; the tabbed model chooser TForm5 and
+// the model galleries TForm6 ... TForm28 after the main window's first frame, or when one of
+// them is first asked for.
 
 #include "app/main_window.h"
 #include "platform/settings_store.h"
@@ -37,6 +38,8 @@ public:
     ui::ChooserForm& chooser(int number);
 
 private:
+    void build_choosers();
+
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<ui::PreviewForm> form2_;
     std::unique_ptr<ui::PreviewForm> form4_;

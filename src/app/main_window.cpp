@@ -82,6 +82,7 @@ TForm1::TForm1(const MainWindowSetup& setup)
     build_controls();
     package_ = read_package(program_file_);
     show_package();
+    show_chosen_picture();
     install_flow_ = std::make_unique<InstallFlow>(*this);
     centre_on_desktop();
 }
@@ -433,7 +434,15 @@ void TForm1::attach_previews(ui::PreviewForm* first, ui::PreviewForm* second) {
     strip_->attach_previews(first, second, [this] { return language_index_; });
 }
 
-void TForm1::attach_chooser(ui::ChooserForm* tabbed) { form5_ = tabbed; }
+void TForm1::attach_chooser(ui::ChooserForm* tabbed) {
+    form5_ = tabbed;
+    caption_chooser_tabs();
+}
+
+void TForm1::caption_chooser_tabs() {
+    if (form5_ == nullptr || (language_index_ != 0 && language_index_ != 1)) return;
+    for (int tab = 0; tab < ui::TAB_COUNT; ++tab) form5_->set_tab_caption(tab, ui::language_text(language_index_, 18 + tab));
+}
 
 void TForm1::attach_language_form(ui::TFormLanguage* chooser) { language_form_ = chooser; }
 
@@ -598,9 +607,7 @@ void TForm1::change_language(int language) {
                                 {LabelDesktop, 9}, {Label_button_change, 17}}) {
             label->set_caption(ui::language_text(language, n));
         }
-        if (form5_ != nullptr) {
-            for (int tab = 0; tab < ui::TAB_COUNT; ++tab) form5_->set_tab_caption(tab, ui::language_text(language, 18 + tab));
-        }
+        caption_chooser_tabs();
     }
     set_label_auto_size();
     for (Picture* f : {flag_ru, flag_en, flag_fr, flag_de, flag_it}) f->hide();

@@ -54,7 +54,8 @@ public:
     explicit TForm1(const MainWindowSetup& setup);
     ~TForm1() override;
 
-    // The windows created after this one, which it acts on.
+    // The windows created after this one, which it acts on. The tabbed chooser takes the tab
+    // captions of the language shown.
     void attach_previews(ui::PreviewForm* first, ui::PreviewForm* second);
     void attach_chooser(ui::ChooserForm* tabbed);
     void attach_language_form(ui::TFormLanguage* chooser);
@@ -142,6 +143,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void caption_chooser_tabs();
     // The buttons' work acts on the controls of both stages.
     friend class InstallFlow;
 

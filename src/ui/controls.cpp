@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 #if QT_CONFIG(xcb)
 #include <QGuiApplication>
@@ -277,6 +278,14 @@ Form::Form(const QString& class_name, const QString& caption, QSize client, Bord
     if (border != Border::Sizeable) setFixedSize(client);
     setAutoFillBackground(true);
     set_colour(QColor(skin::KEY_COLOUR));
+}
+
+void Form::after_first_paint(std::function<void()> work) { after_first_paint_ = std::move(work); }
+
+void Form::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // Queued, so that the frame being painted reaches the screen first.
+    if (after_first_paint_) QTimer::singleShot(0, this, std::exchange(after_first_paint_, nullptr));
 }
 
 void Form::set_colour(const QColor& colour) {

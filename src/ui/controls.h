@@ -238,10 +238,18 @@ public:
     // The client area's background, which is also the colour key of a layered form.
     void set_colour(const QColor& colour);
 
+    // Runs `work` once, on the event loop's next pass after the window's first painting: work
+    // that the first frame does not need then waits until the window is on the screen.
+    void after_first_paint(std::function<void()> work);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QImage composed_for_mask();
 
     std::vector<const Picture*> shape_pictures_;
+    std::function<void()> after_first_paint_;
     bool layered_ = false;
     bool mask_pending_ = false;
     int opacity_ = 255;
