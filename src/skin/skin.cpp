@@ -43,10 +43,12 @@ void smooth(QPainter& p) {
 QImage flatten_to_key(const QImage& layer) {
     QImage out(layer.size(), QImage::Format_RGB32);
     const QImage src = layer.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < src.height(); ++y) {
+    const int width = src.width();
+    const int height = src.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         QRgb* o = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < src.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (qAlpha(in[x]) < 128) {
                 o[x] = KEY_COLOUR;
             } else {
@@ -390,6 +392,23 @@ QFont design_font(const QString& family, int height, bool bold) {
     return f;
 }
 
+namespace {
+
+// The weave: white lines rising at 45 degrees, 9 pixels apart (x + y a multiple of 9). The
+// pattern repeats every 9 pixels both ways, so one tile drawn with its neighbours' lines, and
+// repeated from the origin, covers any area at once.
+QImage weave_tile() {
+    constexpr int PERIOD = 9;
+    QImage tile = blank(QSize(PERIOD, PERIOD));
+    QPainter p(&tile);
+    smooth(p);
+    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
+    for (int k = -1; k <= 3; ++k) p.drawLine(QPointF(k * PERIOD - 2 * PERIOD, 2 * PERIOD), QPointF(k * PERIOD + 2 * PERIOD, -2 * PERIOD));
+    return tile;
+}
+
+}  // namespace
+
 QImage main_background() {
     QImage layer = blank(QSize(800, 600));
     QPainter p(&layer);
@@ -403,8 +422,7 @@ QImage main_background() {
     // A faint diagonal weave over the body.
     p.save();
     p.setClipPath(shape);
-    p.setPen(QPen(QColor(255, 255, 255, 60), 1));
-    for (int x = -600; x < 800; x += 9) p.drawLine(x, 600, x + 600, 0);
+    p.fillRect(body, QBrush(weave_tile()));
     p.restore();
 
     draw_hero(p, QRectF(14, 14, 252, 436));
