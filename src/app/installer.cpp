@@ -3,9 +3,9 @@
 namespace vetrolet::app {
 
 Installer::Installer(std::filesystem::path program_file, const SettingsStore& settings, std::function<void(int)> end_program,
-                     std::filesystem::path own_program) {
-    form1_ = std::make_unique<TForm1>(
-        MainWindowSetup{std::move(program_file), &settings, std::move(end_program), std::move(own_program)});
+                     std::filesystem::path own_program, StartupWork started) {
+    form1_ = std::make_unique<TForm1>(MainWindowSetup{std::move(program_file), &settings, std::move(end_program),
+                                                      std::move(own_program), std::move(started)});
     form2_ = std::make_unique<ui::PreviewForm>("TForm2", 4);
     form4_ = std::make_unique<ui::PreviewForm>("TForm4", 5);
     form1_->attach_previews(form2_.get(), form4_.get());

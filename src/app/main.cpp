@@ -7,6 +7,7 @@
 #include "platform/gui/font_warmup.h"
 #include "platform/gui/message_box.h"
 #include "skin/skin.h"
+#include "skin/window_backgrounds.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -39,12 +41,23 @@ int main(int argc, char** argv) {
     vetrolet::gui::FontWarmup fonts;
     QApplication app(argc, argv);
     fonts.wait();
+    // The substitutions come first: the drawing thread takes fonts too.
+    vetrolet::skin::install_font_substitutions();
+    const std::shared_future<vetrolet::skin::WindowBackgrounds> backgrounds = vetrolet::skin::start_drawing_backgrounds();
     const vetrolet::app::CommandLine line = vetrolet::app::parse_command_line(QCoreApplication::arguments(), OWN_FILE);
     if (line.action != vetrolet::app::CommandLine::Action::Run) {
         std::fprintf(stderr, "vetrolet-installer: %s\n", line.error.toLocal8Bit().constData());
         return STARTUP_FAILED;
     }
-    vetrolet::skin::install_font_substitutions();
+    // Read and drawn while the main window's controls are made.
+    const vetrolet::app::StartupWork started{
+        std::async(std::launch::async,
+                   [file = line.package_file] {
+                       return vetrolet::app::prepare_package(file, vetrolet::app::TForm1::THUMBNAIL_BOX,
+                                                             vetrolet::ui::ScreenshotStrip::SLOTS);
+                   })
+            .share(),
+        backgrounds};
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(vetrolet::skin::window_icon(64))));
     // The windows end the program themselves: after the fade-out, or when the language chooser
     // is closed while the main window waits hidden.
@@ -52,7 +65,8 @@ int main(int argc, char** argv) {
     using vetrolet::gui::MessageKind;
     try {
         const vetrolet::SettingsStore settings;
-        vetrolet::app::Installer installer(line.package_file, settings, [](int status) { QCoreApplication::exit(status); }, OWN_FILE);
+        vetrolet::app::Installer installer(line.package_file, settings, [](int status) { QCoreApplication::exit(status); }, OWN_FILE,
+                                           started);
         installer.start();
         return QApplication::exec();
     } catch (const vetrolet::PackageError& e) {

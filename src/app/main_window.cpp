@@ -5,9 +5,7 @@
 #include "game/vehicles.h"
 #include "platform/cp1251.h"
 #include "platform/game_finder.h"
-#include "platform/game_path.h"
 #include "platform/gui/message_box.h"
-#include "platform/temp_folder.h"
 #include "skin/skin.h"
 #include "skin/vehicle_pictures.h"
 #include "ui/chooser_forms.h"
@@ -17,7 +15,6 @@
 #include <QCloseEvent>
 
 #include <algorithm>
-#include <fstream>
 #include <future>
 #include <stdexcept>
 
@@ -47,29 +44,6 @@ QString from_cp1251(std::string_view text) { return QString::fromStdString(cp125
 
 QFont arial(int height, bool bold) { return skin::design_font("Arial", height, bold); }
 
-// A screenshot's file name keeps the package's extension when it is a plain one; any other
-// character could lead the name out of the temporary folder, so it becomes '_'.
-std::string screenshot_file_name(int index, std::string_view extension) {
-    std::string ext(extension);
-    for (char& c : ext) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!plain) c = '_';
-    }
-    return std::to_string(index) + "." + ext;
-}
-
-// Whether `file` is a regular file that holds exactly `bytes`.
-bool holds_exactly(const std::filesystem::path& file, const std::string& bytes) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) != bytes.size() || error) {
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string held(bytes.size(), '\0');
-    in.read(held.data(), static_cast<std::streamsize>(held.size()));
-    return in && held == bytes;
-}
-
 }  // namespace
 
 TForm1::TForm1(const MainWindowSetup& setup)
@@ -79,9 +53,12 @@ TForm1::TForm1(const MainWindowSetup& setup)
       settings_(*setup.settings),
       end_program_(setup.end_program) {
     setFont(skin::design_font("MS Sans Serif", -11, false));
-    build_controls();
-    package_ = read_package(program_file_);
-    show_package();
+    const StartupWork& started = setup.started;
+    build_controls(started.backgrounds.valid() ? started.backgrounds : skin::start_drawing_backgrounds());
+    PreparedPackage prepared = started.package.valid() ? started.package.get()
+                                                       : prepare_package(program_file_, THUMBNAIL_BOX, ui::ScreenshotStrip::SLOTS);
+    package_ = std::move(prepared.package);
+    show_package(prepared);
     show_chosen_picture();
     install_flow_ = std::make_unique<InstallFlow>(*this);
     centre_on_desktop();
@@ -98,7 +75,7 @@ TForm1::ButtonPair TForm1::make_pair(const QString& hover_name, const QString& p
     return pair;
 }
 
-void TForm1::build_controls() {
+void TForm1::build_controls(const std::shared_future<skin::WindowBackgrounds>& backgrounds) {
     using skin::Button;
     const QColor black(skin::colour::window_text);
     const QColor hot(skin::colour::hot_light);
@@ -108,17 +85,6 @@ void TForm1::build_controls() {
     auto& install = language_pairs_[Install];
     auto& remove = language_pairs_[Delete];
     auto& finish = language_pairs_[Finish];
-    // The backgrounds take longest to draw: another thread draws them while the controls are
-    // made and the package is read. Each waits for its drawing when it is first painted or
-    // shapes the window.
-    struct Backgrounds {
-        QImage main, strip, field, info, vehicle;
-    };
-    const std::shared_future<Backgrounds> backgrounds = std::async(std::launch::async, [] {
-        return Backgrounds{skin::main_background(), skin::strip_background(), skin::field_frame(), skin::info_panel(),
-                           skin::vehicle_panel()};
-    }).share();
-
     Image1 = new Picture(this, "Image1", QRect(0, 0, 800, 600));
     Label1 = new Label(this, "Label1", QRect(32, 472, 276, 15), arial(15, true), black);
     Label2 = new Label(this, "Label2", QRect(24, 464, 307, 16), arial(16, true), black);
@@ -157,7 +123,7 @@ void TForm1::build_controls() {
     const int thumb_tops[4] = {40, 175, 310, 445};
     for (int n = 0; n < 4; ++n) {
         Image_thumb[static_cast<std::size_t>(n)] = new Picture(this, QStringLiteral("Image_thumb%1").arg(n + 1),
-                                                              QRect(817, thumb_tops[n], 115, 115), Picture::Fit::FitCenter);
+                                                              QRect(QPoint(817, thumb_tops[n]), THUMBNAIL_BOX), Picture::Fit::FitCenter);
         Image_thumb[static_cast<std::size_t>(n)]->setCursor(Qt::PointingHandCursor);
     }
     for (int k = 1; k <= 16; ++k) {
@@ -348,7 +314,7 @@ void TForm1::build_controls() {
     strip_ = std::make_unique<ui::ScreenshotStrip>(strip);
 }
 
-void TForm1::show_package() {
+void TForm1::show_package(const PreparedPackage& prepared) {
     const PackageHeader& h = package_.header;
     Label_mode_name->set_caption(from_cp1251(h.mod_name));
     if (h.package_mode == 1 || h.package_mode == 2) show_vehicle_name(std::string(text_of(h.vehicle_name)));
@@ -373,13 +339,12 @@ void TForm1::show_package() {
         // An uninstaller always restores over the vehicle it was written for.
         for (QWidget* w : std::initializer_list<QWidget*>{Label_button_change, change_pair_.plain, change_pair_.hover}) w->hide();
     }
-    write_screenshots();
+    show_screenshots(prepared);
     read_game_folder();
 }
 
-void TForm1::write_screenshots() {
-    const int count = static_cast<int>(package_.screenshots.size());
-    if (count == 0) {
+void TForm1::show_screenshots(const PreparedPackage& prepared) {
+    if (prepared.screenshot_files.empty()) {
         for (QWidget* w : std::initializer_list<QWidget*>{Image_thumb[0], Image_thumb[1], Image_thumb[2], Image_thumb[3],
                                                           Image9, arrow_up_.plain, arrow_up_.hover, arrow_down_.plain,
                                                           arrow_down_.hover}) {
@@ -390,24 +355,7 @@ void TForm1::write_screenshots() {
         centre_on_desktop();
         return;
     }
-    const std::filesystem::path folder = private_temp_folder();
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) {
-        const ScreenshotRecord& record = package_.screenshots[static_cast<std::size_t>(i)];
-        const std::string name = screenshot_file_name(i, record.extension);
-        const std::filesystem::path path = folder / name;
-        const std::string data = read_payload(program_file_, record.data);
-        names.push_back(name);
-        // The file an earlier start left with the same bytes stays: writing it again costs more
-        // than reading it.
-        if (holds_exactly(path, data)) continue;
-        reset_file_attributes(path);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.close();
-        if (!out) throw std::runtime_error("cannot write the screenshot " + path.string());
-    }
-    strip_->set_up(std::move(names));
+    strip_->set_up(prepared.screenshot_files, prepared.thumbnails);
 }
 
 void TForm1::read_game_folder() {

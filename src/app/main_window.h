@@ -4,8 +4,10 @@
 // out, dragged by its surface, with buttons made of a plain picture lying over its hover
 // picture. Building it reads the package of the program's own file and shows the mod.
 
+#include "app/prepared_package.h"
 #include "package/mod_package.h"
 #include "platform/settings_store.h"
+#include "skin/window_backgrounds.h"
 #include "ui/controls.h"
 #include "ui/frame_slot.h"
 #include "ui/language_form.h"
@@ -14,6 +16,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +31,13 @@ namespace vetrolet::app {
 
 class InstallFlow;
 
+// Work that the program starts before the main window, on other threads (prepare_package and
+// skin::start_drawing_backgrounds); the window does what is not given itself.
+struct StartupWork {
+    std::shared_future<PreparedPackage> package;
+    std::shared_future<skin::WindowBackgrounds> backgrounds;
+};
+
 // What the main window is built from.
 struct MainWindowSetup {
     std::filesystem::path program_file;  // the file whose package the window shows
@@ -36,6 +46,7 @@ struct MainWindowSetup {
     // Our own program, whose first PACKAGE_OFFSET bytes begin the uninstaller
     // (ApplyRequest::executable_part); not the shown file when that came from elsewhere.
     std::filesystem::path own_program = "/proc/self/exe";
+    StartupWork started;
 };
 
 class TForm1 : public ui::Form, public ui::LanguageHost {
@@ -48,6 +59,8 @@ public:
     static constexpr int FADE_STEP = 16;
     static constexpr int FADE_START = 15;
     static constexpr int FRAME_SLOTS = 4;
+    // The size of a screenshot's slot in the strip.
+    static constexpr QSize THUMBNAIL_BOX{115, 115};
 
     // Throws PackageError when the file holds no sound package, and std::runtime_error when the
     // screenshots cannot be written.
@@ -152,10 +165,10 @@ private:
         ui::Picture* plain = nullptr;  // lies on top and reacts to the pointer
     };
 
-    void build_controls();
+    void build_controls(const std::shared_future<skin::WindowBackgrounds>& backgrounds);
     ButtonPair make_pair(const QString& hover_name, const QString& plain_name, const QRect& place, bool shown);
-    void show_package();
-    void write_screenshots();
+    void show_package(const PreparedPackage& prepared);
+    void show_screenshots(const PreparedPackage& prepared);
     void read_game_folder();
     void hover(Pair pair, int language);
     void clear_hover_marks();

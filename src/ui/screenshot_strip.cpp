@@ -32,12 +32,14 @@ ScreenshotStrip::ScreenshotStrip(const StripControls& controls) : c_(controls) {
     c_.second_timer->on_timer = [this] { SetTransparent_center2(); };
 }
 
-void ScreenshotStrip::set_up(std::vector<std::string> screenshot_files) {
+void ScreenshotStrip::set_up(std::vector<std::string> screenshot_files, std::vector<std::optional<FittedPicture>> fitted) {
     files_ = std::move(screenshot_files);
     scroll_position_ = 0;
     for (int slot = 0; slot < SLOTS; ++slot) set_thumb_clickable(slot, slot < screenshot_count());
     if (files_.empty()) return;
+    fitted_ = std::move(fitted);
     scr_refresh();
+    fitted_.clear();
     scr_buttons_refresh();
 }
 
@@ -72,12 +74,16 @@ void ScreenshotStrip::scr_refresh() {
         Picture* thumb = c_.thumbs[static_cast<std::size_t>(slot)];
         FrameSlot& frame = (*c_.frames)[static_cast<std::size_t>(slot)];
         std::optional<FittedPicture> picture;
-        try {
-            // Decoded at the size the slot shows; the preview reads the file again, whole.
-            picture = load_picture_to_fit(*screenshot_path(index), thumb->size());
-        } catch (const std::runtime_error&) {
-            // One broken picture must not keep the player from installing the mod: its slot
-            // stays empty, and never opens an empty preview.
+        if (index < static_cast<int>(fitted_.size())) {
+            picture = fitted_[static_cast<std::size_t>(index)];
+        } else {
+            try {
+                // Decoded at the size the slot shows; the preview reads the file again, whole.
+                picture = load_picture_to_fit(*screenshot_path(index), thumb->size());
+            } catch (const std::runtime_error&) {
+                // One broken picture must not keep the player from installing the mod: its slot
+                // stays empty, and never opens an empty preview.
+            }
         }
         if (picture) {
             thumb->set_picture(picture->picture, picture->file_size);

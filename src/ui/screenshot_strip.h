@@ -9,6 +9,7 @@
 
 #include "ui/controls.h"
 #include "ui/frame_slot.h"
+#include "ui/picture_file.h"
 
 #include <array>
 #include <filesystem>
@@ -44,8 +45,10 @@ public:
 
     explicit ScreenshotStrip(const StripControls& controls);
 
-    // Takes the screenshots' file names in the private temporary folder, and fills the slots.
-    void set_up(std::vector<std::string> screenshot_files);
+    // Takes the screenshots' file names in the private temporary folder, and fills the slots;
+    // the first ones from `fitted`, when they were already fitted into a slot (an empty one is
+    // no picture), the others from their files.
+    void set_up(std::vector<std::string> screenshot_files, std::vector<std::optional<FittedPicture>> fitted = {});
     // Connects the preview windows: their close buttons, their dragging and their language.
     void attach_previews(PreviewForm* first, PreviewForm* second, std::function<int()> language);
 
@@ -92,6 +95,7 @@ private:
 
     StripControls c_;
     std::vector<std::string> files_;
+    std::vector<std::optional<FittedPicture>> fitted_;  // the first slots' pictures while set_up fills them
     int scroll_position_ = 0;
     std::array<bool, SLOTS> clickable_{};
     bool preview_toggle_ = false;

@@ -1,0 +1,71 @@
+#include "app/prepared_package.h"
+
+#include "platform/game_path.h"
+#include "platform/temp_folder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+namespace vetrolet::app {
+
+namespace {
+
+// A screenshot's file name keeps the package's extension when it is a plain one; any other
+// character could lead the name out of the temporary folder, so it becomes '_'.
+std::string screenshot_file_name(std::size_t index, std::string_view extension) {
+    std::string ext(extension);
+    for (char& c : ext) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!plain) c = '_';
+    }
+    return std::to_string(index) + "." + ext;
+}
+
+// Whether `file` is a regular file that holds exactly `bytes`.
+bool holds_exactly(const std::filesystem::path& file, const std::string& bytes) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) != bytes.size() || error) {
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::string held(bytes.size(), '\0');
+    in.read(held.data(), static_cast<std::streamsize>(held.size()));
+    return in && held == bytes;
+}
+
+}  // namespace
+
+PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize slot, int thumbnails) {
+    PreparedPackage prepared{read_package(program_file), {}, {}};
+    const std::vector<ScreenshotRecord>& screenshots = prepared.package.screenshots;
+    if (screenshots.empty()) return prepared;
+    const std::filesystem::path folder = private_temp_folder();
+    for (std::size_t i = 0; i < screenshots.size(); ++i) {
+        const std::string name = screenshot_file_name(i, screenshots[i].extension);
+        const std::filesystem::path path = folder / name;
+        const std::string data = read_payload(program_file, screenshots[i].data);
+        prepared.screenshot_files.push_back(name);
+        // The file an earlier start left with the same bytes stays: writing it again costs more
+        // than reading it.
+        if (holds_exactly(path, data)) continue;
+        reset_file_attributes(path);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(data.data(), static_cast<std::streamsize>(data.size()));
+        out.close();
+        if (!out) throw std::runtime_error("cannot write the screenshot " + path.string());
+    }
+    const std::size_t fitted = std::min(screenshots.size(), static_cast<std::size_t>(std::max(thumbnails, 0)));
+    for (std::size_t i = 0; i < fitted; ++i) {
+        try {
+            prepared.thumbnails.emplace_back(ui::load_picture_to_fit(folder / prepared.screenshot_files[i], slot));
+        } catch (const std::runtime_error&) {
+            // One broken picture must not keep the player from installing the mod: its slot
+            // stays empty, and never opens an empty preview.
+            prepared.thumbnails.emplace_back(std::nullopt);
+        }
+    }
+    return prepared;
+}
+
+}  // namespace vetrolet::app

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the main window shows of its package that needs no window: the package read, its
+// screenshots written to the private temporary folder (where the strip and the previews read
+// them) and the first of them decoded at the size of the strip's slots. The program prepares it
+// on another thread while the window's controls are made.
+
+#include "package/mod_package.h"
+#include "ui/picture_file.h"
+
+#include <QSize>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vetrolet::app {
+
+struct PreparedPackage {
+    ModPackage package;
+    // The screenshots' file names in the private temporary folder, in the package's order.
+    std::vector<std::string> screenshot_files;
+    // The first screenshots fitted into a slot; empty for one that is no picture of its kind.
+    std::vector<std::optional<ui::FittedPicture>> thumbnails;
+};
+
+// Reads the package of `program_file`, writes its screenshots, and fits the first `thumbnails`
+// of them into `slot`. Throws PackageError when the file holds no sound package, and
+// std::runtime_error when a screenshot cannot be written.
+PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize slot, int thumbnails);
+
+}  // namespace vetrolet::app
