@@ -30,7 +30,6 @@ constexpr int FULL_WIDTH = 964;
 constexpr int NARROW_WIDTH = 800;
 constexpr int HEIGHT = 600;
 constexpr const char* DESIGNED_GAME_FOLDER = "C:\\Program files\\Grand Theft Auto - San Andreas\\";
-constexpr const char* DESIGNED_VEHICLE = "Admiral";
 
 // The information panel's rows start at the author's row and are 16 pixels apart; a caption and
 // its value share at most 155 pixels.
@@ -59,7 +58,7 @@ TForm1::TForm1(const MainWindowSetup& setup)
                                                        : prepare_package(program_file_, THUMBNAIL_BOX, ui::ScreenshotStrip::SLOTS);
     package_ = std::move(prepared.package);
     show_package(prepared);
-    show_chosen_picture();
+    if (!prepared.vehicle_picture.isNull()) Image_zam_model->set_picture(prepared.vehicle_picture);
     install_flow_ = std::make_unique<InstallFlow>(*this);
     centre_on_desktop();
 }
@@ -174,7 +173,7 @@ void TForm1::build_controls(const std::shared_future<skin::WindowBackgrounds>& b
     Image_zam_model = new Picture(this, "Image_zam_model", QRect(414, 29, 204, 125));
     Label_model_name = new Label(this, "Label_model_name", QRect(288, 61, 137, 18), arial(18, true), hot, Label::AutoSize::Off);
     Label_model_name->set_centred(true);
-    show_vehicle_name(DESIGNED_VEHICLE);
+    show_vehicle_name(std::string(DESIGNED_VEHICLE));
     Label16 = new Label(this, "Label16", QRect(288, 37, 137, 18), arial(18, true), black, Label::AutoSize::Off);
     Label16->set_centred(true);
     Label_mode_name = new Label(this, "Label_mode_name", QRect(292, 16, 297, 18), arial(18, true), black, Label::AutoSize::Off);
@@ -317,7 +316,7 @@ void TForm1::build_controls(const std::shared_future<skin::WindowBackgrounds>& b
 void TForm1::show_package(const PreparedPackage& prepared) {
     const PackageHeader& h = package_.header;
     Label_mode_name->set_caption(from_cp1251(h.mod_name));
-    if (h.package_mode == 1 || h.package_mode == 2) show_vehicle_name(std::string(text_of(h.vehicle_name)));
+    show_vehicle_name(first_shown_vehicle(h));
     if (Label_model_name->caption().isEmpty()) {
         // The mod replaces no vehicle: the description takes the replacement panel's place.
         for (QWidget* w : std::initializer_list<QWidget*>{Image_zm_podlogka, Image_zam_model, Label16, Label_model_name,

@@ -1,7 +1,9 @@
 #include "app/prepared_package.h"
 
+#include "game/vehicles.h"
 #include "platform/game_path.h"
 #include "platform/temp_folder.h"
+#include "skin/vehicle_pictures.h"
 
 #include <algorithm>
 #include <fstream>
@@ -36,8 +38,15 @@ bool holds_exactly(const std::filesystem::path& file, const std::string& bytes) 
 
 }  // namespace
 
+std::string first_shown_vehicle(const PackageHeader& header) {
+    if (header.package_mode == 1 || header.package_mode == 2) return std::string(text_of(header.vehicle_name));
+    return std::string(DESIGNED_VEHICLE);
+}
+
 PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize slot, int thumbnails) {
-    PreparedPackage prepared{read_package(program_file), {}, {}};
+    PreparedPackage prepared{read_package(program_file), {}, {}, {}};
+    const int row = vehicle_index(first_shown_vehicle(prepared.package.header));
+    if (row >= 0) prepared.vehicle_picture = skin::draw_vehicle_picture(static_cast<std::size_t>(row));
     const std::vector<ScreenshotRecord>& screenshots = prepared.package.screenshots;
     if (screenshots.empty()) return prepared;
     const std::filesystem::path folder = private_temp_folder();

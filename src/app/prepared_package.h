@@ -2,17 +2,20 @@
 
 // What the main window shows of its package that needs no window: the package read, its
 // screenshots written to the private temporary folder (where the strip and the previews read
-// them) and the first of them decoded at the size of the strip's slots. The program prepares it
-// on another thread while the window's controls are made.
+// them), the first of them decoded at the size of the strip's slots, and the picture of the
+// vehicle it replaces. The program prepares it on another thread while the window's controls
+// are made.
 
 #include "package/mod_package.h"
 #include "ui/picture_file.h"
 
+#include <QImage>
 #include <QSize>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vetrolet::app {
@@ -23,7 +26,16 @@ struct PreparedPackage {
     std::vector<std::string> screenshot_files;
     // The first screenshots fitted into a slot; empty for one that is no picture of its kind.
     std::vector<std::optional<ui::FittedPicture>> thumbnails;
+    // The picture of first_shown_vehicle(); null when no catalogue row has its name.
+    QImage vehicle_picture;
 };
+
+// The vehicle of the window's design, shown until a package names another.
+inline constexpr std::string_view DESIGNED_VEHICLE = "Admiral";
+
+// The vehicle the main window shows at first: the package's in an installer or an uninstaller
+// (empty when it replaces none), the design's Admiral otherwise.
+std::string first_shown_vehicle(const PackageHeader& header);
 
 // Reads the package of `program_file`, writes its screenshots, and fits the first `thumbnails`
 // of them into `slot`. Throws PackageError when the file holds no sound package, and

@@ -2,13 +2,16 @@
 
 #include "package/package_error.h"
 #include "platform/temp_folder.h"
+#include "ui/chooser_forms.h"
 #include "ui/controls.h"
+#include "ui/language_table.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScreen>
 
+#include <algorithm>
 #include <chrono>
 
 namespace vetrolet::test {
@@ -194,6 +197,24 @@ TEST_F(Startup, WindowsAreCreatedOnceWithTheirClassNames) {
     EXPECT_EQ(installer.chooser(5).page_control()->count(), 5);
     EXPECT_EQ(main().windowTitle(), "Vetrolet mode installer");
     EXPECT_TRUE(main().windowFlags() & Qt::FramelessWindowHint);
+}
+
+// The chooser windows are no part of the first frame: they are built once the main window has
+// painted, with the tab captions of the language shown.
+TEST_F(Startup, TheChooserWindowsAreBuiltAfterTheMainWindowsFirstFrame) {
+    const auto built = [](int number) {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [number](const QWidget* w) { return w->objectName() == QStringLiteral("TForm%1").arg(number); });
+    };
+    store_language("1");
+    app::Installer& installer = start();
+    EXPECT_FALSE(built(5));
+    EXPECT_FALSE(built(28));
+    ASSERT_TRUE(wait_for([&] { return built(5) && built(28); }, 5000));
+    for (int tab = 0; tab < ui::TAB_COUNT; ++tab) {
+        EXPECT_EQ(installer.chooser(5).page_control()->tabText(tab), ui::language_text(1, 18 + tab)) << tab;
+    }
 }
 
 // A file without a package, or with a damaged one, is refused before any window shows.
