@@ -42,7 +42,7 @@ void smooth(QPainter& p) {
 // moved off it, so that no hole appears inside the window.
 QImage flatten_to_key(const QImage& layer) {
     QImage out(layer.size(), QImage::Format_RGB32);
-    const QImage src = layer.convertToFormat(QImage::Format_ARGB32);
+    const QImage src = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int width = src.width();
     const int height = src.height();
     for (int y = 0; y < height; ++y) {
@@ -52,7 +52,8 @@ QImage flatten_to_key(const QImage& layer) {
             if (qAlpha(in[x]) < 128) {
                 o[x] = KEY_COLOUR;
             } else {
-                QRgb c = qRgb(qRed(in[x]), qGreen(in[x]), qBlue(in[x]));
+                const QRgb straight = qAlpha(in[x]) == 255 ? in[x] : qUnpremultiply(in[x]);
+                QRgb c = qRgb(qRed(straight), qGreen(straight), qBlue(straight));
                 if (c == (KEY_COLOUR & 0xffffffu) + 0xff000000u) c = qRgb(129, 128, 128);
                 o[x] = c;
             }

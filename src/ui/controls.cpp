@@ -134,6 +134,7 @@ void Picture::draw(QPainter& painter) const {
 }
 
 void Picture::paintEvent(QPaintEvent*) {
+    if (!has_picture()) return;
     QPainter painter(this);
     draw(painter);
 }
