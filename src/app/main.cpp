@@ -7,7 +7,6 @@
 #include "platform/gui/font_warmup.h"
 #include "platform/gui/message_box.h"
 #include "skin/skin.h"
-#include "skin/window_backgrounds.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,7 +15,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <future>
 
 namespace {
 
@@ -41,23 +39,15 @@ int main(int argc, char** argv) {
     vetrolet::gui::FontWarmup fonts;
     QApplication app(argc, argv);
     fonts.wait();
-    // The substitutions come first: the drawing thread takes fonts too.
     vetrolet::skin::install_font_substitutions();
-    const std::shared_future<vetrolet::skin::WindowBackgrounds> backgrounds = vetrolet::skin::start_drawing_backgrounds();
     const vetrolet::app::CommandLine line = vetrolet::app::parse_command_line(QCoreApplication::arguments(), OWN_FILE);
     if (line.action != vetrolet::app::CommandLine::Action::Run) {
         std::fprintf(stderr, "vetrolet-installer: %s\n", line.error.toLocal8Bit().constData());
         return STARTUP_FAILED;
     }
     // Read and drawn while the main window's controls are made.
-    const vetrolet::app::StartupWork started{
-        std::async(std::launch::async,
-                   [file = line.package_file] {
-                       return vetrolet::app::prepare_package(file, vetrolet::app::TForm1::THUMBNAIL_BOX,
-                                                             vetrolet::ui::ScreenshotStrip::SLOTS);
-                   })
-            .share(),
-        backgrounds};
+    const vetrolet::app::StartupWork started = vetrolet::app::start_startup_work(
+        line.package_file, vetrolet::app::TForm1::THUMBNAIL_BOX, vetrolet::ui::ScreenshotStrip::SLOTS);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(vetrolet::skin::window_icon(64))));
     // The windows end the program themselves: after the fade-out, or when the language chooser
     // is closed while the main window waits hidden.

@@ -52,10 +52,10 @@ TForm1::TForm1(const MainWindowSetup& setup)
       settings_(*setup.settings),
       end_program_(setup.end_program) {
     setFont(skin::design_font("MS Sans Serif", -11, false));
-    const StartupWork& started = setup.started;
-    build_controls(started.backgrounds.valid() ? started.backgrounds : skin::start_drawing_backgrounds());
-    PreparedPackage prepared = started.package.valid() ? started.package.get()
-                                                       : prepare_package(program_file_, THUMBNAIL_BOX, ui::ScreenshotStrip::SLOTS);
+    started_ = setup.started.package.valid() ? setup.started
+                                             : start_startup_work(program_file_, THUMBNAIL_BOX, ui::ScreenshotStrip::SLOTS);
+    build_controls(started_.backgrounds);
+    PreparedPackage prepared = started_.package.get();
     package_ = std::move(prepared.package);
     show_package(prepared);
     if (!prepared.vehicle_picture.isNull()) Image_zam_model->set_picture(prepared.vehicle_picture);

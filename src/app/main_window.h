@@ -4,10 +4,9 @@
 // out, dragged by its surface, with buttons made of a plain picture lying over its hover
 // picture. Building it reads the package of the program's own file and shows the mod.
 
-#include "app/prepared_package.h"
+#include "app/startup_work.h"
 #include "package/mod_package.h"
 #include "platform/settings_store.h"
-#include "skin/window_backgrounds.h"
 #include "ui/controls.h"
 #include "ui/frame_slot.h"
 #include "ui/language_form.h"
@@ -31,13 +30,6 @@ namespace vetrolet::app {
 
 class InstallFlow;
 
-// Work that the program starts before the main window, on other threads (prepare_package and
-// skin::start_drawing_backgrounds); the window does what is not given itself.
-struct StartupWork {
-    std::shared_future<PreparedPackage> package;
-    std::shared_future<skin::WindowBackgrounds> backgrounds;
-};
-
 // What the main window is built from.
 struct MainWindowSetup {
     std::filesystem::path program_file;  // the file whose package the window shows
@@ -46,6 +38,8 @@ struct MainWindowSetup {
     // Our own program, whose first PACKAGE_OFFSET bytes begin the uninstaller
     // (ApplyRequest::executable_part); not the shown file when that came from elsewhere.
     std::filesystem::path own_program = "/proc/self/exe";
+    // The work the program started before the window (start_startup_work); when none is given
+    // the window starts it.
     StartupWork started;
 };
 
@@ -157,6 +151,8 @@ protected:
 
 private:
     void caption_chooser_tabs();
+
+    StartupWork started_;
     // The buttons' work acts on the controls of both stages.
     friend class InstallFlow;
 

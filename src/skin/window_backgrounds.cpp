@@ -4,11 +4,8 @@
 
 namespace vetrolet::skin {
 
-std::shared_future<WindowBackgrounds> start_drawing_backgrounds() {
-    return std::async(std::launch::async, [] {
-               return WindowBackgrounds{main_background(), strip_background(), field_frame(), info_panel(), vehicle_panel()};
-           })
-        .share();
+WindowBackgrounds draw_window_backgrounds() {
+    return WindowBackgrounds{main_background(), strip_background(), field_frame(), info_panel(), vehicle_panel()};
 }
 
 }  // namespace vetrolet::skin

@@ -1,12 +1,9 @@
 #pragma once
 
-// The backgrounds of the main window: the pictures its first frame waits for longest. They are
-// drawn on a thread of their own while the program starts, so that the window's controls are
-// made and the package is read meanwhile.
+// The backgrounds of the main window: the pictures its first frame waits for longest, which the
+// program draws on another thread while it makes the window's controls.
 
 #include <QImage>
-
-#include <future>
 
 namespace vetrolet::skin {
 
@@ -18,7 +15,7 @@ struct WindowBackgrounds {
     QImage vehicle;  // vehicle_panel()
 };
 
-// Starts drawing them on another thread; the application must exist (painting takes its font).
-std::shared_future<WindowBackgrounds> start_drawing_backgrounds();
+// The application must exist: the main background's title takes its fonts.
+WindowBackgrounds draw_window_backgrounds();
 
 }  // namespace vetrolet::skin

@@ -1,0 +1,41 @@
+#include "app/startup_work.h"
+
+#include <QThreadPool>
+
+#include <exception>
+#include <memory>
+
+namespace vetrolet::app {
+
+namespace {
+
+template <class Result, class Work>
+void fulfil(std::promise<Result>& promise, Work&& work) {
+    try {
+        promise.set_value(work());
+    } catch (...) {
+        promise.set_exception(std::current_exception());
+    }
+}
+
+}  // namespace
+
+StartupWork::~StartupWork() {
+    // The backgrounds are drawn last.
+    if (backgrounds.valid()) backgrounds.wait();
+}
+
+StartupWork start_startup_work(const std::filesystem::path& program_file, QSize slot, int thumbnails) {
+    auto package = std::make_shared<std::promise<PreparedPackage>>();
+    auto backgrounds = std::make_shared<std::promise<skin::WindowBackgrounds>>();
+    StartupWork started;
+    started.package = package->get_future().share();
+    started.backgrounds = backgrounds->get_future().share();
+    QThreadPool::globalInstance()->start([package, backgrounds, program_file, slot, thumbnails] {
+        fulfil(*package, [&] { return prepare_package(program_file, slot, thumbnails); });
+        fulfil(*backgrounds, [] { return skin::draw_window_backgrounds(); });
+    });
+    return started;
+}
+
+}  // namespace vetrolet::app
