@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
         return STARTUP_FAILED;
     }
     // Read and drawn while the main window's controls are made.
-    const vetrolet::app::StartupWork started = vetrolet::app::start_startup_work(
-        line.package_file, vetrolet::app::TForm1::THUMBNAIL_BOX, vetrolet::ui::ScreenshotStrip::SLOTS);
+    const vetrolet::app::StartupWorkGuard started(vetrolet::app::start_startup_work(
+        line.package_file, vetrolet::app::TForm1::THUMBNAIL_BOX, vetrolet::ui::ScreenshotStrip::SLOTS));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(vetrolet::skin::window_icon(64))));
     // The windows end the program themselves: after the fade-out, or when the language chooser
     // is closed while the main window waits hidden.
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     try {
         const vetrolet::SettingsStore settings;
         vetrolet::app::Installer installer(line.package_file, settings, [](int status) { QCoreApplication::exit(status); }, OWN_FILE,
-                                           started);
+                                           started.work());
         installer.start();
         return QApplication::exec();
     } catch (const vetrolet::PackageError& e) {

@@ -52,10 +52,12 @@ TForm1::TForm1(const MainWindowSetup& setup)
       settings_(*setup.settings),
       end_program_(setup.end_program) {
     setFont(skin::design_font("MS Sans Serif", -11, false));
-    started_ = setup.started.package.valid() ? setup.started
-                                             : start_startup_work(program_file_, THUMBNAIL_BOX, ui::ScreenshotStrip::SLOTS);
-    build_controls(started_.backgrounds);
-    PreparedPackage prepared = started_.package.get();
+    const StartupWork& started =
+        started_.emplace(setup.started.package.valid() ? setup.started
+                                                       : start_startup_work(program_file_, THUMBNAIL_BOX, ui::ScreenshotStrip::SLOTS))
+            .work();
+    build_controls(started.backgrounds);
+    PreparedPackage prepared = started.package.get();
     package_ = std::move(prepared.package);
     show_package(prepared);
     if (!prepared.vehicle_picture.isNull()) Image_zam_model->set_picture(prepared.vehicle_picture);

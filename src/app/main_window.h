@@ -152,7 +152,7 @@ protected:
 private:
     void caption_chooser_tabs();
 
-    StartupWork started_;
+    std::optional<StartupWorkGuard> started_;
     // The buttons' work acts on the controls of both stages.
     friend class InstallFlow;
 

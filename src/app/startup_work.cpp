@@ -20,9 +20,9 @@ void fulfil(std::promise<Result>& promise, Work&& work) {
 
 }  // namespace
 
-StartupWork::~StartupWork() {
+StartupWorkGuard::~StartupWorkGuard() {
     // The backgrounds are drawn last.
-    if (backgrounds.valid()) backgrounds.wait();
+    if (work_.backgrounds.valid()) work_.backgrounds.wait();
 }
 
 StartupWork start_startup_work(const std::filesystem::path& program_file, QSize slot, int thumbnails) {

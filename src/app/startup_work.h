@@ -11,19 +11,28 @@
 
 #include <filesystem>
 #include <future>
+#include <utility>
 
 namespace vetrolet::app {
 
 struct StartupWork {
-    // Each holder waits for the work to end when it goes: the work paints with the
-    // application's fonts, and a window that refuses its package must not leave it running.
-    ~StartupWork();
-    StartupWork() = default;
-    StartupWork(const StartupWork&) = default;
-    StartupWork& operator=(const StartupWork&) = default;
-
     std::shared_future<PreparedPackage> package;  // throws what prepare_package throws
     std::shared_future<skin::WindowBackgrounds> backgrounds;
+};
+
+// Keeps started work and waits for its end when it goes: the work paints with the
+// application's fonts, and a window that refuses its package must not leave it running.
+class StartupWorkGuard {
+public:
+    explicit StartupWorkGuard(StartupWork work) : work_(std::move(work)) {}
+    ~StartupWorkGuard();
+    StartupWorkGuard(const StartupWorkGuard&) = delete;
+    StartupWorkGuard& operator=(const StartupWorkGuard&) = delete;
+
+    const StartupWork& work() const { return work_; }
+
+private:
+    StartupWork work_;
 };
 
 // Starts the work for the package of `program_file`, its thumbnails fitted into `slot`.
