@@ -84,6 +84,8 @@ bool img_remove_entry(const std::filesystem::path& archive, std::string_view ent
 // dropped without commit() leaves it, with the new data in sectors that no record refers to,
 // except data written over an entry's own sectors.
 
+enum class ImgCommit { Ordered, Unflushed };
+
 class ImgSession {
 public:
     explicit ImgSession(const std::filesystem::path& archive);
@@ -99,8 +101,11 @@ public:
     // As img_write_entry and img_remove_entry; the directory changes only in memory.
     void write(std::string_view entry_name, std::string_view data);
     bool remove(std::string_view entry_name);
-    // Flushes the data, writes the directory and closes the archive; the session ends.
-    void commit();
+    // Flushes the data, writes the directory and closes the archive; the session ends. Unflushed:
+    // the same writes without the flushes that order them, for a caller that flushes the archive
+    // itself and, should the process die first, puts the directory back and makes the whole
+    // session again.
+    void commit(ImgCommit how = ImgCommit::Ordered);
 
 private:
     struct State;

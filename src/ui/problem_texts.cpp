@@ -49,6 +49,13 @@ Texts texts_of(Kind kind) {
         case Kind::UnfinishedRemovalUndone:
             return {"Прошлое удаление было прервано. Мод снова установлен, как до него.",
                     "An earlier removal was interrupted. The mod is installed again, as it was before it."};
+        case Kind::UnfinishedRemovalFinished:
+            return {"Прошлое удаление было прервано. Оно завершено: мод удалён.",
+                    "An earlier removal was interrupted. It has now been finished: the mod is removed."};
+        case Kind::RemovalLeftToFinish:
+            return {"При удалении мода в архиве моделей произошла ошибка. Удаление будет завершено при следующем запуске.",
+                    "Something went wrong in the model archive while the mod was being removed. The removal will be "
+                    "finished at the next start."};
         case Kind::FolderBusy:
             return {"Другая программа сейчас устанавливает или удаляет мод в этой папке игры. Дождитесь её окончания.",
                     "Another program is installing or removing a mod in this game folder right now. Wait until it has finished."};
