@@ -32,7 +32,8 @@
 // between any two leaves a valid directory: new data and moved blocks are on disk before a
 // record points at them, moved records before the directory grows over their old place, and a
 // new record before the count takes it in. Data written over an entry's own sectors is the one
-// change that a crash can leave half done; a caller that must undo it keeps those sectors first.
+// change that a crash can leave half done; a caller that must undo it keeps those sectors first,
+// or one that can make the whole session again keeps the directory and the file's length.
 
 #include <cstddef>
 #include <cstdint>

@@ -316,7 +316,8 @@ public:
             if (e.fits) steps.push_back({fs::absolute(e.archive), e.name, false, data.offset, data.size});
         }
         for (std::size_t i = 0; i < package_.entry_removals.size(); ++i) {
-            steps.push_back({fs::absolute(plan.removal_archives[i]), std::string(text_of(package_.entry_removals[i].entry_name)), true, 0, 0});
+            const std::string name(text_of(package_.entry_removals[i].entry_name));
+            steps.push_back({fs::absolute(plan.removal_archives[i]), name, true, 0, 0});
         }
         std::set<std::string> rewritten;
         for (const std::vector<fs::path>* files : {&plan.files, &plan.file_removals, &plan.edit_files}) {
@@ -422,8 +423,9 @@ public:
         PayloadReader payloads(source);
         const PackageHeader& h = package_.header;
         const std::vector<RollbackJournal::ArchiveStep> steps = archive_steps_last(plan);
-        // A removal's batch also takes the sectors that its entries write over, below: one flush
-        // to disk for all it keeps.
+        // Archive steps at the end keep nothing more, so the batch goes to disk before the first
+        // change; otherwise a removal's batch also takes the sectors that its entries write over,
+        // in write_archives: one flush to disk for all it keeps.
         keep_files(plan, journal, writer);
         if (writer != nullptr || !steps.empty()) journal.flush();
         if (writer != nullptr) {

@@ -25,8 +25,9 @@ enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
 // the announcement is on disk (flushed) before the change is made, so that whatever happens to
 // the process, the next start finds what to undo (recover_unfinished_run). A run that ends well
 // flushes every file it changed and then deletes its journal; a failed one undoes its changes
-// and deletes it too. While a run works, it holds a lock on its journal: another program finds
-// the folder busy instead of undoing a live run.
+// and deletes it too, unless it failed past its turning point (below): then the journal stays
+// and the next start finishes the run. While a run works, it holds a lock on its journal:
+// another program finds the folder busy instead of undoing a live run.
 //
 // Whole files are kept as they were, or as absent. A model archive is too large for that; what
 // its operations can overwrite is kept instead: they change the header and directory in place,

@@ -53,7 +53,8 @@ Texts texts_of(Kind kind) {
             return {"Прошлое удаление было прервано. Оно завершено: мод удалён.",
                     "An earlier removal was interrupted. It has now been finished: the mod is removed."};
         case Kind::RemovalLeftToFinish:
-            return {"При удалении мода в архиве моделей произошла ошибка. Удаление будет завершено при следующем запуске.",
+            return {"При удалении мода в архиве моделей произошла ошибка. "
+                    "Удаление будет завершено при следующем запуске.",
                     "Something went wrong in the model archive while the mod was being removed. The removal will be "
                     "finished at the next start."};
         case Kind::FolderBusy:

@@ -363,7 +363,8 @@ TEST_F(ApplyPackage, AFailureAtAnyStepOfARemovalPutsTheInstalledStateBackOrIsFin
         }
         restore();
     }
-    EXPECT_EQ(seen_kinds, (std::set{InstallProblemKind::CannotStart, InstallProblemKind::RolledBack, InstallProblemKind::RemovalLeftToFinish}));
+    EXPECT_EQ(seen_kinds,
+              (std::set{InstallProblemKind::CannotStart, InstallProblemKind::RolledBack, InstallProblemKind::RemovalLeftToFinish}));
 }
 
 TEST_F(ApplyPackage, AFullDiskPartWayPutsEverythingBack) {

@@ -284,7 +284,8 @@ TEST_F(CrashSafety, FinishingARemovalIsRepeatedWholeAfterAnotherCrash) {
         if (c.scribble) {
             std::string archive = test::read_file(game_ / "models/gta3.img");
             // Within what the removal writes there: two sectors of admiral.dff, one of admiral.txd.
-            for (const auto& [entry, length] : {std::pair{"admiral.dff", test::kSector + 100}, std::pair{"admiral.txd", test::kSector - 100}}) {
+            for (const auto& [entry, length] :
+                 {std::pair{"admiral.dff", test::kSector + 100}, std::pair{"admiral.txd", test::kSector - 100}}) {
                 const ImgExtent e = extent_of(archive_before, entry);
                 ASSERT_GT(e.size, 0u) << entry;
                 archive.replace(std::size_t{e.offset} * test::kSector, length, length, 'X');
@@ -339,7 +340,11 @@ TEST_F(CrashSafety, ATurningPointWithoutItsDataIsRefusedAndOneCutShortIsUndone) 
         std::function<void()> damage;
     };
     const Case refused[] = {{"the retired uninstaller is gone", [&] { fs::remove(retired); }},
-                            {"it is a link", [&] { fs::rename(retired, dir_ / "elsewhere.exe"); fs::create_symlink(dir_ / "elsewhere.exe", retired); }},
+                            {"it is a link",
+                             [&] {
+                                 fs::rename(retired, dir_ / "elsewhere.exe");
+                                 fs::create_symlink(dir_ / "elsewhere.exe", retired);
+                             }},
                             {"it ends before the entries' data", [&] { fs::resize_file(retired, test::kProgramPart + 1000); }}};
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);

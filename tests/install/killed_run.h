@@ -48,6 +48,19 @@ inline int wait_for(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Runs the request in a child that dies just before its first change named `name`; its exit
+// status.
+inline int run_dying_at(ApplyRequest request, std::string_view name) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid != 0) return wait_for(pid);
+    request.before_change = [name](std::string_view what) {
+        if (what == name) ::_exit(kDiedAtChange);
+    };
+    SilentReporter reporter;
+    ::_exit(apply_package(request, reporter).ok ? 0 : 1);
+}
+
 // Runs the request in a child that dies just before change `die_before`; its exit status.
 inline int run_dying_before(const ApplyRequest& request, int die_before) { return wait_for(start_run(request, die_before)); }
 
