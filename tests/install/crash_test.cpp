@@ -413,11 +413,17 @@ TEST_F(CrashSafety, ADamagedJournalIsRefusedAndNothingIsWritten) {
         EXPECT_SAME_FILES(everything(), crashed);
     }
     // The journal as the crash left it still undoes the install, also with the zeros that a power
-    // cut can leave after what was written.
-    test::write_file(journal, good + std::string(4096, '\0'));
-    const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
+    // cut can leave after what was written, and as the version before wrote it (its records are
+    // the same).
+    std::string first_version = good;
+    ASSERT_EQ(first_version[16], 2);
+    first_version[16] = 1;
+    for (const std::string& bytes : {good + std::string(4096, '\0'), first_version}) {
+        test::write_file(journal, bytes);
+        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
+    }
 }
 
 // A journal that a power cut left empty, or as zeros where its header was, was never flushed,
