@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <random>
 #include <thread>
@@ -478,13 +479,13 @@ TEST_F(CrashSafety, ASecondJournalInOneFolderIsRefused) {
     EXPECT_EQ(test::tree(folder).size(), 1u);
 }
 
-// A mod of large entries killed at random moments, bounded in count and time: each time the
-// folder ends as before the install, or as after it when the install had finished.
-TEST_F(CrashSafety, AnInstallOfLargeEntriesKilledAtRandomMomentsIsUndone) {
+// A mod of large entries: a large model replaced in place, a texture dictionary that grows and
+// moves to the end, two added ones, a large file and a data line. The installer's path.
+fs::path write_large_mod(const fs::path& game, const fs::path& folder) {
     std::vector<test::ImgEntry> entries = test::game_archive_entries();
     entries[0].data = std::string(3 << 20, 'A');  // admiral.dff: replaced in place
     entries[1].data = std::string(1 << 20, 'B');  // admiral.txd: grows and moves to the end
-    test::write_file(game_ / "models/gta3.img", test::img_archive(entries));
+    test::write_file(game / "models/gta3.img", test::img_archive(entries));
     test::RawBytes p;
     p.header("Large", "", "Admiral", 1, 0, 4, 0, 1, 1, 0, 1);
     const auto entry = [&](std::string_view name, const std::string& data) {
@@ -498,50 +499,100 @@ TEST_F(CrashSafety, AnInstallOfLargeEntriesKilledAtRandomMomentsIsUndone) {
     p.counted("junk.txt");
     p.u8(1).counted(test::z("1700.0 4000.0 2.2"));
     p.u32(0).u32(0);
-    const fs::path large = dir_ / "large.exe";
+    const fs::path large = folder / "large.exe";
     test::write_file(large, test::installer(p));
+    return large;
+}
+
+// Runs `run` in children killed at random moments within the time that it takes whole, bounded
+// in count and time, each from the saved state; after each kill `judge` gets the child's exit
+// status and what recovery then reported. The number of kills after which recovery had work.
+int kill_at_random_moments(const ApplyRequest& run, std::chrono::steady_clock::duration whole,
+                           const std::function<void(int, const std::optional<InstallProblem>&)>& judge,
+                           const std::function<void()>& restore, const fs::path& game) {
+    std::random_device seed_source;
+    const unsigned seed = seed_source();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int recovered = 0;
+    for (int round = 0; round < 16 && std::chrono::steady_clock::now() < deadline; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t child = test::start_run(run, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(child, SIGKILL);
+        const int status = test::wait_for(child);
+        const std::optional<InstallProblem> outcome = recover_game_folder(game.string());
+        if (outcome) ++recovered;
+        judge(status, outcome);
+        if (testing::Test::HasFatalFailure()) return recovered;
+        restore();
+    }
+    return recovered;
+}
+
+// A large install killed at random moments: each time the folder ends as before the install, or
+// as after it when the install had finished.
+TEST_F(CrashSafety, AnInstallOfLargeEntriesKilledAtRandomMomentsIsUndone) {
+    const fs::path large = write_large_mod(game_, dir_.path());
     save_state();
     const Tree before = everything();
-
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(test::run_dying_before(request(large, "Admiral"), 0), 0);
     const auto duration = std::chrono::steady_clock::now() - started;
     const Tree after = everything();
     restore_state();
 
-    std::random_device seed_source;
-    const unsigned seed = seed_source();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int undone = 0;
-    for (int round = 0; round < 16 && std::chrono::steady_clock::now() < deadline; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const pid_t child = test::start_run(request(large, "Admiral"), 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        ::kill(child, SIGKILL);
-        const int status = test::wait_for(child);
-        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+    const auto judge = [&](int status, const std::optional<InstallProblem>& outcome) {
         if (status == 0) {
             EXPECT_FALSE(outcome);
             ASSERT_SAME_FILES(everything(), after);
-        } else {
-            ASSERT_EQ(status, 128 + SIGKILL);
-            if (outcome) {
-                EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
-                ++undone;
-            }
-            // Killed before its journal was made, or after it was deleted: before, or after.
-            if (outcome || !differences(everything(), after).empty()) {
-                ASSERT_SAME_FILES(everything(), before);
-                RecordingReporter again;
-                ASSERT_TRUE(apply_package(request(large, "Admiral"), again).ok) << testing::PrintToString(again.failures);
-            }
+            return;
         }
-        restore_state();
-    }
+        ASSERT_EQ(status, 128 + SIGKILL);
+        if (outcome) EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
+        // Killed before its journal was made, or after it was deleted: before, or after.
+        if (outcome || !differences(everything(), after).empty()) {
+            ASSERT_SAME_FILES(everything(), before);
+            RecordingReporter again;
+            ASSERT_TRUE(apply_package(request(large, "Admiral"), again).ok) << testing::PrintToString(again.failures);
+        }
+    };
+    const int undone = kill_at_random_moments(request(large, "Admiral"), duration, judge, [&] { restore_state(); }, game_);
     EXPECT_GT(undone, 0) << "no kill fell inside the install";
+}
+
+// Its removal killed at random moments is undone, or finished once its archive work has begun.
+TEST_F(CrashSafety, ARemovalOfLargeEntriesKilledAtRandomMomentsIsUndoneOrFinished) {
+    const fs::path large = write_large_mod(game_, dir_.path());
+    RecordingReporter reporter;
+    const ApplyResult installed = apply_package(request(large, "Admiral"), reporter);
+    ASSERT_TRUE(installed.ok);
+    save_state();
+    const Tree before = everything();
+    const ApplyRequest removal = request(installed.uninstaller, "Admiral");
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(test::run_dying_before(removal, 0), 0);
+    const auto duration = std::chrono::steady_clock::now() - started;
+    const Tree after = everything();
+    restore_state();
+
+    const auto judge = [&](int status, const std::optional<InstallProblem>& outcome) {
+        ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status;
+        // Without work for recovery, it died before its journal was made or after it was gone.
+        const bool finished = outcome ? outcome->kind == InstallProblemKind::UnfinishedRemovalFinished
+                                      : !differences(everything(), before).empty();
+        if (outcome && !finished) EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
+        if (finished) {
+            ASSERT_SAME_FILES(everything(), after);
+        } else {
+            ASSERT_SAME_FILES(everything(), before);
+            RecordingReporter again;
+            ASSERT_TRUE(apply_package(removal, again).ok) << testing::PrintToString(again.failures);
+        }
+    };
+    EXPECT_GT(kill_at_random_moments(removal, duration, judge, [&] { restore_state(); }, game_), 0) << "no kill fell inside the removal";
 }
 
 }  // namespace
