@@ -79,6 +79,16 @@ protected:
         if (fs::exists(saved / "applications")) fs::copy(saved / "applications", applications_, fs::copy_options::recursive);
     }
 
+    // Installs the mod of `installer` over the vehicle and saves that state; the request of its
+    // removal, with an empty file when the install failed.
+    ApplyRequest installed_for_removal(const fs::path& installer, const std::string& vehicle) {
+        RecordingReporter reporter;
+        const ApplyResult installed = apply_package(request(installer, vehicle), reporter);
+        EXPECT_TRUE(installed.ok) << testing::PrintToString(reporter.failures);
+        save_state();
+        return request(installed.uninstaller, vehicle);
+    }
+
     // After a run died: recovery reports that it undid `expected` (or nothing, when the run died
     // before its journal was made), and everything is as `before`.
     void expect_recovered(const Tree& before, InstallProblemKind expected) {
@@ -140,12 +150,10 @@ RemovalKill expected_after_kill(const std::vector<std::string>& names, int point
 TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneOrFinished) {
     for (const std::string vehicle : {"Admiral", "Alpha"}) {
         SCOPED_TRACE(vehicle);
-        RecordingReporter reporter;
-        const ApplyResult installed = apply_package(request(installer_, vehicle), reporter);
-        ASSERT_TRUE(installed.ok);
-        save_state();
+        const ApplyRequest removal = installed_for_removal(installer_, vehicle);
+        ASSERT_FALSE(removal.package_file.empty());
         const Tree before = everything();
-        const std::vector<std::string> names = test::change_names(request(installed.uninstaller, vehicle));
+        const std::vector<std::string> names = test::change_names(removal);
         ASSERT_GT(names.size(), 10u);
         // The archive's entries, written over in place, come after the turning point.
         const auto turning = std::find(names.begin(), names.end(), "the turning point");
@@ -155,7 +163,7 @@ TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneOrFinished) {
         restore_state();
         for (int point = 1; point <= static_cast<int>(names.size()); ++point) {
             SCOPED_TRACE("died before change " + std::to_string(point) + ", " + names[static_cast<std::size_t>(point - 1)]);
-            ASSERT_EQ(test::run_dying_before(request(installed.uninstaller, vehicle), point), test::kDiedAtChange);
+            ASSERT_EQ(test::run_dying_before(removal, point), test::kDiedAtChange);
             const RemovalKill expected = expected_after_kill(names, point);
             const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
             EXPECT_EQ(outcome ? std::optional(outcome->kind) : std::nullopt, expected.outcome) << (outcome ? describe(*outcome) : "");
@@ -166,13 +174,14 @@ TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneOrFinished) {
                 ASSERT_TRUE(apply_package(request(installer_, vehicle), again).ok) << testing::PrintToString(again.failures);
             } else {
                 ASSERT_SAME_FILES(everything(), before);
-                ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), again).ok) << testing::PrintToString(again.failures);
+                ASSERT_TRUE(apply_package(removal, again).ok) << testing::PrintToString(again.failures);
                 ASSERT_SAME_FILES(everything(), after);
             }
             EXPECT_TRUE(again.silent());
             restore_state();
         }
-        ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), reporter).ok);
+        RecordingReporter reporter;
+        ASSERT_TRUE(apply_package(removal, reporter).ok);
     }
 }
 
@@ -258,12 +267,9 @@ ImgExtent extent_of(const std::string& archive, std::string_view name) {
 // that the crash left half written are written whole, sectors added after the old end go, and a
 // recovery killed at any of its own changes is finished by the next one.
 TEST_F(CrashSafety, FinishingARemovalIsRepeatedWholeAfterAnotherCrash) {
-    RecordingReporter reporter;
-    const ApplyResult installed = apply_package(request(installer_, "Admiral"), reporter);
-    ASSERT_TRUE(installed.ok);
-    save_state();
+    const ApplyRequest removal = installed_for_removal(installer_, "Admiral");
+    ASSERT_FALSE(removal.package_file.empty());
     const std::string archive_before = test::read_file(game_ / "models/gta3.img");
-    const ApplyRequest removal = request(installed.uninstaller, "Admiral");
     const std::vector<std::string> names = test::change_names(removal);
     const Tree after = everything();
 
@@ -321,12 +327,9 @@ TEST_F(CrashSafety, FinishingARemovalIsRepeatedWholeAfterAnotherCrash) {
 // refused and nothing is written. One cut short never reached the disk whole, so the archive work
 // had not begun: the removal is undone.
 TEST_F(CrashSafety, ATurningPointWithoutItsDataIsRefusedAndOneCutShortIsUndone) {
-    RecordingReporter reporter;
-    const ApplyResult installed = apply_package(request(installer_, "Admiral"), reporter);
-    ASSERT_TRUE(installed.ok);
-    save_state();
+    const ApplyRequest removal = installed_for_removal(installer_, "Admiral");
+    ASSERT_FALSE(removal.package_file.empty());
     const Tree before = everything();
-    const ApplyRequest removal = request(installed.uninstaller, "Admiral");
     const int first_entry = point_before(test::change_names(removal), "an archive entry");
     ASSERT_GT(first_entry, 0);
     restore_state();
@@ -565,13 +568,9 @@ TEST_F(CrashSafety, AnInstallOfLargeEntriesKilledAtRandomMomentsIsUndone) {
 
 // Its removal killed at random moments is undone, or finished once its archive work has begun.
 TEST_F(CrashSafety, ARemovalOfLargeEntriesKilledAtRandomMomentsIsUndoneOrFinished) {
-    const fs::path large = write_large_mod(game_, dir_.path());
-    RecordingReporter reporter;
-    const ApplyResult installed = apply_package(request(large, "Admiral"), reporter);
-    ASSERT_TRUE(installed.ok);
-    save_state();
+    const ApplyRequest removal = installed_for_removal(write_large_mod(game_, dir_.path()), "Admiral");
+    ASSERT_FALSE(removal.package_file.empty());
     const Tree before = everything();
-    const ApplyRequest removal = request(installed.uninstaller, "Admiral");
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(test::run_dying_before(removal, 0), 0);
     const auto duration = std::chrono::steady_clock::now() - started;
