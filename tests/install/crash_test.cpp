@@ -554,7 +554,9 @@ TEST_F(CrashSafety, AnInstallOfLargeEntriesKilledAtRandomMomentsIsUndone) {
             return;
         }
         ASSERT_EQ(status, 128 + SIGKILL);
-        if (outcome) EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
+        if (outcome) {
+            EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
+        }
         // Killed before its journal was made, or after it was deleted: before, or after.
         if (outcome || !differences(everything(), after).empty()) {
             ASSERT_SAME_FILES(everything(), before);
@@ -582,7 +584,9 @@ TEST_F(CrashSafety, ARemovalOfLargeEntriesKilledAtRandomMomentsIsUndoneOrFinishe
         // Without work for recovery, it died before its journal was made or after it was gone.
         const bool finished = outcome ? outcome->kind == InstallProblemKind::UnfinishedRemovalFinished
                                       : !differences(everything(), before).empty();
-        if (outcome && !finished) EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
+        if (outcome && !finished) {
+            EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
+        }
         if (finished) {
             ASSERT_SAME_FILES(everything(), after);
         } else {
