@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -133,6 +134,25 @@ void sync_together(const std::vector<fs::path>& paths) {
         if (error) std::rethrow_exception(error);
     }
 }
+
+// Memory for entry data with its pages mapped at once: faulting them in one by one, as a read
+// first touches them, costs several times the copy itself.
+class EntryBuffer {
+public:
+    explicit EntryBuffer(std::uint64_t size) : size_(static_cast<std::size_t>(std::max<std::uint64_t>(size, 1))) {
+        void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::runtime_error("cannot have " + std::to_string(size_) + " bytes of memory: " + error_text());
+        data_ = static_cast<char*>(p);
+    }
+    ~EntryBuffer() { ::munmap(data_, size_); }
+    EntryBuffer(const EntryBuffer&) = delete;
+    EntryBuffer& operator=(const EntryBuffer&) = delete;
+    char* get() const { return data_; }
+
+private:
+    std::size_t size_;
+    char* data_ = nullptr;
+};
 
 // Renames only when nothing stands under the new name; false with errno set otherwise.
 bool rename_no_replace(const fs::path& from, const fs::path& to) {
@@ -463,6 +483,7 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
             change.blob.offset = at;
             if (from < 0) {
                 write_exact(store_, change.bytes.data(), change.bytes.size(), at, what);
+                start_writeback(store_, at, change.bytes.size());
                 check.add(change.bytes);
                 at += change.bytes.size();
             } else {
@@ -617,8 +638,8 @@ void RollbackJournal::make_archive_steps(const std::vector<ArchiveStep>& steps, 
     for (const ArchiveStep& step : steps) largest = std::max(largest, step.length);
     std::optional<Fd> in;
     if (largest > 0) in.emplace(source, O_RDONLY);
-    // One buffer for every entry, never zero-filled first.
-    const auto data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(largest));
+    // One buffer for every entry.
+    const EntryBuffer data(largest);
     // One session per archive: each directory is read once and written once, at the end.
     std::map<std::string, std::unique_ptr<ImgSession>> sessions;
     for (const ArchiveStep& step : steps) {
