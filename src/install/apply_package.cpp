@@ -640,7 +640,7 @@ std::string describe(const InstallProblem& p) {
         case InstallProblemKind::RecoveryRefused:
             return "the journal " + p.file.string() + " of an unfinished install or removal is damaged; nothing was changed" + detail;
         case InstallProblemKind::RecoveryFailed:
-            return "undoing an unfinished install or removal failed; it will be tried again on the next start" + detail;
+            return "undoing or finishing an unfinished install or removal failed; it will be tried again on the next start" + detail;
         case InstallProblemKind::MenuEntryLeft: return "cannot delete the menu entry " + p.file.string() + detail;
         case InstallProblemKind::UninstallerLeft: return "cannot delete the uninstaller " + p.file.string() + detail;
     }

@@ -37,7 +37,7 @@ enum class InstallProblemKind {
     UnfinishedRemovalFinished,  // it was finished: the mod is removed as that removal would have
     FolderBusy,               // another program is installing or removing in this game folder now
     RecoveryRefused,          // the journal is damaged; nothing was written. `detail` says how
-    RecoveryFailed,           // undoing failed part-way; it is tried again on the next start
+    RecoveryFailed,           // undoing or finishing failed part-way; it is tried again on the next start
     // A removal failed after its turning point, when everything but the archive was changed: it is
     // not undone but left to be finished on the next start (UnfinishedRemovalFinished).
     RemovalLeftToFinish,

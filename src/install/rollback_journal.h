@@ -152,7 +152,7 @@ public:
             Finished,    // a removal past its turning point was finished; the folder is as after it
             Busy,        // another program is at work with this journal
             Damaged,     // the journal cannot be read as one; nothing was written
-            Failed,      // undoing failed part-way; the journal stays for another try
+            Failed,      // undoing or finishing failed part-way; the journal stays for another try
         };
         Outcome outcome = Outcome::NothingToDo;
         JournalRun run = JournalRun::Install;

@@ -64,8 +64,10 @@ Texts texts_of(Kind kind) {
             return {"Журнал прерванной установки повреждён; в папке игры ничего не изменено:\n%1",
                     "The journal of an interrupted install is damaged; nothing in the game folder was changed:\n%1"};
         case Kind::RecoveryFailed:
-            return {"Не удалось до конца отменить прерванную установку. Попытка повторится при следующем запуске:\n%1",
-                    "An interrupted install could not be fully undone. It will be tried again at the next start:\n%1"};
+            return {"Не удалось до конца отменить или завершить прерванную установку или удаление. "
+                    "Попытка повторится при следующем запуске:\n%1",
+                    "An interrupted install or removal could not be fully undone or finished. It will be tried again at the "
+                    "next start:\n%1"};
     }
     return {"Неизвестная ошибка.", "Unknown error."};
 }

@@ -323,6 +323,28 @@ TEST_F(CrashSafety, FinishingARemovalIsRepeatedWholeAfterAnotherCrash) {
     }
 }
 
+// Finishing that fails (here the archive is away) leaves the journal for another try, which
+// finishes the removal once the archive is back.
+TEST_F(CrashSafety, FinishingThatFailsIsTriedAgainOnTheNextStart) {
+    const ApplyRequest removal = installed_for_removal(installer_, "Admiral");
+    ASSERT_FALSE(removal.package_file.empty());
+    ASSERT_EQ(test::run_dying_before(removal, 0), 0);
+    const Tree after = everything();
+    restore_state();
+    ASSERT_EQ(test::run_dying_at(removal, "an archive entry"), test::kDiedAtChange);
+    const fs::path archive = game_ / "models/gta3.img";
+    fs::rename(archive, dir_ / "gta3.img");
+    std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, InstallProblemKind::RecoveryFailed) << describe(*outcome);
+    EXPECT_TRUE(fs::exists(game_ / "Vetrolet" / "journal"));
+    fs::rename(dir_ / "gta3.img", archive);
+    outcome = recover_game_folder(game_.string());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalFinished) << describe(*outcome);
+    EXPECT_SAME_FILES(everything(), after);
+}
+
 // A turning point whose data, the retired uninstaller, is gone or shorter than its steps is
 // refused and nothing is written. One cut short never reached the disk whole, so the archive work
 // had not begun: the removal is undone.
