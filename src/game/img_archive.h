@@ -78,14 +78,15 @@ void img_write_entry(const std::filesystem::path& archive, std::string_view entr
 // Throws GameFileError.
 bool img_remove_entry(const std::filesystem::path& archive, std::string_view entry_name);
 
+// How ImgSession::commit() writes: see there.
+enum class ImgCommit { Ordered, Unflushed };
+
 // One archive opened for a series of changes, as one install or removal makes them: the directory
 // is read and checked whole once (a damaged one throws GameFileError at once, nothing written),
 // data goes into the file as each change is made, and the directory is written once, by
 // commit(), in the order given above. Until then the file's directory is the old one; a session
 // dropped without commit() leaves it, with the new data in sectors that no record refers to,
 // except data written over an entry's own sectors.
-
-enum class ImgCommit { Ordered, Unflushed };
 
 class ImgSession {
 public:

@@ -34,7 +34,7 @@ enum class InstallProblemKind {
     // killed, the power failed); `file` is its journal.
     UnfinishedInstallUndone,  // it was undone: the game folder is as before that install
     UnfinishedRemovalUndone,  // it was undone: the mod is installed as before that removal
-    UnfinishedRemovalFinished,  // it was finished: the mod is removed as that removal would have
+    UnfinishedRemovalFinished,  // it was finished: the mod is removed, as by that removal
     FolderBusy,               // another program is installing or removing in this game folder now
     RecoveryRefused,          // the journal is damaged; nothing was written. `detail` says how
     RecoveryFailed,           // undoing or finishing failed part-way; it is tried again on the next start
