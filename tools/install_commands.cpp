@@ -137,7 +137,8 @@ int run_recover(const std::vector<std::string>& args) {
         std::cout << "nothing to recover in " << shown << '\n';
         return 0;
     }
-    if (outcome->kind == InstallProblemKind::UnfinishedInstallUndone || outcome->kind == InstallProblemKind::UnfinishedRemovalUndone) {
+    if (outcome->kind == InstallProblemKind::UnfinishedInstallUndone || outcome->kind == InstallProblemKind::UnfinishedRemovalUndone ||
+        outcome->kind == InstallProblemKind::UnfinishedRemovalFinished) {
         std::cout << describe(*outcome) << '\n';
         return 0;
     }

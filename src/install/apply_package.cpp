@@ -302,22 +302,41 @@ public:
         }
     }
 
-    // Paths are resolved again as each record is applied: a folder or file that an earlier record
-    // made is then found under the name it was given, whatever the letter case of this record.
-    void run(const Plan& plan, RollbackJournal& journal, UninstallerWriter* writer) {
-        const std::string& folder = request_.game_folder;
-        const fs::path& source = request_.package_file;
-        PayloadReader payloads(source);
-        const PackageHeader& h = package_.header;
-        // A removal's batch also takes the sectors that its entries write over, below: one flush
-        // to disk for all it keeps.
-        keep_files(plan, journal, writer);
-        if (writer != nullptr) {
-            journal.flush();
-            change("the uninstaller");
-            writer->start(request_.executable_part, source, package_, request_.chosen_vehicle);
+    // The archive steps of a removal that finishes them after its other changes, at the end of the
+    // run, in the order the run makes them; empty when the run writes its archives first, as an
+    // install does. Only a removal whose own uninstaller waits in the game folder's Vetrolet
+    // folder has their data on disk until its journal is gone, and only archives that no other
+    // step of the run rewrites stay as the journal kept them until then.
+    std::vector<RollbackJournal::ArchiveStep> archive_steps_last(const Plan& plan) const {
+        if (install_ || own_.retired.empty()) return {};
+        std::vector<RollbackJournal::ArchiveStep> steps;
+        for (std::size_t i = 0; i < plan.entries.size(); ++i) {
+            const Plan::Entry& e = plan.entries[i];
+            const Payload& data = package_.entries[i].data;
+            if (e.fits) steps.push_back({fs::absolute(e.archive), e.name, false, data.offset, data.size});
         }
+        for (std::size_t i = 0; i < package_.entry_removals.size(); ++i) {
+            const std::string name(text_of(package_.entry_removals[i].entry_name));
+            steps.push_back({fs::absolute(plan.removal_archives[i]), name, true, 0, 0});
+        }
+        std::set<std::string> rewritten;
+        for (const std::vector<fs::path>* files : {&plan.files, &plan.file_removals, &plan.edit_files}) {
+            for (const fs::path& f : *files) rewritten.insert(lower_ascii(fs::absolute(f).string()));
+        }
+        for (const std::optional<fs::path>& f : plan.data_files) {
+            if (f) rewritten.insert(lower_ascii(fs::absolute(*f).string()));
+        }
+        for (const RollbackJournal::ArchiveStep& step : steps) {
+            if (!RollbackJournal::notable(step) || rewritten.count(lower_ascii(step.archive.string())) != 0) return {};
+        }
+        return steps;
+    }
 
+    // Writes the entries, with what they replace saved to the uninstaller and what they write over
+    // kept, and takes out the entries to remove.
+    void write_archives(const Plan& plan, RollbackJournal& journal, UninstallerWriter* writer, PayloadReader& payloads) {
+        const std::string& folder = request_.game_folder;
+        const PackageHeader& h = package_.header;
         // Opening a read-only archive for update gives it its write permission back: a change,
         // which must wait for what the batch keeps to be on disk.
         for (const Plan::Entry& e : plan.entries) {
@@ -394,8 +413,28 @@ public:
             change("an archive's directory");
             img->commit();
         }
+    }
 
-        saved = 0;
+    // Paths are resolved again as each record is applied: a folder or file that an earlier record
+    // made is then found under the name it was given, whatever the letter case of this record.
+    void run(const Plan& plan, RollbackJournal& journal, UninstallerWriter* writer) {
+        const std::string& folder = request_.game_folder;
+        const fs::path& source = request_.package_file;
+        PayloadReader payloads(source);
+        const PackageHeader& h = package_.header;
+        const std::vector<RollbackJournal::ArchiveStep> steps = archive_steps_last(plan);
+        // Archive steps at the end keep nothing more, so the batch goes to disk before the first
+        // change; otherwise a removal's batch also takes the sectors that its entries write over,
+        // in write_archives: one flush to disk for all it keeps.
+        keep_files(plan, journal, writer);
+        if (writer != nullptr || !steps.empty()) journal.flush();
+        if (writer != nullptr) {
+            change("the uninstaller");
+            writer->start(request_.executable_part, source, package_, request_.chosen_vehicle);
+        }
+        if (steps.empty()) write_archives(plan, journal, writer, payloads);
+
+        unsigned saved = 0;
         unsigned created = 0;
         for (std::size_t i = 0; i < package_.files.size(); ++i) {
             const FileRecord& r = package_.files[i];
@@ -450,7 +489,7 @@ public:
         }
 
         std::vector<std::pair<std::uint8_t, std::string>> kept;
-        added = 0;
+        unsigned added = 0;
         for (std::size_t i = 0; i < package_.data_lines.size(); ++i) {
             const DataLineRecord& r = package_.data_lines[i];
             if (!plan.data_files[i]) continue;
@@ -487,7 +526,15 @@ public:
             writer->finish();
         }
         if (!install_) take_away_own_files();
-        // Its commit flushes everything and deletes it: until then every change can be undone.
+        if (!steps.empty()) {
+            // From here on a crash, or a failure, leaves the run to be finished: the archive's
+            // sectors written over need no copy.
+            change("the turning point");
+            journal.turning_point(steps, own_.retired);
+            RollbackJournal::make_archive_steps(steps, own_.retired, request_.before_change);
+        }
+        // Its commit flushes everything and deletes it: until then every change can be undone,
+        // or, past the turning point, finished.
         change("the journal's deletion");
     }
 
@@ -584,19 +631,24 @@ std::string describe(const InstallProblem& p) {
             return "an install into this game folder had not finished; it was undone and the folder is as before it";
         case InstallProblemKind::UnfinishedRemovalUndone:
             return "a removal from this game folder had not finished; it was undone and the mod is installed as before";
+        case InstallProblemKind::UnfinishedRemovalFinished:
+            return "a removal from this game folder had not finished; it was finished and the mod is removed";
+        case InstallProblemKind::RemovalLeftToFinish:
+            return "the removal failed in the model archive; it will be finished at the next start" + detail;
         case InstallProblemKind::FolderBusy:
             return "another install or removal is at work in this game folder (" + p.file.string() + "); try again when it has ended";
         case InstallProblemKind::RecoveryRefused:
             return "the journal " + p.file.string() + " of an unfinished install or removal is damaged; nothing was changed" + detail;
         case InstallProblemKind::RecoveryFailed:
-            return "undoing an unfinished install or removal failed; it will be tried again on the next start" + detail;
+            return "undoing or finishing an unfinished install or removal failed; it will be tried again on the next start" + detail;
         case InstallProblemKind::MenuEntryLeft: return "cannot delete the menu entry " + p.file.string() + detail;
         case InstallProblemKind::UninstallerLeft: return "cannot delete the uninstaller " + p.file.string() + detail;
     }
     return "unknown problem" + detail;
 }
 
-std::optional<InstallProblem> recover_game_folder(const std::string& game_folder) {
+std::optional<InstallProblem> recover_game_folder(const std::string& game_folder,
+                                                  const std::function<void(std::string_view what)>& before_change) {
     using Outcome = RollbackJournal::Recovery::Outcome;
     RollbackJournal::Recovery recovery;
     try {
@@ -605,7 +657,7 @@ std::optional<InstallProblem> recover_game_folder(const std::string& game_folder
         // the private temporary folder of the list files.
         const std::vector<fs::path> roots = {folder.parent_path(), special_folder(SpecialFolder::Programs, false) / "Vetrolet",
                                              private_temp_folder()};
-        recovery = RollbackJournal::recover_unfinished_run(folder, roots);
+        recovery = RollbackJournal::recover_unfinished_run(folder, roots, before_change);
     } catch (const std::exception& e) {
         return InstallProblem{InstallProblemKind::RecoveryFailed, {}, {}, e.what()};
     }
@@ -615,6 +667,7 @@ std::optional<InstallProblem> recover_game_folder(const std::string& game_folder
             return InstallProblem{recovery.run == JournalRun::Install ? InstallProblemKind::UnfinishedInstallUndone
                                                                       : InstallProblemKind::UnfinishedRemovalUndone,
                                   recovery.journal, {}, {}};
+        case Outcome::Finished: return InstallProblem{InstallProblemKind::UnfinishedRemovalFinished, recovery.journal, {}, {}};
         case Outcome::Busy: return InstallProblem{InstallProblemKind::FolderBusy, recovery.journal, {}, {}};
         case Outcome::Damaged: return InstallProblem{InstallProblemKind::RecoveryRefused, recovery.journal, {}, recovery.detail};
         case Outcome::Failed: return InstallProblem{InstallProblemKind::RecoveryFailed, recovery.journal, {}, recovery.detail};
@@ -640,7 +693,8 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
     // What a run that ended early left in this game folder is undone before anything else.
     if (std::optional<InstallProblem> recovery = recover_game_folder(request.game_folder)) {
         if (recovery->kind != InstallProblemKind::UnfinishedInstallUndone &&
-            recovery->kind != InstallProblemKind::UnfinishedRemovalUndone) {
+            recovery->kind != InstallProblemKind::UnfinishedRemovalUndone &&
+            recovery->kind != InstallProblemKind::UnfinishedRemovalFinished) {
             reporter.failed(*recovery);
             return result;
         }
@@ -687,6 +741,11 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
         run.run(plan, *journal, writer.get());
         journal->commit();
     } catch (const std::exception& e) {
+        if (journal->past_turning_point()) {
+            // The journal stays: the next start finishes the run.
+            reporter.failed({InstallProblemKind::RemovalLeftToFinish, file_of(e), {}, e.what()});
+            return result;
+        }
         std::vector<std::string> problems = journal->roll_back();
         if (problems.empty()) {
             reporter.failed({InstallProblemKind::RolledBack, file_of(e), {}, e.what()});

@@ -34,9 +34,13 @@ enum class InstallProblemKind {
     // killed, the power failed); `file` is its journal.
     UnfinishedInstallUndone,  // it was undone: the game folder is as before that install
     UnfinishedRemovalUndone,  // it was undone: the mod is installed as before that removal
+    UnfinishedRemovalFinished,  // it was finished: the mod is removed, as by that removal
     FolderBusy,               // another program is installing or removing in this game folder now
     RecoveryRefused,          // the journal is damaged; nothing was written. `detail` says how
-    RecoveryFailed,           // undoing failed part-way; it is tried again on the next start
+    RecoveryFailed,           // undoing or finishing failed part-way; it is tried again on the next start
+    // A removal failed after its turning point, when everything but the archive was changed: it is
+    // not undone but left to be finished on the next start (UnfinishedRemovalFinished).
+    RemovalLeftToFinish,
 };
 
 struct InstallProblem {
@@ -59,8 +63,9 @@ public:
     virtual void failed(const InstallProblem& problem) = 0;
     // Something after a successful install or removal did not work out.
     virtual void warning(const InstallProblem& problem) = 0;
-    // Before the work began, an unfinished earlier run was undone (UnfinishedInstallUndone,
-    // UnfinishedRemovalUndone); the work then goes on.
+    // Before the work began, an unfinished earlier run was undone or finished
+    // (UnfinishedInstallUndone, UnfinishedRemovalUndone, UnfinishedRemovalFinished); the work
+    // then goes on.
     virtual void recovered(const InstallProblem& problem) { warning(problem); }
 };
 
@@ -96,13 +101,17 @@ struct ApplyResult {
 // through `recovered`; a journal that cannot be undone stops the work (`failed`).
 // A removal that finishes is final: it deletes the uninstaller's menu entry, the uninstaller's
 // own file and the game folder's Vetrolet folder when that is then empty. A removal that failed
-// and was put back keeps them all.
+// and was put back keeps them all; one that failed in its archive work, after everything else
+// was done, is left to be finished (RemovalLeftToFinish).
 ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter);
 
 // Undoes what an install or removal that ended without finishing left in the game folder
-// (Windows-1251, as typed). Empty when there was nothing to undo; otherwise one of the kinds
-// UnfinishedInstallUndone, UnfinishedRemovalUndone, FolderBusy, RecoveryRefused, RecoveryFailed.
-std::optional<InstallProblem> recover_game_folder(const std::string& game_folder);
+// (Windows-1251, as typed), or finishes a removal that had passed its turning point. Empty when
+// there was nothing to do; otherwise one of the kinds UnfinishedInstallUndone,
+// UnfinishedRemovalUndone, UnfinishedRemovalFinished, FolderBusy, RecoveryRefused, RecoveryFailed.
+// For tests: `before_change` is called before each change that finishing a removal makes.
+std::optional<InstallProblem> recover_game_folder(const std::string& game_folder,
+                                                  const std::function<void(std::string_view what)>& before_change = {});
 
 // The fixed message of a file that cannot be opened for update.
 std::string no_access_message(const std::filesystem::path& file);

@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
@@ -26,7 +28,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view TAG = "Vetrolet journal";
-constexpr char VERSION = 1;
+constexpr char VERSION = 2;
+// Journals of the version before, which knew no turning point, are read too.
+constexpr char FIRST_VERSION = 1;
 constexpr std::uint64_t HEADER_SIZE = TAG.size() + 3;
 constexpr std::uint64_t SECTOR = IMG_SECTOR;
 constexpr std::uint64_t RECORD = IMG_RECORD_SIZE;
@@ -130,6 +134,25 @@ void sync_together(const std::vector<fs::path>& paths) {
         if (error) std::rethrow_exception(error);
     }
 }
+
+// Memory for entry data with its pages mapped at once: faulting them in one by one, as a read
+// first touches them, costs several times the copy itself.
+class EntryBuffer {
+public:
+    explicit EntryBuffer(std::uint64_t size) : size_(static_cast<std::size_t>(std::max<std::uint64_t>(size, 1))) {
+        void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (p == MAP_FAILED) throw std::runtime_error("cannot have " + std::to_string(size_) + " bytes of memory: " + error_text());
+        data_ = static_cast<char*>(p);
+    }
+    ~EntryBuffer() { ::munmap(data_, size_); }
+    EntryBuffer(const EntryBuffer&) = delete;
+    EntryBuffer& operator=(const EntryBuffer&) = delete;
+    char* get() const { return data_; }
+
+private:
+    std::size_t size_;
+    char* data_ = nullptr;
+};
 
 // Renames only when nothing stands under the new name; false with errno set otherwise.
 bool rename_no_replace(const fs::path& from, const fs::path& to) {
@@ -243,6 +266,43 @@ private:
     std::string_view bytes_;
     std::size_t at_ = 0;
 };
+
+std::string encode_steps(const std::vector<RollbackJournal::ArchiveStep>& steps) {
+    std::string out;
+    put_u32(out, static_cast<std::uint32_t>(steps.size()));
+    for (const RollbackJournal::ArchiveStep& step : steps) {
+        out += step.remove ? '\1' : '\0';
+        put_u32(out, static_cast<std::uint32_t>(step.archive.native().size()));
+        out += step.archive.native();
+        put_u32(out, static_cast<std::uint32_t>(step.entry.size()));
+        out += step.entry;
+        put_u64(out, step.offset);
+        put_u64(out, step.length);
+    }
+    return out;
+}
+
+// The steps of a turning point; throws when they do not read as such.
+std::vector<RollbackJournal::ArchiveStep> decode_steps(std::string_view bytes) {
+    FieldReader fields(bytes);
+    const std::uint64_t count = fields.u(4);
+    std::vector<RollbackJournal::ArchiveStep> steps;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        RollbackJournal::ArchiveStep step;
+        const std::uint64_t what = fields.u(1);
+        if (what > 1) throw std::runtime_error("a turning point with a step of an unknown kind");
+        step.remove = what == 1;
+        step.archive = fields.counted();
+        step.entry = fields.counted();
+        step.offset = fields.u(8);
+        step.length = fields.u(8);
+        if (!RollbackJournal::notable(step)) throw std::runtime_error("a turning point with an entry name that no archive record can hold");
+        if (step.remove && (step.offset != 0 || step.length != 0)) throw std::runtime_error("a turning point whose removal carries data");
+        steps.push_back(std::move(step));
+    }
+    if (fields.at() != bytes.size()) throw std::runtime_error("a turning point with bytes after its steps");
+    return steps;
+}
 
 // Whether `inner` lies below `outer` (both lexically normal); `or_same` lets them be equal.
 bool below(const fs::path& inner, const fs::path& outer, bool or_same) {
@@ -423,6 +483,7 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
             change.blob.offset = at;
             if (from < 0) {
                 write_exact(store_, change.bytes.data(), change.bytes.size(), at, what);
+                start_writeback(store_, at, change.bytes.size());
                 check.add(change.bytes);
                 at += change.bytes.size();
             } else {
@@ -564,9 +625,74 @@ void RollbackJournal::keep_retired(const fs::path& file, const fs::path& retired
     record(std::move(change));
 }
 
+bool RollbackJournal::notable(const ArchiveStep& step) {
+    return !step.entry.empty() && step.entry.size() < IMG_NAME_FIELD && step.entry.find('\0') == std::string::npos;
+}
+
+void RollbackJournal::make_archive_steps(const std::vector<ArchiveStep>& steps, const fs::path& source,
+                                         const std::function<void(std::string_view)>& before_change) {
+    const auto change = [&](std::string_view what) {
+        if (before_change) before_change(what);
+    };
+    std::uint64_t largest = 0;
+    for (const ArchiveStep& step : steps) largest = std::max(largest, step.length);
+    std::optional<Fd> in;
+    if (largest > 0) in.emplace(source, O_RDONLY);
+    // One buffer for every entry.
+    const EntryBuffer data(largest);
+    // One session per archive: each directory is read once and written once, at the end.
+    std::map<std::string, std::unique_ptr<ImgSession>> sessions;
+    for (const ArchiveStep& step : steps) {
+        std::unique_ptr<ImgSession>& session = sessions[step.archive.string()];
+        if (!session) session = std::make_unique<ImgSession>(step.archive);
+        if (step.remove) {
+            change("an archive entry removal");
+            session->remove(step.entry);
+        } else {
+            change("an archive entry");
+            read_exact(in->get(), data.get(), static_cast<std::size_t>(step.length), step.offset, source.string());
+            session->write(step.entry, std::string_view(data.get(), static_cast<std::size_t>(step.length)));
+        }
+    }
+    for (auto& [archive, session] : sessions) {
+        change("an archive's directory");
+        // Whatever a crash leaves of the steps is made again whole, and the journal's commit
+        // flushes the archive before the journal goes: the writes need no order among themselves.
+        session->commit(ImgCommit::Unflushed);
+    }
+}
+
+void RollbackJournal::turning_point(const std::vector<ArchiveStep>& steps, const fs::path& source) {
+    if (finishing_) throw std::logic_error("a run has one turning point");
+    flush();
+    // Everything changed so far is on disk before the journal stops undoing it, and so are the
+    // steps' data.
+    sync_changed(Changed::Files, source);
+    Change change{Kind::TurningPoint, fs::absolute(source)};
+    change.bytes = encode_steps(steps);
+    change.blob.length = change.bytes.size();
+    const std::uint64_t before = store_size_;
+    batch();
+    record(std::move(change));
+    try {
+        flush();
+    } catch (...) {
+        // Whether it reached the disk is unknown. Taken out again, the run can still be undone;
+        // when that fails too, it may stand, and only finishing the run is safe.
+        changes_.pop_back();
+        store_size_ = before;
+        if (::ftruncate(store_, static_cast<off_t>(before)) != 0 || ::fdatasync(store_) != 0) finishing_ = true;
+        throw;
+    }
+    finishing_ = true;
+}
+
 void RollbackJournal::undo(const Change& change, bool recovering) const {
     std::error_code ec;
     switch (change.kind) {
+    case Kind::TurningPoint:
+        // Never undone: a run is rolled back only before it.
+        break;
     case Kind::File:
         if (change.existed) {
             reset_file_attributes(change.path);
@@ -641,6 +767,7 @@ std::vector<std::string> RollbackJournal::undo_all(bool recovering) {
 }
 
 std::vector<std::string> RollbackJournal::roll_back() {
+    if (finishing_) throw std::logic_error("a run past its turning point is finished, not rolled back");
     std::vector<std::string> problems = undo_all(false);
     if (problems.empty()) {
         changes_.clear();
@@ -653,20 +780,40 @@ std::vector<std::string> RollbackJournal::roll_back() {
 }
 
 void RollbackJournal::commit() {
-    sync_changed();
+    // Past the turning point, all but the archives was flushed there.
+    sync_changed(finishing_ ? Changed::Archives : Changed::All);
     remove_journal();
 }
 
 // Every file the run changed, and the folders of those it made, replaced, renamed or deleted,
-// each once. All of them must be on disk before the journal goes; among themselves their order
-// does not matter, since until then the journal puts back whatever part of them the disk holds.
-void RollbackJournal::sync_changed() const {
+// each once, and `also` when given. All of them must be on disk before the journal goes (or
+// stops undoing them); among themselves their order does not matter, since until then the
+// journal puts back whatever part of them the disk holds.
+void RollbackJournal::sync_changed(Changed which, const fs::path& also) const {
     std::set<fs::path> paths;
+    if (!also.empty()) paths.insert(also);
     for (const Change& c : changes_) {
+        if (c.kind == Kind::TurningPoint) continue;
+        const bool archive = c.kind == Kind::Archive || c.kind == Kind::ArchiveRange;
+        if ((which == Changed::Files && archive) || (which == Changed::Archives && !archive)) continue;
         if (c.kind != Kind::Folder) paths.insert(c.path);
         if (c.kind == Kind::File || c.kind == Kind::Folder || c.kind == Kind::Retired) paths.insert(parent_of(c.path));
     }
     sync_together({paths.begin(), paths.end()});
+}
+
+// Finishes a removal past its turning point: each archive of the steps gets back the directory
+// area and length that it had there, then the steps are made again.
+void RollbackJournal::finish(const std::vector<ArchiveStep>& steps, const std::function<void(std::string_view)>& before_change) {
+    std::set<fs::path> restored;
+    for (const ArchiveStep& step : steps) {
+        if (!restored.insert(step.archive).second) continue;
+        if (before_change) before_change("an archive's kept directory");
+        undo(changes_[archives_.at(step.archive.string()).change], true);
+    }
+    make_archive_steps(steps, changes_.back().path, before_change);
+    sync_changed(Changed::Archives);
+    remove_journal();
 }
 
 void RollbackJournal::remove_journal() {
@@ -685,8 +832,44 @@ void RollbackJournal::remove_journal() {
     store_ = -1;
 }
 
+// Whether the journal read from a file ends in a turning point, whose steps it then gives; throws
+// when that point, its steps or their data do not hold up, before anything is written.
+bool RollbackJournal::finishable(JournalRun run, std::vector<ArchiveStep>& steps, const std::vector<fs::path>& allowed_roots) {
+    const auto point = std::find_if(changes_.begin(), changes_.end(), [](const Change& c) { return c.kind == Kind::TurningPoint; });
+    if (point == changes_.end()) return false;
+    if (std::next(point) != changes_.end()) throw std::runtime_error("a record after the turning point");
+    if (run != JournalRun::Removal) throw std::runtime_error("a turning point in the journal of an install");
+    // Its data waits in the removal's own uninstaller, under the retired name of this folder.
+    const fs::path source = point->path.lexically_normal();
+    const bool retired = std::any_of(changes_.begin(), point, [&](const Change& c) {
+        return c.kind == Kind::Retired && c.source.lexically_normal() == source;
+    });
+    if (!retired || source != retired_file_in(parent_of(file_)).lexically_normal()) {
+        throw std::runtime_error("a turning point whose data is not in the removal's retired uninstaller");
+    }
+    for (std::size_t i = 0; i < changes_.size(); ++i) {
+        if (changes_[i].kind == Kind::Archive) archives_[changes_[i].path.string()] = KeptArchive{changes_[i].position, 0, i};
+    }
+    steps = decode_steps(point->bytes);
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(source, ec);
+    const std::uint64_t size = fs::is_regular_file(status) ? fs::file_size(source, ec) : 0;
+    if (!fs::is_regular_file(status) || ec) throw std::runtime_error("the retired uninstaller " + source.string() + " is missing");
+    for (const ArchiveStep& step : steps) {
+        if (!allowed_path(step.archive, false, allowed_roots)) {
+            throw std::runtime_error("a record naming a file outside the game folder and the program's own folders");
+        }
+        if (archives_.count(step.archive.string()) == 0) throw std::runtime_error("a turning point naming an archive that was not kept");
+        if (step.length > size || step.offset > size - step.length) {
+            throw std::runtime_error("the retired uninstaller " + source.string() + " is shorter than the turning point's data");
+        }
+    }
+    return true;
+}
+
 RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path& folder,
-                                                                  const std::vector<fs::path>& allowed_roots) {
+                                                                  const std::vector<fs::path>& allowed_roots,
+                                                                  const std::function<void(std::string_view)>& before_change) {
     Recovery result;
     result.journal = file_in(fs::absolute(folder));
     const int fd = ::open(result.journal.c_str(), O_RDWR | O_CLOEXEC);
@@ -707,6 +890,8 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
 
     struct stat info {};
     std::unique_ptr<RollbackJournal> journal;
+    bool finishing = false;
+    std::vector<ArchiveStep> steps;
     try {
         if (::fstat(fd, &info) != 0) throw std::runtime_error(error_text());
         const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
@@ -725,7 +910,10 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
         }
         if (size < HEADER_SIZE) throw std::runtime_error("it is too short to be a journal");
         const std::string header = read_at(fd, 0, HEADER_SIZE, result.journal.string());
-        if (header.substr(0, TAG.size()) != TAG || header[TAG.size()] != VERSION) throw std::runtime_error("it is no journal of this program");
+        const char version = header[TAG.size()];
+        if (header.substr(0, TAG.size()) != TAG || (version != VERSION && version != FIRST_VERSION)) {
+            throw std::runtime_error("it is no journal of this program");
+        }
         const char run = header[TAG.size() + 1];
         if (run != static_cast<char>(JournalRun::Install) && run != static_cast<char>(JournalRun::Removal)) {
             throw std::runtime_error("it names no install or removal");
@@ -756,7 +944,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
                 FieldReader fields(head);
                 const auto kind = static_cast<Kind>(fields.u(1));
                 if (kind != Kind::File && kind != Kind::Folder && kind != Kind::Archive && kind != Kind::ArchiveRange &&
-                    kind != Kind::Retired) {
+                    kind != Kind::Retired && (kind != Kind::TurningPoint || version == FIRST_VERSION)) {
                     throw std::runtime_error("a record of an unknown kind");
                 }
                 Change c(kind, fs::path());
@@ -796,12 +984,13 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
                 if (end == size) break;  // the last record, cut short by a crash: never started
                 throw std::runtime_error(failure + " at byte " + std::to_string(at));
             }
-            if (change->kind == Kind::Archive) {
+            if (change->kind == Kind::Archive || change->kind == Kind::TurningPoint) {
                 change->bytes = read_at(fd, change->blob.offset, change->blob.length, "the journal");
             }
             journal->changes_.push_back(std::move(*change));
             at = end;
         }
+        finishing = journal->finishable(result.run, steps, allowed_roots);
     } catch (const std::exception& e) {
         if (!journal) ::close(fd);
         result.outcome = Recovery::Outcome::Damaged;
@@ -809,6 +998,18 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
         return result;
     }
 
+    if (finishing) {
+        try {
+            journal->finish(steps, before_change);
+        } catch (const std::exception& e) {
+            result.outcome = Recovery::Outcome::Failed;
+            result.detail = e.what();
+            return result;
+        }
+        remove_journal_leftovers(fs::absolute(folder));
+        result.outcome = Recovery::Outcome::Finished;
+        return result;
+    }
     const std::vector<std::string> problems = journal->undo_all(true);
     if (!problems.empty()) {
         result.outcome = Recovery::Outcome::Failed;

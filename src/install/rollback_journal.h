@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -24,8 +25,9 @@ enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
 // the announcement is on disk (flushed) before the change is made, so that whatever happens to
 // the process, the next start finds what to undo (recover_unfinished_run). A run that ends well
 // flushes every file it changed and then deletes its journal; a failed one undoes its changes
-// and deletes it too. While a run works, it holds a lock on its journal: another program finds
-// the folder busy instead of undoing a live run.
+// and deletes it too, unless it failed past its turning point (below): then the journal stays
+// and the next start finishes the run. While a run works, it holds a lock on its journal:
+// another program finds the folder busy instead of undoing a live run.
 //
 // Whole files are kept as they were, or as absent. A model archive is too large for that; what
 // its operations can overwrite is kept instead: they change the header and directory in place,
@@ -36,18 +38,32 @@ enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
 // Sectors that already stand in a file that the run makes and flushes (an install's uninstaller
 // keeps every entry it replaces) are not copied again: the journal notes where they are.
 //
+// A removal whose own uninstaller waits in the journal's folder goes the other way once its
+// other changes are made: those are flushed, and a last record, the turning point, lists the
+// archive steps that remain, with their data in the retired uninstaller. From then on the run is
+// finished rather than undone: recovery puts back each listed archive's directory area and
+// length, and makes the steps again through a new ImgSession. Where a session puts data depends
+// only on the directory and the file's length, so the steps write the same sectors again, and a
+// write over an entry's own sectors that a crash left half done is made whole; making them again
+// after another crash does no harm. So those sectors need no copy in the journal.
+//
 // The file (integers little-endian):
 //   0   16  tag "Vetrolet journal"
-//   16  1   version, 1
+//   16  1   version: 2; 1 is read too (it knows no turning point)
 //   17  1   JournalRun
 //   18  1   1 when the journal made the Vetrolet folder, which then goes with it
 //   19  ... records, each: u64 length L, u64 its complement (~L), L bytes of payload, u64 check
 //           value of the payload.
-// A payload: u8 kind (0 file, 1 new folder, 2 archive, 3 archive sectors, 4 retired file), u8
-// whether the file existed, u32 its permissions, u64 position (archive: its old length; sectors:
-// where they go), u32 count and bytes of the path, u32 count and bytes of a source file's path
+// A payload: u8 kind (0 file, 1 new folder, 2 archive, 3 archive sectors, 4 retired file, 5
+// turning point), u8 whether the file existed, u32 its permissions, u64 position (archive: its
+// old length; sectors: where they go), u32 count and bytes of the path (turning point: the
+// retired uninstaller that holds the steps' data), u32 count and bytes of a source file's path
 // (empty: the bytes follow here; a retired file: the name it waits under), u64 offset in that
-// source, u64 length of the kept bytes, then the kept bytes when they are held here. A record announces a change before it is made, so a last record
+// source, u64 length of the kept bytes, then the kept bytes when they are held here. The bytes
+// of a turning point: u32 number of steps, each: u8 what (0 write, 1 remove), u32 count and
+// bytes of the archive's path, u32 count and bytes of the entry's name, u64 offset of the data in
+// the retired uninstaller and u64 its length (0 and 0 for a removal). The turning point is the
+// last record of its journal. A record announces a change before it is made, so a last record
 // that a crash cut short or left wrong, or zero bytes where a power cut left the file longer than
 // what was written, stand for a change never started and are left out; a wrong record before the
 // last one, or a length that does not match its complement, makes the journal damaged. The header
@@ -93,6 +109,30 @@ public:
     // that died after deleting its journal is deleted by the next recovery.
     static std::filesystem::path retired_file_in(const std::filesystem::path& folder);
 
+    // One archive step of a removal: the entry written with `length` bytes that stand at `offset`
+    // of the source file, or taken out of the directory.
+    struct ArchiveStep {
+        std::filesystem::path archive;
+        std::string entry;
+        bool remove = false;
+        std::uint64_t offset = 0;
+        std::uint64_t length = 0;
+    };
+    // Whether a turning point can note the step: its name fits an archive record.
+    static bool notable(const ArchiveStep& step);
+    // Makes the steps in their order, with one ImgSession per archive, and commits the sessions
+    // unflushed: commit() flushes the archives. `before_change` is called before each step and
+    // each commit. Throws.
+    static void make_archive_steps(const std::vector<ArchiveStep>& steps, const std::filesystem::path& source,
+                                   const std::function<void(std::string_view)>& before_change);
+
+    // The turning point of a removal, after every change but the archives' and before any of
+    // those: flushes what the run changed, then notes the archive steps that remain, with their
+    // data in `source`, the file kept by keep_retired. From here on a crash finishes the run, and
+    // roll_back() is no longer possible; the caller makes the steps and commits.
+    void turning_point(const std::vector<ArchiveStep>& steps, const std::filesystem::path& source);
+    bool past_turning_point() const { return finishing_; }
+
     // Each change is on disk before keep_* returns, unless batch() was called: then the changes
     // kept until flush() go to disk together, which must come before any of them is made.
     void batch();
@@ -109,26 +149,30 @@ public:
         enum class Outcome {
             NothingToDo,
             RolledBack,  // `run` was undone; the folder is as it was before it
+            Finished,    // a removal past its turning point was finished; the folder is as after it
             Busy,        // another program is at work with this journal
             Damaged,     // the journal cannot be read as one; nothing was written
-            Failed,      // undoing failed part-way; the journal stays for another try
+            Failed,      // undoing or finishing failed part-way; the journal stays for another try
         };
         Outcome outcome = Outcome::NothingToDo;
         JournalRun run = JournalRun::Install;
         std::filesystem::path journal;
         std::string detail;
     };
-    // Undoes a run that ended without finishing, found by its journal in `folder`. Every path in
-    // the journal must lie below one of `allowed_roots`, or the journal counts as damaged.
+    // Undoes a run that ended without finishing, found by its journal in `folder`, or finishes a
+    // removal past its turning point. Every path in the journal must lie below one of
+    // `allowed_roots`, or the journal counts as damaged. For tests: `before_change` is called
+    // before each change that finishing makes.
     static Recovery recover_unfinished_run(const std::filesystem::path& folder,
-                                           const std::vector<std::filesystem::path>& allowed_roots);
+                                           const std::vector<std::filesystem::path>& allowed_roots,
+                                           const std::function<void(std::string_view)>& before_change = {});
 
 private:
     struct Blob {
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
     };
-    enum class Kind : std::uint8_t { File = 0, Folder = 1, Archive = 2, ArchiveRange = 3, Retired = 4 };
+    enum class Kind : std::uint8_t { File = 0, Folder = 1, Archive = 2, ArchiveRange = 3, Retired = 4, TurningPoint = 5 };
     struct Change {
         Change(Kind k, std::filesystem::path p) : kind(k), path(std::move(p)) {}
         Kind kind;
@@ -138,7 +182,7 @@ private:
         std::uint64_t position = 0;  // ArchiveRange: where the bytes go; Archive: the old length
         Blob blob;                   // in the journal, or at blob.offset of `source`
         std::filesystem::path source;  // Retired: the name it waits under
-        std::string bytes;           // Archive: the header and directory area
+        std::string bytes;           // Archive: the header and directory area; TurningPoint: the steps
     };
     struct KeptArchive {
         std::uint64_t length = 0;
@@ -151,7 +195,11 @@ private:
     void copy_out(const Blob& blob, std::FILE* out, const std::string& what) const;
     void undo(const Change& change, bool recovering) const;
     std::vector<std::string> undo_all(bool recovering);
-    void sync_changed() const;
+    // Which changed files a flush takes: all, all but the archives, or the archives alone.
+    enum class Changed { All, Files, Archives };
+    void sync_changed(Changed which = Changed::All, const std::filesystem::path& also = {}) const;
+    bool finishable(JournalRun run, std::vector<ArchiveStep>& steps, const std::vector<std::filesystem::path>& allowed_roots);
+    void finish(const std::vector<ArchiveStep>& steps, const std::function<void(std::string_view)>& before_change);
     void remove_journal();
 
     int store_ = -1;
@@ -165,6 +213,7 @@ private:
     std::set<std::filesystem::path> kept_folders_;
     std::set<std::filesystem::path> synced_sources_;  // copies flushed to disk in this batch
     bool batching_ = false;
+    bool finishing_ = false;  // past the turning point
     bool unflushed_ = false;
     std::vector<std::filesystem::path> unpublished_;  // the new journal and the folders that name it
 };

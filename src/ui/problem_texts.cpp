@@ -49,6 +49,14 @@ Texts texts_of(Kind kind) {
         case Kind::UnfinishedRemovalUndone:
             return {"Прошлое удаление было прервано. Мод снова установлен, как до него.",
                     "An earlier removal was interrupted. The mod is installed again, as it was before it."};
+        case Kind::UnfinishedRemovalFinished:
+            return {"Прошлое удаление было прервано. Оно завершено: мод удалён.",
+                    "An earlier removal was interrupted. It has now been finished: the mod is removed."};
+        case Kind::RemovalLeftToFinish:
+            return {"При удалении мода в архиве моделей произошла ошибка. "
+                    "Удаление будет завершено при следующем запуске.",
+                    "Something went wrong in the model archive while the mod was being removed. The removal will be "
+                    "finished at the next start."};
         case Kind::FolderBusy:
             return {"Другая программа сейчас устанавливает или удаляет мод в этой папке игры. Дождитесь её окончания.",
                     "Another program is installing or removing a mod in this game folder right now. Wait until it has finished."};
@@ -56,8 +64,10 @@ Texts texts_of(Kind kind) {
             return {"Журнал прерванной установки повреждён; в папке игры ничего не изменено:\n%1",
                     "The journal of an interrupted install is damaged; nothing in the game folder was changed:\n%1"};
         case Kind::RecoveryFailed:
-            return {"Не удалось до конца отменить прерванную установку. Попытка повторится при следующем запуске:\n%1",
-                    "An interrupted install could not be fully undone. It will be tried again at the next start:\n%1"};
+            return {"Не удалось до конца отменить или завершить прерванную установку или удаление. "
+                    "Попытка повторится при следующем запуске:\n%1",
+                    "An interrupted install or removal could not be fully undone or finished. It will be tried again at the "
+                    "next start:\n%1"};
     }
     return {"Неизвестная ошибка.", "Unknown error."};
 }

@@ -267,6 +267,25 @@ TEST_F(InstallFlow, AnInstallKilledEarlierIsUndoneFirstAndSaidInTheInterfaceLang
     }
 }
 
+TEST_F(InstallFlow, ARemovalKilledInItsArchiveWorkIsFinishedFirstAndSaidInTheInterfaceLanguage) {
+    for (const int language : {0, 1}) {
+        SCOPED_TRACE(language);
+        fs::remove_all(game_);
+        start_mod(language);
+        SilentReporter reporter;
+        const ApplyResult installed = apply_package(apply_request(installer_file_, game_, "Admiral"), reporter);
+        ASSERT_TRUE(installed.ok);
+        ASSERT_EQ(run_dying_at(apply_request(installed.uninstaller, game_, "Admiral"), "an archive entry"), kDiedAtChange);
+        messages_.clear();
+        type_folder(QString::fromStdString(game_.string()));
+        press_install(language);
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0], ui::problem_text(language, {InstallProblemKind::UnfinishedRemovalFinished, game_ / "Vetrolet/journal", {}, {}}));
+        EXPECT_TRUE(messages_[0].startsWith(language == 0 ? "Прошлое удаление было прервано." : "An earlier removal was interrupted."));
+        expect_finished_stage(language);
+    }
+}
+
 TEST_F(InstallFlow, ADoubleClickOnInstallStopsAtTheFinishedStage) {
     start_mod(1);
     type_folder(QString::fromStdString(game_.string()));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace vetrolet {
 namespace {
 
@@ -310,11 +312,29 @@ TEST_F(ApplyPackage, AFailureAtAnyStepOfAnInstallPutsEverythingBack) {
     }
 }
 
-TEST_F(ApplyPackage, AFailureAtAnyStepOfARemovalPutsTheInstalledStateBack) {
+// Up to its turning point a removal that fails puts the installed state back. After it, when
+// only the archive's entries are left to write, it is left to be finished, says so, and the next
+// start finishes it.
+TEST_F(ApplyPackage, AFailureAtAnyStepOfARemovalPutsTheInstalledStateBackOrIsFinishedNext) {
     RecordingReporter reporter;
     const ApplyResult installed = install("Alpha", reporter);
     ASSERT_TRUE(installed.ok);
+    // Beside the test's folder, which holds its home and temporary folders.
+    struct Copy {
+        fs::path path;
+        ~Copy() { fs::remove_all(path); }
+    } const saved{dir_.path().string() + ".saved"};
+    fs::copy(dir_.path(), saved.path, fs::copy_options::recursive);
+    const auto restore = [&] {
+        for (const fs::directory_entry& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
+        fs::copy(saved.path, dir_.path(), fs::copy_options::recursive);
+    };
     const auto before = test::tree(dir_.path());
+    RecordingReporter removal;
+    ASSERT_TRUE(remove(installed.uninstaller, "Alpha", removal).ok);
+    const auto after = test::tree(dir_.path());
+    restore();
+    std::set<InstallProblemKind> seen_kinds;
     for (int failing = 1;; ++failing) {
         SCOPED_TRACE("failing change " + std::to_string(failing));
         ApplyRequest r = request(installed.uninstaller, "Alpha");
@@ -322,13 +342,29 @@ TEST_F(ApplyPackage, AFailureAtAnyStepOfARemovalPutsTheInstalledStateBack) {
         r.before_change = [&](std::string_view) {
             if (++seen == failing) throw std::runtime_error("injected failure");
         };
-        RecordingReporter removal;
-        if (apply_package(r, removal).ok) {
+        RecordingReporter failed;
+        if (apply_package(r, failed).ok) {
             EXPECT_GT(failing, 10);
             break;
         }
-        ASSERT_EQ(test::tree(dir_.path()), before);
+        ASSERT_EQ(failed.problems.size(), 1u);
+        seen_kinds.insert(failed.problems[0].kind);
+        if (failed.problems[0].kind == InstallProblemKind::RemovalLeftToFinish) {
+            EXPECT_NE(failed.failures[0].find("finished at the next start: injected failure"), std::string::npos) << failed.failures[0];
+            const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalFinished) << describe(*outcome);
+            ASSERT_TRUE(test::tree(dir_.path()) == after);
+        } else {
+            // Before the journal is made, nothing has been written that needs putting back.
+            EXPECT_EQ(failed.problems[0].kind, failing == 1 ? InstallProblemKind::CannotStart : InstallProblemKind::RolledBack)
+                << failed.failures[0];
+            ASSERT_TRUE(test::tree(dir_.path()) == before);
+        }
+        restore();
     }
+    EXPECT_EQ(seen_kinds,
+              (std::set{InstallProblemKind::CannotStart, InstallProblemKind::RolledBack, InstallProblemKind::RemovalLeftToFinish}));
 }
 
 TEST_F(ApplyPackage, AFullDiskPartWayPutsEverythingBack) {

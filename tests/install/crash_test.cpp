@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <random>
 #include <thread>
@@ -62,17 +64,29 @@ protected:
     }
 
     // The game folder and the menu as a snapshot can bring back: copied aside, and restored.
-    void save_state() {
-        fs::remove_all(saved_);
-        fs::create_directories(saved_);
-        fs::copy(game_, saved_ / "game", fs::copy_options::recursive);
-        if (fs::exists(applications_)) fs::copy(applications_, saved_ / "applications", fs::copy_options::recursive);
+    void save_state(const char* slot = "saved") {
+        const fs::path saved = dir_ / slot;
+        fs::remove_all(saved);
+        fs::create_directories(saved);
+        fs::copy(game_, saved / "game", fs::copy_options::recursive);
+        if (fs::exists(applications_)) fs::copy(applications_, saved / "applications", fs::copy_options::recursive);
     }
-    void restore_state() {
+    void restore_state(const char* slot = "saved") {
+        const fs::path saved = dir_ / slot;
         fs::remove_all(game_);
         fs::remove_all(applications_);
-        fs::copy(saved_ / "game", game_, fs::copy_options::recursive);
-        if (fs::exists(saved_ / "applications")) fs::copy(saved_ / "applications", applications_, fs::copy_options::recursive);
+        fs::copy(saved / "game", game_, fs::copy_options::recursive);
+        if (fs::exists(saved / "applications")) fs::copy(saved / "applications", applications_, fs::copy_options::recursive);
+    }
+
+    // Installs the mod of `installer` over the vehicle and saves that state; the request of its
+    // removal, with an empty file when the install failed.
+    ApplyRequest installed_for_removal(const fs::path& installer, const std::string& vehicle) {
+        RecordingReporter reporter;
+        const ApplyResult installed = apply_package(request(installer, vehicle), reporter);
+        EXPECT_TRUE(installed.ok) << testing::PrintToString(reporter.failures);
+        save_state();
+        return request(installed.uninstaller, vehicle);
     }
 
     // After a run died: recovery reports that it undid `expected` (or nothing, when the run died
@@ -90,7 +104,6 @@ protected:
     fs::path game_ = dir_ / "game";
     fs::path installer_ = dir_ / "mod_admiral.exe";
     fs::path applications_ = dir_ / "home/.local/share/applications";
-    fs::path saved_ = dir_ / "saved";
 };
 
 // Over both vehicles: Admiral replaces entries in place and adds some (the directory grows over
@@ -115,48 +128,96 @@ TEST_F(CrashSafety, AnInstallKilledAtAnyChangeIsUndoneAndCanBeRepeated) {
     }
 }
 
-// A removal is undone, or, once its journal is gone, found finished: the uninstaller and its menu
-// entry never outlive a finished removal, nor vanish from an undone one.
+// What recovery must make of a removal that died before the change named `names[point - 1]`:
+// before the journal there is nothing to do; up to its turning point the removal is undone;
+// after that it is finished; after its journal is gone it had finished already.
+struct RemovalKill {
+    std::optional<InstallProblemKind> outcome;
+    bool finished = false;
+};
+RemovalKill expected_after_kill(const std::vector<std::string>& names, int point) {
+    const auto turning = std::find(names.begin(), names.end(), "the turning point");
+    const std::string& name = names[static_cast<std::size_t>(point - 1)];
+    if (point == 1) return {std::nullopt, false};
+    if (name == "the retired uninstaller") return {std::nullopt, true};
+    if (turning != names.end() && point - 1 > turning - names.begin()) return {InstallProblemKind::UnfinishedRemovalFinished, true};
+    return {InstallProblemKind::UnfinishedRemovalUndone, false};
+}
+
+// A removal is undone up to its turning point and finished after it: the folder is as before it
+// or as after it, and the uninstaller and its menu entry never outlive a finished removal, nor
+// vanish from an undone one. Then the removal, or a new install, works.
 TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneOrFinished) {
     for (const std::string vehicle : {"Admiral", "Alpha"}) {
         SCOPED_TRACE(vehicle);
-        RecordingReporter reporter;
-        const ApplyResult installed = apply_package(request(installer_, vehicle), reporter);
-        ASSERT_TRUE(installed.ok);
-        save_state();
+        const ApplyRequest removal = installed_for_removal(installer_, vehicle);
+        ASSERT_FALSE(removal.package_file.empty());
         const Tree before = everything();
-        const int points = test::change_points(request(installed.uninstaller, vehicle));
-        ASSERT_GT(points, 10);
+        const std::vector<std::string> names = test::change_names(removal);
+        ASSERT_GT(names.size(), 10u);
+        // The archive's entries, written over in place, come after the turning point.
+        const auto turning = std::find(names.begin(), names.end(), "the turning point");
+        ASSERT_NE(turning, names.end());
+        ASSERT_NE(std::find(turning, names.end(), "an archive entry"), names.end());
         const Tree after = everything();
         restore_state();
-        int finished = 0;
-        for (int point = 1; point <= points; ++point) {
-            SCOPED_TRACE("died before change " + std::to_string(point));
-            ASSERT_EQ(test::run_dying_before(request(installed.uninstaller, vehicle), point), test::kDiedAtChange);
+        for (int point = 1; point <= static_cast<int>(names.size()); ++point) {
+            SCOPED_TRACE("died before change " + std::to_string(point) + ", " + names[static_cast<std::size_t>(point - 1)]);
+            ASSERT_EQ(test::run_dying_before(removal, point), test::kDiedAtChange);
+            const RemovalKill expected = expected_after_kill(names, point);
             const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
-            if (outcome) {
-                EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
-            }
+            EXPECT_EQ(outcome ? std::optional(outcome->kind) : std::nullopt, expected.outcome) << (outcome ? describe(*outcome) : "");
             EXPECT_FALSE(fs::exists(game_ / "Vetrolet" / "journal"));
-            if (!outcome && differences(everything(), after).empty()) {
-                ++finished;
+            RecordingReporter again;
+            if (expected.finished) {
+                ASSERT_SAME_FILES(everything(), after);
+                ASSERT_TRUE(apply_package(request(installer_, vehicle), again).ok) << testing::PrintToString(again.failures);
             } else {
                 ASSERT_SAME_FILES(everything(), before);
-                RecordingReporter again;
-                ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), again).ok) << testing::PrintToString(again.failures);
+                ASSERT_TRUE(apply_package(removal, again).ok) << testing::PrintToString(again.failures);
                 ASSERT_SAME_FILES(everything(), after);
             }
+            EXPECT_TRUE(again.silent());
             restore_state();
         }
-        // Only the deletion of the retired uninstaller comes after the journal.
-        EXPECT_EQ(finished, 1);
-        ASSERT_TRUE(apply_package(request(installed.uninstaller, vehicle), reporter).ok);
+        RecordingReporter reporter;
+        ASSERT_TRUE(apply_package(removal, reporter).ok);
+    }
+}
+
+// An uninstaller run from elsewhere is not retired by its removal, so its bytes are not sure to
+// stay: such a removal keeps the sectors it writes over and is undone up to its journal's end.
+TEST_F(CrashSafety, ARemovalByACopyOfTheUninstallerIsUndoneUpToItsEnd) {
+    RecordingReporter reporter;
+    const ApplyResult installed = apply_package(request(installer_, "Admiral"), reporter);
+    ASSERT_TRUE(installed.ok);
+    const fs::path copy = dir_ / "uninstall copy.exe";
+    fs::copy_file(installed.uninstaller, copy);
+    save_state();
+    const Tree before = everything();
+    const std::vector<std::string> names = test::change_names(request(copy, "Admiral"));
+    ASSERT_GT(names.size(), 10u);
+    EXPECT_EQ(std::find(names.begin(), names.end(), "the turning point"), names.end());
+    const Tree after = everything();
+    restore_state();
+    for (int point = 2; names[static_cast<std::size_t>(point - 1)] != "the retired uninstaller"; ++point) {
+        SCOPED_TRACE("died before change " + std::to_string(point) + ", " + names[static_cast<std::size_t>(point - 1)]);
+        fs::copy_file(installed.uninstaller, copy, fs::copy_options::overwrite_existing);
+        ASSERT_EQ(test::run_dying_before(request(copy, "Admiral"), point), test::kDiedAtChange);
+        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
+        ASSERT_SAME_FILES(everything(), before);
+        RecordingReporter again;
+        ASSERT_TRUE(apply_package(request(copy, "Admiral"), again).ok) << testing::PrintToString(again.failures);
+        ASSERT_SAME_FILES(everything(), after);
+        restore_state();
     }
 }
 
 // A game folder reached through a link: the journal names its files as the folder was given,
 // and recovery, given the same folder, takes them.
-TEST_F(CrashSafety, ARemovalThroughALinkedGameFolderIsUndone) {
+TEST_F(CrashSafety, ARemovalThroughALinkedGameFolderIsUndoneOrFinished) {
     const fs::path linked = dir_ / "linked";
     fs::create_directory_symlink(game_, linked);
     RecordingReporter reporter;
@@ -165,18 +226,171 @@ TEST_F(CrashSafety, ARemovalThroughALinkedGameFolderIsUndone) {
     save_state();
     const Tree before = everything();
     const ApplyRequest removal = test::apply_request(installed.uninstaller, linked, "Admiral");
-    const int points = test::change_points(removal);
-    ASSERT_GT(points, 2);
+    const std::vector<std::string> names = test::change_names(removal);
+    ASSERT_GT(names.size(), 2u);
+    const Tree after = everything();
     restore_state();
-    // The first point comes before the journal is made, the last after it is gone.
-    for (int point = 2; point < points; ++point) {
-        SCOPED_TRACE("died before change " + std::to_string(point));
+    for (int point = 2; point <= static_cast<int>(names.size()); ++point) {
+        SCOPED_TRACE("died before change " + std::to_string(point) + ", " + names[static_cast<std::size_t>(point - 1)]);
         ASSERT_EQ(test::run_dying_before(removal, point), test::kDiedAtChange);
+        const RemovalKill expected = expected_after_kill(names, point);
         const std::optional<InstallProblem> outcome = recover_game_folder(linked.string());
-        ASSERT_TRUE(outcome);
-        EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
-        ASSERT_SAME_FILES(everything(), before);
+        EXPECT_EQ(outcome ? std::optional(outcome->kind) : std::nullopt, expected.outcome) << (outcome ? describe(*outcome) : "");
+        ASSERT_SAME_FILES(everything(), expected.finished ? after : before);
+        restore_state();
     }
+}
+
+// The change point just before the `nth` change named `name`, counted from 1.
+int point_before(const std::vector<std::string>& names, const std::string& name, int nth = 1) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name && --nth == 0) return static_cast<int>(i) + 1;
+    }
+    return -1;
+}
+
+// Where the archive's records put an entry's sectors, read straight from the format.
+ImgExtent extent_of(const std::string& archive, std::string_view name) {
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(archive[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    for (std::size_t i = 0, count = u32(4); i < count; ++i) {
+        const std::size_t at = 8 + 32 * i;
+        if (archive.compare(at + 8, name.size(), name) == 0 && archive[at + 8 + name.size()] == '\0') return {u32(at), u32(at + 4)};
+    }
+    return {};
+}
+
+// Finishing makes the archive steps again from the directory kept at the turning point: entries
+// that the crash left half written are written whole, sectors added after the old end go, and a
+// recovery killed at any of its own changes is finished by the next one.
+TEST_F(CrashSafety, FinishingARemovalIsRepeatedWholeAfterAnotherCrash) {
+    const ApplyRequest removal = installed_for_removal(installer_, "Admiral");
+    ASSERT_FALSE(removal.package_file.empty());
+    const std::string archive_before = test::read_file(game_ / "models/gta3.img");
+    const std::vector<std::string> names = test::change_names(removal);
+    const Tree after = everything();
+
+    // What a crash in the middle of the archive work leaves: entries written over in place, some
+    // half, and data past the old end. The archive's own crash order is not needed past the
+    // turning point, so any mix of the two can stand on the disk.
+    struct Case {
+        const char* what;
+        int died_before;
+        bool scribble;
+    };
+    const Case cases[] = {{"after the first entry", point_before(names, "an archive entry", 2), false},
+                          {"after the directory, half written", point_before(names, "the journal's deletion"), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore_state();
+        ASSERT_GT(c.died_before, 0);
+        ASSERT_EQ(test::run_dying_before(removal, c.died_before), test::kDiedAtChange);
+        if (c.scribble) {
+            std::string archive = test::read_file(game_ / "models/gta3.img");
+            // Within what the removal writes there: two sectors of admiral.dff, one of admiral.txd.
+            for (const auto& [entry, length] :
+                 {std::pair{"admiral.dff", test::kSector + 100}, std::pair{"admiral.txd", test::kSector - 100}}) {
+                const ImgExtent e = extent_of(archive_before, entry);
+                ASSERT_GT(e.size, 0u) << entry;
+                archive.replace(std::size_t{e.offset} * test::kSector, length, length, 'X');
+            }
+            archive += std::string(3 * test::kSector, 'J');
+            test::write_file(game_ / "models/gta3.img", archive);
+        }
+        save_state("crashed");
+
+        const std::vector<std::string> finishing = test::change_names_of([&](const std::function<void(std::string_view)>& hook) {
+            const std::optional<InstallProblem> outcome = recover_game_folder(game_.string(), hook);
+            return outcome && outcome->kind == InstallProblemKind::UnfinishedRemovalFinished;
+        });
+        ASSERT_GT(finishing.size(), 3u);
+        ASSERT_SAME_FILES(everything(), after);
+        for (int point = 1; point <= static_cast<int>(finishing.size()); ++point) {
+            SCOPED_TRACE("recovery died before change " + std::to_string(point) + ", " + finishing[static_cast<std::size_t>(point - 1)]);
+            restore_state("crashed");
+            const auto recover_dying = [&](const std::function<void(std::string_view)>& hook) {
+                return recover_game_folder(game_.string(), hook).has_value();
+            };
+            ASSERT_EQ(test::run_dying_before(recover_dying, point), test::kDiedAtChange);
+            const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalFinished) << describe(*outcome);
+            ASSERT_SAME_FILES(everything(), after);
+        }
+    }
+}
+
+// Finishing that fails (here the archive is away) leaves the journal for another try, which
+// finishes the removal once the archive is back.
+TEST_F(CrashSafety, FinishingThatFailsIsTriedAgainOnTheNextStart) {
+    const ApplyRequest removal = installed_for_removal(installer_, "Admiral");
+    ASSERT_FALSE(removal.package_file.empty());
+    ASSERT_EQ(test::run_dying_before(removal, 0), 0);
+    const Tree after = everything();
+    restore_state();
+    ASSERT_EQ(test::run_dying_at(removal, "an archive entry"), test::kDiedAtChange);
+    const fs::path archive = game_ / "models/gta3.img";
+    fs::rename(archive, dir_ / "gta3.img");
+    std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, InstallProblemKind::RecoveryFailed) << describe(*outcome);
+    EXPECT_TRUE(fs::exists(game_ / "Vetrolet" / "journal"));
+    fs::rename(dir_ / "gta3.img", archive);
+    outcome = recover_game_folder(game_.string());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalFinished) << describe(*outcome);
+    EXPECT_SAME_FILES(everything(), after);
+}
+
+// A turning point whose data, the retired uninstaller, is gone or shorter than its steps is
+// refused and nothing is written. One cut short never reached the disk whole, so the archive work
+// had not begun: the removal is undone.
+TEST_F(CrashSafety, ATurningPointWithoutItsDataIsRefusedAndOneCutShortIsUndone) {
+    const ApplyRequest removal = installed_for_removal(installer_, "Admiral");
+    ASSERT_FALSE(removal.package_file.empty());
+    const Tree before = everything();
+    const int first_entry = point_before(test::change_names(removal), "an archive entry");
+    ASSERT_GT(first_entry, 0);
+    restore_state();
+    ASSERT_EQ(test::run_dying_before(removal, first_entry), test::kDiedAtChange);
+    save_state("crashed");
+    const fs::path retired = RollbackJournal::retired_file_in(game_ / "Vetrolet");
+    const fs::path journal = game_ / "Vetrolet" / "journal";
+    ASSERT_TRUE(fs::exists(retired));
+
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const Case refused[] = {{"the retired uninstaller is gone", [&] { fs::remove(retired); }},
+                            {"it is a link",
+                             [&] {
+                                 fs::rename(retired, dir_ / "elsewhere.exe");
+                                 fs::create_symlink(dir_ / "elsewhere.exe", retired);
+                             }},
+                            {"it ends before the entries' data", [&] { fs::resize_file(retired, test::kProgramPart + 1000); }}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        restore_state("crashed");
+        c.damage();
+        const Tree damaged = everything();
+        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, InstallProblemKind::RecoveryRefused);
+        EXPECT_NE(outcome->detail.find("retired uninstaller"), std::string::npos) << outcome->detail;
+        EXPECT_SAME_FILES(everything(), damaged);
+        fs::remove(dir_ / "elsewhere.exe");
+    }
+
+    restore_state("crashed");
+    fs::resize_file(journal, fs::file_size(journal) - 20);
+    const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
+    EXPECT_SAME_FILES(everything(), before);
 }
 
 // The next install finds the unfinished one itself, says so, and goes on.
@@ -225,11 +439,17 @@ TEST_F(CrashSafety, ADamagedJournalIsRefusedAndNothingIsWritten) {
         EXPECT_SAME_FILES(everything(), crashed);
     }
     // The journal as the crash left it still undoes the install, also with the zeros that a power
-    // cut can leave after what was written.
-    test::write_file(journal, good + std::string(4096, '\0'));
-    const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
+    // cut can leave after what was written, and as the version before wrote it (its records are
+    // the same).
+    std::string first_version = good;
+    ASSERT_EQ(first_version[16], 2);
+    first_version[16] = 1;
+    for (const std::string& bytes : {good + std::string(4096, '\0'), first_version}) {
+        test::write_file(journal, bytes);
+        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
+    }
 }
 
 // A journal that a power cut left empty, or as zeros where its header was, was never flushed,
@@ -284,13 +504,13 @@ TEST_F(CrashSafety, ASecondJournalInOneFolderIsRefused) {
     EXPECT_EQ(test::tree(folder).size(), 1u);
 }
 
-// A mod of large entries killed at random moments, bounded in count and time: each time the
-// folder ends as before the install, or as after it when the install had finished.
-TEST_F(CrashSafety, AnInstallOfLargeEntriesKilledAtRandomMomentsIsUndone) {
+// A mod of large entries: a large model replaced in place, a texture dictionary that grows and
+// moves to the end, two added ones, a large file and a data line. The installer's path.
+fs::path write_large_mod(const fs::path& game, const fs::path& folder) {
     std::vector<test::ImgEntry> entries = test::game_archive_entries();
     entries[0].data = std::string(3 << 20, 'A');  // admiral.dff: replaced in place
     entries[1].data = std::string(1 << 20, 'B');  // admiral.txd: grows and moves to the end
-    test::write_file(game_ / "models/gta3.img", test::img_archive(entries));
+    test::write_file(game / "models/gta3.img", test::img_archive(entries));
     test::RawBytes p;
     p.header("Large", "", "Admiral", 1, 0, 4, 0, 1, 1, 0, 1);
     const auto entry = [&](std::string_view name, const std::string& data) {
@@ -304,50 +524,100 @@ TEST_F(CrashSafety, AnInstallOfLargeEntriesKilledAtRandomMomentsIsUndone) {
     p.counted("junk.txt");
     p.u8(1).counted(test::z("1700.0 4000.0 2.2"));
     p.u32(0).u32(0);
-    const fs::path large = dir_ / "large.exe";
+    const fs::path large = folder / "large.exe";
     test::write_file(large, test::installer(p));
+    return large;
+}
+
+// Runs `run` in children killed at random moments within the time that it takes whole, bounded
+// in count and time, each from the saved state; after each kill `judge` gets the child's exit
+// status and what recovery then reported. The number of kills after which recovery had work.
+int kill_at_random_moments(const ApplyRequest& run, std::chrono::steady_clock::duration whole,
+                           const std::function<void(int, const std::optional<InstallProblem>&)>& judge,
+                           const std::function<void()>& restore, const fs::path& game) {
+    std::random_device seed_source;
+    const unsigned seed = seed_source();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(whole).count());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int recovered = 0;
+    for (int round = 0; round < 16 && std::chrono::steady_clock::now() < deadline; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t child = test::start_run(run, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ::kill(child, SIGKILL);
+        const int status = test::wait_for(child);
+        const std::optional<InstallProblem> outcome = recover_game_folder(game.string());
+        if (outcome) ++recovered;
+        judge(status, outcome);
+        if (testing::Test::HasFatalFailure()) return recovered;
+        restore();
+    }
+    return recovered;
+}
+
+// A large install killed at random moments: each time the folder ends as before the install, or
+// as after it when the install had finished.
+TEST_F(CrashSafety, AnInstallOfLargeEntriesKilledAtRandomMomentsIsUndone) {
+    const fs::path large = write_large_mod(game_, dir_.path());
     save_state();
     const Tree before = everything();
-
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(test::run_dying_before(request(large, "Admiral"), 0), 0);
     const auto duration = std::chrono::steady_clock::now() - started;
     const Tree after = everything();
     restore_state();
 
-    std::random_device seed_source;
-    const unsigned seed = seed_source();
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<long long> moment(0, std::chrono::duration_cast<std::chrono::microseconds>(duration).count());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int undone = 0;
-    for (int round = 0; round < 16 && std::chrono::steady_clock::now() < deadline; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const pid_t child = test::start_run(request(large, "Admiral"), 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        ::kill(child, SIGKILL);
-        const int status = test::wait_for(child);
-        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+    const auto judge = [&](int status, const std::optional<InstallProblem>& outcome) {
         if (status == 0) {
             EXPECT_FALSE(outcome);
             ASSERT_SAME_FILES(everything(), after);
-        } else {
-            ASSERT_EQ(status, 128 + SIGKILL);
-            if (outcome) {
-                EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
-                ++undone;
-            }
-            // Killed before its journal was made, or after it was deleted: before, or after.
-            if (outcome || !differences(everything(), after).empty()) {
-                ASSERT_SAME_FILES(everything(), before);
-                RecordingReporter again;
-                ASSERT_TRUE(apply_package(request(large, "Admiral"), again).ok) << testing::PrintToString(again.failures);
-            }
+            return;
         }
-        restore_state();
-    }
+        ASSERT_EQ(status, 128 + SIGKILL);
+        if (outcome) {
+            EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
+        }
+        // Killed before its journal was made, or after it was deleted: before, or after.
+        if (outcome || !differences(everything(), after).empty()) {
+            ASSERT_SAME_FILES(everything(), before);
+            RecordingReporter again;
+            ASSERT_TRUE(apply_package(request(large, "Admiral"), again).ok) << testing::PrintToString(again.failures);
+        }
+    };
+    const int undone = kill_at_random_moments(request(large, "Admiral"), duration, judge, [&] { restore_state(); }, game_);
     EXPECT_GT(undone, 0) << "no kill fell inside the install";
+}
+
+// Its removal killed at random moments is undone, or finished once its archive work has begun.
+TEST_F(CrashSafety, ARemovalOfLargeEntriesKilledAtRandomMomentsIsUndoneOrFinished) {
+    const ApplyRequest removal = installed_for_removal(write_large_mod(game_, dir_.path()), "Admiral");
+    ASSERT_FALSE(removal.package_file.empty());
+    const Tree before = everything();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(test::run_dying_before(removal, 0), 0);
+    const auto duration = std::chrono::steady_clock::now() - started;
+    const Tree after = everything();
+    restore_state();
+
+    const auto judge = [&](int status, const std::optional<InstallProblem>& outcome) {
+        ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status;
+        // Without work for recovery, it died before its journal was made or after it was gone.
+        const bool finished = outcome ? outcome->kind == InstallProblemKind::UnfinishedRemovalFinished
+                                      : !differences(everything(), before).empty();
+        if (outcome && !finished) {
+            EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
+        }
+        if (finished) {
+            ASSERT_SAME_FILES(everything(), after);
+        } else {
+            ASSERT_SAME_FILES(everything(), before);
+            RecordingReporter again;
+            ASSERT_TRUE(apply_package(removal, again).ok) << testing::PrintToString(again.failures);
+        }
+    };
+    EXPECT_GT(kill_at_random_moments(removal, duration, judge, [&] { restore_state(); }, game_), 0) << "no kill fell inside the removal";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vetrolet {
 namespace {
 
@@ -143,6 +145,33 @@ TEST_F(InstallCommand, RecoverUndoesAKilledInstallWithOneLine) {
         EXPECT_EQ(test::tree(game_), damaged);
     }
     EXPECT_EQ(tool({"recover", game_.string()}).status, 1) << "the folder goes after --game";
+}
+
+// A removal killed in its archive work, after everything else was done, is finished by recover,
+// with one line.
+TEST_F(InstallCommand, RecoverFinishesARemovalKilledInItsArchiveWork) {
+    test::SilentReporter reporter;
+    const ApplyResult installed = apply_package(test::apply_request(installer_, game_, "Admiral"), reporter);
+    ASSERT_TRUE(installed.ok);
+    const ApplyRequest removal = test::apply_request(installed.uninstaller, game_, "Admiral");
+    const std::vector<std::string> names = test::change_names(removal);
+    const std::map<std::string, std::string> after = test::tree(game_);
+    const auto entry = std::find(names.begin(), names.end(), "an archive entry");
+    ASSERT_NE(entry, names.end());
+    ASSERT_TRUE(apply_package(test::apply_request(installer_, game_, "Admiral"), reporter).ok);
+    ASSERT_EQ(test::run_dying_before(removal, static_cast<int>(entry - names.begin()) + 2), test::kDiedAtChange);
+
+    const test::ToolResult recovered = tool({"recover", "--game", game_.string()});
+    EXPECT_EQ(recovered.status, 0) << recovered.err;
+    EXPECT_TRUE(one_line(recovered.out)) << recovered.out;
+    EXPECT_NE(recovered.out.find("removal from this game folder had not finished; it was finished"), std::string::npos) << recovered.out;
+    // A second install puts the entries elsewhere in the archive: its entries are compared.
+    auto now = test::tree(game_);
+    EXPECT_EQ(test::img_entries(now.at("models/gta3.img")), test::img_entries(after.at("models/gta3.img")));
+    now.erase("models/gta3.img");
+    std::map<std::string, std::string> expected = after;
+    expected.erase("models/gta3.img");
+    EXPECT_TRUE(now == expected);
 }
 
 }  // namespace
