@@ -484,11 +484,8 @@ bool ImgSession::remove(std::string_view entry_name) {
     return true;
 }
 
-void ImgSession::commit(ImgCommit how) {
+void ImgSession::commit() {
     State& st = open_state();
-    const auto sync = [&] {
-        if (how == ImgCommit::Ordered) st.file.sync();
-    };
     st.open = false;
     ArchiveFile& file = st.file;
     const std::string_view records = st.dir.records_from(0);
@@ -500,7 +497,7 @@ void ImgSession::commit(ImgCommit how) {
         // The data first; then the records that stood before, moved ones among them; only then
         // the directory grows over the moved blocks' old place; the count takes it in last. The
         // old last record of a shorter directory keeps its bytes, beyond the count.
-        sync();
+        file.sync();
         if (differs.first != old.end()) {
             const std::size_t first = static_cast<std::size_t>(differs.first - old.begin());
             std::size_t last = kept;
@@ -508,11 +505,11 @@ void ImgSession::commit(ImgCommit how) {
             file.write_at(HEADER_SIZE + first, records.substr(first, last - first));
             // Nothing of the archive's own follows when the count stays: the caller's flush at
             // the end of its run makes these records durable, and one wait fewer is spent here.
-            if (count != st.original_count) sync();
+            if (count != st.original_count) file.sync();
         }
         if (count > st.original_count) {
             file.write_at(HEADER_SIZE + kept, records.substr(kept));
-            sync();
+            file.sync();
         }
         if (count != st.original_count) file.write_at(COUNT_OFFSET, u32_bytes(count));
     }

@@ -78,9 +78,6 @@ void img_write_entry(const std::filesystem::path& archive, std::string_view entr
 // Throws GameFileError.
 bool img_remove_entry(const std::filesystem::path& archive, std::string_view entry_name);
 
-// How ImgSession::commit() writes: see there.
-enum class ImgCommit { Ordered, Unflushed };
-
 // One archive opened for a series of changes, as one install or removal makes them: the directory
 // is read and checked whole once (a damaged one throws GameFileError at once, nothing written),
 // data goes into the file as each change is made, and the directory is written once, by
@@ -103,11 +100,8 @@ public:
     // As img_write_entry and img_remove_entry; the directory changes only in memory.
     void write(std::string_view entry_name, std::string_view data);
     bool remove(std::string_view entry_name);
-    // Flushes the data, writes the directory and closes the archive; the session ends. Unflushed:
-    // the same writes without the flushes that order them, for a caller that flushes the archive
-    // itself and, should the process die first, puts the directory back and makes the whole
-    // session again.
-    void commit(ImgCommit how = ImgCommit::Ordered);
+    // Flushes the data, writes the directory and closes the archive; the session ends.
+    void commit();
 
 private:
     struct State;

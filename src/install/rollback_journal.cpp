@@ -656,9 +656,9 @@ void RollbackJournal::make_archive_steps(const std::vector<ArchiveStep>& steps, 
     }
     for (auto& [archive, session] : sessions) {
         change("an archive's directory");
-        // Whatever a crash leaves of the steps is made again whole, and the journal's commit
-        // flushes the archive before the journal goes: the writes need no order among themselves.
-        session->commit(ImgCommit::Unflushed);
+        // Ordered as every commit is, so that new sectors are on disk before a record points at
+        // them; the journal's commit flushes the archive before the journal goes.
+        session->commit();
     }
 }
 

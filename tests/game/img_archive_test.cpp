@@ -340,17 +340,6 @@ TEST_F(ImgArchiveTest, ASessionWritesItsDirectoryOnlyAtTheCommit) {
     }
     EXPECT_EQ(contents(read_file(archive)), one_by_one);
 
-    // Without the flushes that order them, the same writes leave the same bytes.
-    const std::string ordered = read_file(archive);
-    write_archive(base);
-    {
-        ImgSession session(archive);
-        changes([&](const std::string& n, const std::string& d) { session.write(n, d); },
-                [&](const std::string& n) { session.remove(n); });
-        session.commit(ImgCommit::Unflushed);
-    }
-    EXPECT_TRUE(read_file(archive) == ordered);
-
     write_archive(base);
     {
         ImgSession session(archive);
