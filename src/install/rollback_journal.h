@@ -120,9 +120,9 @@ public:
     };
     // Whether a turning point can note the step: its name fits an archive record.
     static bool notable(const ArchiveStep& step);
-    // Makes the steps in their order, with one ImgSession per archive, and commits the sessions
-    // unflushed: commit() flushes the archives. `before_change` is called before each step and
-    // each commit. Throws.
+    // Makes the steps in their order, with one ImgSession per archive, and commits the sessions;
+    // the journal's commit() flushes the archives. `before_change` is called before each step
+    // and each commit. Throws.
     static void make_archive_steps(const std::vector<ArchiveStep>& steps, const std::filesystem::path& source,
                                    const std::function<void(std::string_view)>& before_change);
 
