@@ -4,7 +4,6 @@
 #include "app/command_line.h"
 #include "app/installer.h"
 #include "package/package_error.h"
-#include "platform/gui/font_warmup.h"
 #include "platform/gui/message_box.h"
 #include "skin/skin.h"
 
@@ -36,9 +35,8 @@ int main(int argc, char** argv) {
         std::fputs(vetrolet::app::help_text().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    vetrolet::gui::FontWarmup fonts;
     QApplication app(argc, argv);
-    fonts.wait();
+    // Before the startup work, which takes fonts on its own thread.
     vetrolet::skin::install_font_substitutions();
     const vetrolet::app::CommandLine line = vetrolet::app::parse_command_line(QCoreApplication::arguments(), OWN_FILE);
     if (line.action != vetrolet::app::CommandLine::Action::Run) {
