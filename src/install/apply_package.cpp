@@ -595,6 +595,7 @@ void delete_uninstaller(const ApplyRequest& request, const fs::path& file, Insta
     }
     try {
         const fs::path folder = vetrolet_folder(request.game_folder);
+        if (request.before_change) request.before_change("the uninstaller's folder");
         if (fs::is_directory(fs::symlink_status(folder, ec))) fs::remove(folder, ec);
     } catch (const std::exception&) {
         // The folder stays; nothing is lost by that.

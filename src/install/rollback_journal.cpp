@@ -363,11 +363,13 @@ void remove_journal_leftovers(const fs::path& folder) {
     remove_atomic_write_leftovers(RollbackJournal::file_in(folder));
     // A run that died after deleting its journal, before deleting the file it had retired: the
     // run had finished, and so had the file's work. The folder goes when that leaves it empty,
-    // as the run would have left it.
+    // as the run would have left it; so does a folder that such a run left empty when it died
+    // after deleting the file: nothing of ours leaves the folder empty otherwise.
     const fs::path retired = RollbackJournal::retired_file_in(folder);
     std::error_code removed;
-    if (fs::is_regular_file(fs::symlink_status(retired, removed)) && fs::remove(retired, removed)) {
-        fs::remove(folder, removed);
+    if (fs::is_regular_file(fs::symlink_status(retired, removed))) fs::remove(retired, removed);
+    if (fs::is_directory(fs::symlink_status(folder, removed)) && fs::is_empty(folder, removed) && !removed &&
+        fs::remove(folder, removed)) {
         try {
             sync_path(parent_of(folder));
         } catch (const std::exception&) {

@@ -130,7 +130,8 @@ TEST_F(CrashSafety, AnInstallKilledAtAnyChangeIsUndoneAndCanBeRepeated) {
 
 // What recovery must make of a removal that died before the change named `names[point - 1]`:
 // before the journal there is nothing to do; up to its turning point the removal is undone;
-// after that it is finished; after its journal is gone it had finished already.
+// after that it is finished; after its journal is gone it had finished already, and recovery
+// takes away what it left of its own (the retired uninstaller, the emptied Vetrolet folder).
 struct RemovalKill {
     std::optional<InstallProblemKind> outcome;
     bool finished = false;
@@ -139,7 +140,7 @@ RemovalKill expected_after_kill(const std::vector<std::string>& names, int point
     const auto turning = std::find(names.begin(), names.end(), "the turning point");
     const std::string& name = names[static_cast<std::size_t>(point - 1)];
     if (point == 1) return {std::nullopt, false};
-    if (name == "the retired uninstaller") return {std::nullopt, true};
+    if (name == "the retired uninstaller" || name == "the uninstaller's folder") return {std::nullopt, true};
     if (turning != names.end() && point - 1 > turning - names.begin()) return {InstallProblemKind::UnfinishedRemovalFinished, true};
     return {InstallProblemKind::UnfinishedRemovalUndone, false};
 }
