@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <array>
+#include <functional>
+
 namespace vetrolet::test {
 namespace {
 
@@ -251,38 +254,45 @@ TEST_F(InstallFlow, AVehiclePickedInTheChooserIsTheOneInstalledOver) {
     EXPECT_EQ(differences(tree(game_), tree(tool_game)), std::vector<std::string>{});
 }
 
-TEST_F(InstallFlow, AnInstallKilledEarlierIsUndoneFirstAndSaidInTheInterfaceLanguage) {
-    for (const int language : {0, 1}) {
-        SCOPED_TRACE(language);
-        fs::remove_all(game_);
-        start_mod(language);
-        ASSERT_EQ(run_dying_before(apply_request(installer_file_, game_, "Admiral"), 12), kDiedAtChange);
-        messages_.clear();
-        type_folder(QString::fromStdString(game_.string()));
-        press_install(language);
-        ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_EQ(messages_[0], ui::problem_text(language, {InstallProblemKind::UnfinishedInstallUndone, game_ / "Vetrolet/journal", {}, {}}));
-        EXPECT_TRUE(messages_[0].startsWith(language == 0 ? "Прошлая установка была прервана." : "An earlier install was interrupted."));
-        expect_finished_stage(language);
-    }
-}
-
-TEST_F(InstallFlow, ARemovalKilledInItsArchiveWorkIsFinishedFirstAndSaidInTheInterfaceLanguage) {
-    for (const int language : {0, 1}) {
-        SCOPED_TRACE(language);
-        fs::remove_all(game_);
-        start_mod(language);
-        SilentReporter reporter;
-        const ApplyResult installed = apply_package(apply_request(installer_file_, game_, "Admiral"), reporter);
-        ASSERT_TRUE(installed.ok);
-        ASSERT_EQ(run_dying_at(apply_request(installed.uninstaller, game_, "Admiral"), "an archive entry"), kDiedAtChange);
-        messages_.clear();
-        type_folder(QString::fromStdString(game_.string()));
-        press_install(language);
-        ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_EQ(messages_[0], ui::problem_text(language, {InstallProblemKind::UnfinishedRemovalFinished, game_ / "Vetrolet/journal", {}, {}}));
-        EXPECT_TRUE(messages_[0].startsWith(language == 0 ? "Прошлое удаление было прервано." : "An earlier removal was interrupted."));
-        expect_finished_stage(language);
+// A run killed earlier in the folder is undone, or a removal killed in its archive work finished,
+// before the install; the window says which in its language, and the install goes on.
+TEST_F(InstallFlow, ARunKilledEarlierIsUndoneOrFinishedFirstAndSaidInTheInterfaceLanguage) {
+    struct Case {
+        const char* what;
+        std::function<void()> kill;
+        InstallProblemKind said;
+        std::array<const char*, 2> opening;
+    };
+    const Case cases[] = {
+        {"an install killed at its 12th change",
+         [&] { ASSERT_EQ(run_dying_before(apply_request(installer_file_, game_, "Admiral"), 12), kDiedAtChange); },
+         InstallProblemKind::UnfinishedInstallUndone,
+         {"Прошлая установка была прервана.", "An earlier install was interrupted."}},
+        {"a removal killed at its first archive entry",
+         [&] {
+             SilentReporter reporter;
+             const ApplyResult installed = apply_package(apply_request(installer_file_, game_, "Admiral"), reporter);
+             ASSERT_TRUE(installed.ok);
+             ASSERT_EQ(run_dying_at(apply_request(installed.uninstaller, game_, "Admiral"), "an archive entry"), kDiedAtChange);
+         },
+         InstallProblemKind::UnfinishedRemovalFinished,
+         {"Прошлое удаление было прервано.", "An earlier removal was interrupted."}},
+    };
+    for (const Case& c : cases) {
+        for (const int language : {0, 1}) {
+            SCOPED_TRACE(std::string(c.what) + ", language " + std::to_string(language));
+            fs::remove_all(game_);
+            start_mod(language);
+            c.kill();
+            if (HasFatalFailure()) return;
+            messages_.clear();
+            type_folder(QString::fromStdString(game_.string()));
+            press_install(language);
+            ASSERT_EQ(messages_.size(), 1u);
+            EXPECT_EQ(messages_[0], ui::problem_text(language, {c.said, game_ / "Vetrolet/journal", {}, {}}));
+            EXPECT_TRUE(messages_[0].startsWith(QString::fromUtf8(c.opening[static_cast<std::size_t>(language)])));
+            expect_finished_stage(language);
+        }
     }
 }
 
