@@ -146,8 +146,11 @@ void InstallFlow::Image_install2_ruClick() {
         gui::show_message(&f_, ui::settings_text(language, QString::fromStdString(e.what())), gui::MessageKind::Warning);
     }
 
-    // Held open for the toolbar offer: a finished removal deletes the uninstaller that runs it.
-    program_stream_ = std::make_unique<std::ifstream>(f_.program_file_, std::ios::binary);
+    // Held open for the toolbar offer, from the first press on: a finished removal deletes the
+    // uninstaller that runs it.
+    if (!program_stream_ || !program_stream_->is_open()) {
+        program_stream_ = std::make_unique<std::ifstream>(f_.program_file_, std::ios::binary);
+    }
     ApplyRequest request;
     request.package_file = f_.program_file_;
     request.program_name = program_name(f_.program_file_);
@@ -161,7 +164,9 @@ void InstallFlow::Image_install2_ruClick() {
         BusyCursor busy;
         result = apply_package(request, reporter);
     }
-    toolbar_offsets_ = result.toolbar_offsets;
+    // From the package the window shows, which is the one the run read: a removal finished by
+    // the recovery of a second press reads none.
+    toolbar_offsets_ = {f_.package_.toolbar_blobs[0].offset, f_.package_.toolbar_blobs[1].offset};
     // What an interrupted earlier run left was undone before this one began: said first.
     for (const InstallProblem& problem : reporter.recoveries) {
         gui::show_message(&f_, ui::problem_text(language, problem), gui::MessageKind::Information);

@@ -602,6 +602,21 @@ void delete_uninstaller(const ApplyRequest& request, const fs::path& file, Insta
     }
 }
 
+// Whether `recovery` finished the removal that `request` asks for again: a removal past its
+// turning point that failed, pressed again in its uninstaller's window, finds its uninstaller
+// gone with the finished run. Only a file of the game folder's Vetrolet folder is one.
+bool finished_removal_of(const ApplyRequest& request, const std::optional<InstallProblem>& recovery) {
+    if (!recovery || recovery->kind != InstallProblemKind::UnfinishedRemovalFinished) return false;
+    try {
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(request.package_file, ec))) return false;
+        const fs::path folder = fs::weakly_canonical(fs::absolute(request.package_file).parent_path(), ec);
+        return !ec && folder == fs::weakly_canonical(vetrolet_folder(request.game_folder), ec) && !ec;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The game file to blame for an exception, where it names one.
 fs::path file_of(const std::exception& e) {
     if (const auto* game = dynamic_cast<const GameFileError*>(&e)) return game->file();
@@ -678,21 +693,10 @@ std::optional<InstallProblem> recover_game_folder(const std::string& game_folder
 
 ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter) {
     ApplyResult result;
-    ModPackage package;
-    try {
-        package = read_package(request.package_file);
-    } catch (const PackageError& e) {
-        reporter.failed({InstallProblemKind::BadPackage, request.package_file, {}, e.what()});
-        return result;
-    }
-    result.toolbar_offsets = {package.toolbar_blobs[0].offset, package.toolbar_blobs[1].offset};
-    if (const std::optional<InstallProblem> problem = vehicle_problem(package.header, request.chosen_vehicle)) {
-        reporter.failed(*problem);
-        return result;
-    }
-
-    // What a run that ended early left in this game folder is undone before anything else.
-    if (std::optional<InstallProblem> recovery = recover_game_folder(request.game_folder)) {
+    // What a run that ended early left in this game folder is undone, or finished, before
+    // anything else.
+    std::optional<InstallProblem> recovery = recover_game_folder(request.game_folder);
+    if (recovery) {
         if (recovery->kind != InstallProblemKind::UnfinishedInstallUndone &&
             recovery->kind != InstallProblemKind::UnfinishedRemovalUndone &&
             recovery->kind != InstallProblemKind::UnfinishedRemovalFinished) {
@@ -700,6 +704,23 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
             return result;
         }
         reporter.recovered(*recovery);
+    }
+
+    ModPackage package;
+    try {
+        package = read_package(request.package_file);
+    } catch (const PackageError& e) {
+        if (finished_removal_of(request, recovery)) {
+            result.ok = true;
+            return result;
+        }
+        reporter.failed({InstallProblemKind::BadPackage, request.package_file, {}, e.what()});
+        return result;
+    }
+    result.toolbar_offsets = {package.toolbar_blobs[0].offset, package.toolbar_blobs[1].offset};
+    if (const std::optional<InstallProblem> problem = vehicle_problem(package.header, request.chosen_vehicle)) {
+        reporter.failed(*problem);
+        return result;
     }
 
     PackageRun run(request, package);

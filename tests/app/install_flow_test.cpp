@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include "app/install_flow.h"
+#include "game/img_archive.h"
 #include "install/killed_run.h"
 #include "install/mod_fixture.h"
 #include "platform/temp_folder.h"
@@ -397,6 +398,40 @@ TEST_F(InstallFlow, AWindowsInstallerWritesAnUninstallerThatBeginsWithOurProgram
     for (const char* file : {"data/vehicles.ide", "data/handling.cfg", "data/carcols.dat", "data/carmods.dat", "data/gta.dat"}) {
         EXPECT_TRUE(after[file] == before.at(file)) << file;
     }
+
+    // A removal that fails in its archive work is past undoing: it is left to finish, and the
+    // next press finishes it, though its uninstaller has gone with it, and reaches the end.
+    start_file(installer_file_);
+    type_folder(QString::fromStdString(game_.string()));
+    press_install(1);
+    ASSERT_EQ(messages_, std::vector<QString>{});
+    start_file(uninstaller);
+    main().install_flow().set_before_change([](std::string_view what) {
+        if (what == "an archive entry") throw std::runtime_error("disk unplugged");
+    });
+    press_install(1, "delete");
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].contains("finished")) << messages_[0].toStdString();
+    expect_first_stage(1, "delete");
+    EXPECT_FALSE(fs::exists(uninstaller));
+    main().install_flow().set_before_change(nullptr);
+    messages_.clear();
+    press_install(1, "delete");
+    EXPECT_EQ(messages_, (std::vector<QString>{ui::problem_text(
+                             1, {InstallProblemKind::UnfinishedRemovalFinished, game_ / "Vetrolet/journal", {}, {}})}));
+    expect_finished_stage(1);
+    EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
+    // As after the first removal; the archive holds the same entries, in sectors of its own.
+    const fs::path archive = game_ / "models/gta3.img";
+    const fs::path earlier_archive = folder_ / "earlier.img";
+    write_file(earlier_archive, after.at("models/gta3.img"));
+    for (const char* name : {"admiral.dff", "admiral.txd", "admiral1.txd", "admiral2.txd", "mod_nto_b_l.dff", "wheels.dff", "old.dff"}) {
+        EXPECT_EQ(img_read_entry(archive, name), img_read_entry(earlier_archive, name)) << name;
+    }
+    auto now = tree(game_);
+    now.erase("models/gta3.img");
+    after.erase("models/gta3.img");
+    EXPECT_EQ(differences(now, after), std::vector<std::string>{});
 }
 
 // ---------------------------------------------------------------------------------------------
