@@ -4,11 +4,25 @@
 #include "platform/cp1251.h"
 #include "skin/skin.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
+#include <stdexcept>
+
 namespace vetrolet::test {
+
+std::string picture_bytes(QSize size, QColor colour, const char* format) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, format)) throw std::runtime_error(std::string("cannot encode ") + format);
+    return bytes.toStdString();
+}
 
 QApplication& application() {
     static int argc = 1;

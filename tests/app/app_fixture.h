@@ -11,6 +11,8 @@
 #include "support/test_folder.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QSize>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,9 @@ struct TestPackage {
     std::string english_toolbar = "english toolbar";
     std::string russian_toolbar = "russian toolbar";
 };
+
+// A picture of one colour, encoded by Qt's writer of `format`.
+std::string picture_bytes(QSize size, QColor colour, const char* format);
 
 // An installer file: the executable part (zero bytes when none is given), then the package.
 void write_installer(const std::filesystem::path& file, const TestPackage& package,

@@ -5,20 +5,8 @@
 #include "platform/temp_folder.h"
 #include "skin/vehicle_pictures.h"
 
-#include <QBuffer>
-
 namespace vetrolet::test {
 namespace {
-
-std::string png_bytes(QSize size, QColor colour) {
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
 
 // The window tests' folders and settings, without the windows.
 class PreparedPackageTest : public AppTest {};
@@ -28,10 +16,10 @@ class PreparedPackageTest : public AppTest {};
 // rest left to the strip.
 TEST_F(PreparedPackageTest, WritesTheScreenshotsAndFitsTheFirstOnes) {
     TestPackage package;
-    package.screenshots = {{"png", png_bytes({230, 115}, Qt::red)},
+    package.screenshots = {{"png", picture_bytes({230, 115}, Qt::red, "PNG")},
                            {"png", "no picture"},
-                           {"png", png_bytes({20, 40}, Qt::blue)},
-                           {"png", png_bytes({500, 100}, Qt::green)}};
+                           {"png", picture_bytes({20, 40}, Qt::blue, "PNG")},
+                           {"png", picture_bytes({500, 100}, Qt::green, "PNG")}};
     const std::filesystem::path file = folder_ / "installer.exe";
     write_installer(file, package);
 

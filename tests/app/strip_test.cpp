@@ -19,17 +19,6 @@ namespace {
 using app::TForm1;
 using ui::Picture;
 
-// A picture of one colour, encoded by Qt's writer of `format`.
-std::string picture_bytes(QSize size, QColor colour, const char* format) {
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, format)) throw std::runtime_error(std::string("cannot encode ") + format);
-    return bytes.toStdString();
-}
-
 // Qt has no GIF writer: a 1 x 1 red GIF, byte by byte.
 const std::string ONE_PIXEL_GIF(
     "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
