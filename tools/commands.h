@@ -13,11 +13,14 @@ int run_install(const std::vector<std::string>& args);
 int run_remove(const std::vector<std::string>& args);
 int run_find_game(const std::vector<std::string>& args);
 int run_recover(const std::vector<std::string>& args);
+int run_list(const std::vector<std::string>& args);
 
-// The game folder of install and remove as the engine takes it, Windows-1251: `given` in any form
+// The game folder of install, remove and list as the engine takes it, Windows-1251: `given` in any form
 // that the window's folder field takes, else the first game found, which is named on standard
-// output. `shown` gets the folder in UTF-8; nothing and the reason in `error` when there is none.
-std::optional<std::string> game_folder_text(const std::optional<std::string>& given, std::string& shown, std::string& error);
+// output unless `name_found` is false (for output that must be nothing but JSON). `shown` gets the
+// folder in UTF-8; nothing and the reason in `error` when there is none.
+std::optional<std::string> game_folder_text(const std::optional<std::string>& given, std::string& shown, std::string& error,
+                                            bool name_found = true);
 
 // Prints "vetrolet-pack: REASON" on standard error and returns the failure status.
 int fail(const std::string& reason);

@@ -1,4 +1,4 @@
-// vetrolet-pack find-game, and the game folder that install and remove work on.
+// vetrolet-pack find-game, and the game folder that install, remove and list work on.
 
 #include "commands.h"
 
@@ -20,7 +20,7 @@ int run_find_game(const std::vector<std::string>& args) {
     return 0;
 }
 
-std::optional<std::string> game_folder_text(const std::optional<std::string>& given, std::string& shown, std::string& error) {
+std::optional<std::string> game_folder_text(const std::optional<std::string>& given, std::string& shown, std::string& error, bool name_found) {
     if (given) {
         // As the window's field takes it: a drive path goes through the Wine prefix and a native
         // path stands as it is; a relative path is made absolute here, where it was meant.
@@ -32,7 +32,7 @@ std::optional<std::string> game_folder_text(const std::optional<std::string>& gi
             return std::nullopt;
         }
         shown = games.front().field_text;
-        std::cout << "game folder: " << shown << '\n';
+        if (name_found) std::cout << "game folder: " << shown << '\n';
     }
     std::optional<std::string> text = utf8_to_cp1251(shown);
     if (!text) error = "the game folder " + shown + " has a name that Windows-1251 cannot write";

@@ -74,9 +74,18 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
     }
 
     if (a->game && a->game->empty()) return fail("Enter the path to the installed game!");
+    // An uninstaller removes from the game folder it lies in, not from the game found first; one
+    // that lies in no game's Vetrolet folder goes to the first game, which refuses it.
+    std::optional<std::string> given = a->game;
+    std::optional<fs::path> own_game;
+    if (!install && !given) {
+        own_game = uninstaller_game_folder(a->file);
+        if (own_game) given = own_game->string();
+    }
     std::string shown;
-    const std::optional<std::string> folder = game_folder_text(a->game, shown, error);
+    const std::optional<std::string> folder = game_folder_text(given, shown, error);
     if (!folder) return fail(error);
+    if (own_game) std::cout << "game folder: " << shown << '\n';
     if (check_game_folder(*folder) != GameFolderCheck::Ok) {
         return fail(shown + ": Selected folder does not contain the game GTA San Andreas! "
                             "Make sure that the installation path is correct.");

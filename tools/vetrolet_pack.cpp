@@ -1,5 +1,5 @@
-// vetrolet-pack: builds installers from a manifest, shows and extracts their packages, and
-// installs or removes a mod from the terminal.
+// vetrolet-pack: builds installers from a manifest, shows and extracts their packages,
+// installs or removes a mod from the terminal, and lists the mods installed in a game folder.
 
 #include "commands.h"
 #include "installer_program.h"
@@ -29,8 +29,10 @@ constexpr const char* kUsage =
     "  vetrolet-pack remove FILE [--game DIR]\n"
     "  vetrolet-pack find-game\n"
     "  vetrolet-pack recover [--game DIR]\n"
+    "  vetrolet-pack list [--game DIR] [--json]\n"
     "\n"
-    "Builds GTA San Andreas mod installers and installs or removes their mods from the terminal.\n"
+    "Builds GTA San Andreas mod installers, and installs, removes and lists their mods from the\n"
+    "terminal.\n"
     "\n"
     "  build      the installer program followed by the package that the manifest describes\n"
     "             (--stub: the first 1521152 bytes of FILE, such as an existing installer)\n"
@@ -39,14 +41,18 @@ constexpr const char* kUsage =
     "  install    installs an installer's mod, over NAME instead of the mod's own vehicle\n"
     "             when given, and writes its uninstaller; FILE may be any installer, also\n"
     "             one made for Windows\n"
-    "  remove     puts back what an uninstaller holds\n"
+    "  remove     puts back what an uninstaller holds, in the game folder whose Vetrolet\n"
+    "             folder holds it\n"
     "  find-game  every game folder found, one a line, the first being the one used\n"
     "  recover    undoes an install or removal that was killed part-way, or finishes a\n"
     "             removal that was killed in its model-archive work\n"
+    "  list       the mods installed in the game folder, oldest first, each with its\n"
+    "             uninstaller, menu entry and what its uninstaller keeps (--json: as JSON)\n"
     "\n"
     "DIR takes what the installer's folder field takes: a path, or a Windows path such as\n"
     "'C:\\Games\\GTA San Andreas', which goes through the Wine prefix ($WINEPREFIX, default\n"
-    "~/.wine). Without --game the first game folder found is used and named.\n"
+    "~/.wine). Without --game the first game folder found is used and named; remove\n"
+    "uses the one its uninstaller lies in, and refuses --game of another.\n"
     "Exit status 0 on success, else 1 with the reason on standard error.\n";
 
 // The program part that goes before the package: the given stub's first PACKAGE_OFFSET bytes
@@ -161,7 +167,7 @@ int main(int argc, char** argv) {
     const std::map<std::string, int (*)(const std::vector<std::string>&)> commands = {
         {"build", run_build}, {"inspect", run_inspect}, {"extract", run_extract},
         {"install", run_install}, {"remove", run_remove}, {"find-game", run_find_game},
-        {"recover", run_recover},
+        {"recover", run_recover}, {"list", run_list},
     };
     const auto it = commands.find(command);
     if (it == commands.end()) {

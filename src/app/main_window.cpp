@@ -3,6 +3,7 @@
 #include "app/button_rule.h"
 #include "app/install_flow.h"
 #include "game/vehicles.h"
+#include "install/game_paths.h"
 #include "platform/cp1251.h"
 #include "platform/game_finder.h"
 #include "platform/gui/message_box.h"
@@ -360,21 +361,32 @@ void TForm1::show_screenshots(const PreparedPackage& prepared) {
 }
 
 void TForm1::read_game_folder() {
+    // An uninstaller in a game's Vetrolet folder removes from that game, whichever folder was
+    // stored last or would be found first: with two copies of the game they differ.
+    std::optional<std::string> own_game;
+    if (package_mode() == 2) {
+        if (const std::optional<std::filesystem::path> game = uninstaller_game_folder(program_file_)) {
+            own_game = game_field_text(*game);
+        }
+    }
     try {
         if (auto key = settings_.open(SETTINGS_KEY, true)) {
             if (key->value_exists(GAME_FOLDER_VALUE)) {
-                Edit1->setText(QString::fromStdString(key->read_string(GAME_FOLDER_VALUE)));
+                if (!own_game) Edit1->setText(QString::fromStdString(key->read_string(GAME_FOLDER_VALUE)));
             } else {
                 key->write_string(GAME_FOLDER_VALUE, DEFAULT_GAME_FOLDER);
                 // First start: the game where the player has it, rather than a Windows default.
-                const std::vector<FoundGame> games = find_games();
-                if (!games.empty()) Edit1->setText(QString::fromStdString(games.front().field_text));
+                if (!own_game) {
+                    const std::vector<FoundGame> games = find_games();
+                    if (!games.empty()) Edit1->setText(QString::fromStdString(games.front().field_text));
+                }
             }
             key->close();
         }
     } catch (const SettingsError& e) {
         gui::show_message(nullptr, QString::fromStdString(e.what()), gui::MessageKind::Warning);
     }
+    if (own_game) Edit1->setText(QString::fromStdString(*own_game));
 }
 
 void TForm1::attach_previews(ui::PreviewForm* first, ui::PreviewForm* second) {

@@ -447,12 +447,11 @@ void ImgSession::write_entry(State& st, std::string_view entry_name, std::string
             write_sectors(file, end, data);
             dir.grew_to((end + sectors) * SECTOR);
             dir.set(*k, end, sectors);
-        } else if (sectors == r.size) {
-            // Whatever followed the old data in the last sector stays; the record is untouched.
-            file.write_at(std::uint64_t{r.offset} * SECTOR, data);
         } else {
+            // The zero fill leaves no byte of the old data behind in the last sector, so the
+            // entry reads as it would anywhere else.
             write_sectors(file, r.offset, data);
-            dir.set(*k, r.offset, sectors);
+            if (sectors != r.size) dir.set(*k, r.offset, sectors);
         }
         return;
     }

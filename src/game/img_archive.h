@@ -11,9 +11,8 @@
 //   ...         data area: each entry's data starts on a sector boundary
 //
 // A sector is IMG_SECTOR bytes. The archive does not know an entry's exact length. Data written
-// to new sectors (appended, or shortening an entry in place) is followed by zero bytes up to the
-// end of its last sector; data that replaces an entry of the same sector count is written over
-// the old data alone, so the old bytes after it in the last sector stay, as the format allows.
+// (appended, or in place over an entry's own sectors) is followed by zero bytes up to the end of
+// its last sector, so an entry reads the same wherever it was written.
 // Records need not follow the order of their data, and the data area may hold sectors that no
 // record refers to; nothing here ever compacts the data area or shortens the file. The directory
 // must end at or before the lowest entry's first byte, so adding a record may first move the

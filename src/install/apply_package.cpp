@@ -6,6 +6,8 @@
 #include "game/vehicles.h"
 #include "install/entry_renaming.h"
 #include "install/game_paths.h"
+#include "install/installed_mods.h"
+#include "install/removal_handover.h"
 #include "install/rollback_journal.h"
 #include "install/text_edits.h"
 #include "install/uninstaller_writer.h"
@@ -15,6 +17,7 @@
 #include "game/game_error.h"
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
+#include "platform/desktop_entry.h"
 #include "platform/game_path.h"
 #include "platform/special_folders.h"
 #include "platform/temp_folder.h"
@@ -129,10 +132,20 @@ struct Plan {
     std::vector<std::optional<fs::path>> data_files;  // empty where the vehicle has no line
 };
 
+// What a run changes besides the game's files: the record of the mods installed in the game
+// folder, and, in a removal, the later mods' uninstallers that take over what it kept.
+struct RecordWork {
+    fs::path folder;  // the game folder's Vetrolet folder
+    InstalledMods record;
+    std::vector<Handover::Rewrite> rewrites;
+    std::string own_name;  // a removal's own uninstaller, as the record names it
+};
+
 class PackageRun {
 public:
-    PackageRun(const ApplyRequest& request, const ModPackage& package)
-        : request_(request), package_(package), install_(package.header.package_mode == static_cast<std::uint8_t>(PackageMode::Install)) {}
+    PackageRun(const ApplyRequest& request, const ModPackage& package, RecordWork& work)
+        : request_(request), package_(package), install_(package.header.package_mode == static_cast<std::uint8_t>(PackageMode::Install)),
+          work_(work) {}
 
     bool installing() const { return install_; }
 
@@ -147,11 +160,6 @@ public:
     };
     void find_own_files() {
         if (install_) return;
-        try {
-            own_.menu_entry = uninstaller_menu_entry(request_.program_name);
-        } catch (const std::exception& e) {
-            own_.menu_entry_error = e.what();
-        }
         std::error_code ec;
         own_.uninstaller = fs::canonical(request_.package_file, ec);
         if (ec) return;
@@ -161,6 +169,18 @@ public:
         if (fs::canonical(folder, ec) == own_.uninstaller.parent_path() && !ec) {
             own_.uninstaller = folder / own_.uninstaller.filename();
             own_.retired = RollbackJournal::retired_file_in(folder);
+        }
+        // The record names the menu entry made by the install; an uninstaller it does not know
+        // has the entry of its own name, unless that entry starts another uninstaller.
+        if (const InstalledMod* mine = work_.record.find(work_.own_name); mine != nullptr) {
+            own_.menu_entry = mine->menu_entry;
+            return;
+        }
+        try {
+            const fs::path entry = uninstaller_menu_entry(request_.program_name);
+            if (desktop_entry_starts(entry, own_.uninstaller)) own_.menu_entry = entry;
+        } catch (const std::exception& e) {
+            own_.menu_entry_error = e.what();
         }
     }
     const OwnFiles& own_files() const { return own_; }
@@ -212,6 +232,9 @@ public:
         std::set<std::string> written;
         for (const fs::path& f : plan.files) written.insert(lower_ascii(f.string()));
         const auto created = [&](const fs::path& f) { return written.count(lower_ascii(f.string())) != 0; };
+        for (const Handover::Rewrite& r : work_.rewrites) {
+            if (!open_for_update(r.file) || !folder_writable(r.file)) return r.file;
+        }
         for (const Plan::Entry& e : plan.entries) {
             if (!open_for_update(e.archive)) return e.archive;
         }
@@ -296,6 +319,8 @@ public:
         for (const std::optional<fs::path>& file : plan.data_files) {
             if (file) journal.keep_file(*file);
         }
+        journal.keep_file(InstalledMods::file_in(work_.folder));
+        for (const Handover::Rewrite& r : work_.rewrites) journal.keep_file(r.file);
         if (!install_) {
             if (!own_.menu_entry.empty()) journal.keep_file(own_.menu_entry);
             if (!own_.retired.empty()) journal.keep_retired(own_.uninstaller, own_.retired);
@@ -524,8 +549,12 @@ public:
             for (const ToolbarBlob& blob : package_.toolbar_blobs) writer->toolbar_blob(source, blob);
             change("the uninstaller");
             writer->finish();
+            record_install(*writer);
         }
-        if (!install_) take_away_own_files();
+        if (!install_) {
+            hand_over();
+            take_away_own_files();
+        }
         if (!steps.empty()) {
             // From here on a crash, or a failure, leaves the run to be finished: the archive's
             // sectors written over need no copy.
@@ -541,6 +570,44 @@ public:
 private:
     void change(std::string_view what) const {
         if (request_.before_change) request_.before_change(what);
+    }
+
+    // The new uninstaller joins the record as the last mod installed.
+    void record_install(const UninstallerWriter& writer) {
+        const UninstallerNames& names = writer.names();
+        InstalledMod mod;
+        mod.uninstaller = names.file.filename().string();
+        mod.menu_entry = names.menu_entry.string();
+        mod.vehicle = request_.chosen_vehicle;
+        mod.mod_name = package_.header.mod_name;
+        mod.inverse_edits = package_.header.edit_file_count;
+        mod.items = items_of(record_items(read_package(names.file), mod.inverse_edits));
+        // A record of an uninstaller deleted by hand is of no mod any more.
+        work_.record.erase(mod.uninstaller);
+        work_.record.mods.push_back(std::move(mod));
+        change("the record of installed mods");
+        work_.record.write(work_.folder);
+    }
+
+    // The later uninstallers take over what this removal kept of the items they replaced again,
+    // and the record forgets this mod. An uninstaller keeps the time it was written, by which
+    // one that no record knows is ordered.
+    void hand_over() {
+        for (const Handover::Rewrite& r : work_.rewrites) {
+            change("a later mod's uninstaller");
+            std::error_code ec;
+            const fs::file_time_type written = fs::last_write_time(r.file, ec);
+            const fs::perms perms = fs::status(r.file).permissions();
+            reset_file_attributes(r.file);
+            write_file_atomically(r.file, r.bytes, perms);
+            if (!ec) fs::last_write_time(r.file, written, ec);
+            for (InstalledMod& m : work_.record.mods) {
+                if (m.uninstaller == r.record.uninstaller) m = r.record;
+            }
+        }
+        work_.record.erase(work_.own_name);
+        change("the record of installed mods");
+        work_.record.write(work_.folder);
     }
 
     // Inside the run, kept by keep_files, so that a crash before the journal is gone puts them
@@ -566,6 +633,7 @@ private:
     const ApplyRequest& request_;
     const ModPackage& package_;
     bool install_;
+    RecordWork& work_;
     OwnFiles own_;
     std::vector<InstallProblem> warnings_;
 };
@@ -600,6 +668,19 @@ void delete_uninstaller(const ApplyRequest& request, const fs::path& file, Insta
     } catch (const std::exception&) {
         // The folder stays; nothing is lost by that.
     }
+}
+
+// Why an uninstaller may not remove from this game folder: it works on the game folder in whose
+// Vetrolet folder it lies, where the record knows it or counts it as installed before every
+// mod it knows. Elsewhere it would "remove" what was never installed there.
+std::optional<InstallProblem> foreign_uninstaller(const ApplyRequest& request, const fs::path& folder) {
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(fs::absolute(request.package_file), ec);
+    std::error_code folder_ec;
+    if (!ec && file.parent_path() == fs::weakly_canonical(folder, folder_ec) && !folder_ec) return std::nullopt;
+    InstallProblem problem{InstallProblemKind::NotInstalledHere, request.package_file, {}, {}};
+    if (const std::optional<fs::path> own = uninstaller_game_folder(request.package_file)) problem.detail = own->string();
+    return problem;
 }
 
 // Whether `recovery` finished the removal that `request` asks for again: a removal past its
@@ -657,6 +738,10 @@ std::string describe(const InstallProblem& p) {
             return "the journal " + p.file.string() + " of an unfinished install or removal is damaged; nothing was changed" + detail;
         case InstallProblemKind::RecoveryFailed:
             return "undoing or finishing an unfinished install or removal failed; it will be tried again on the next start" + detail;
+        case InstallProblemKind::NotInstalledHere:
+            return "the uninstaller " + p.file.string() + " was not installed in this game folder" +
+                   (p.detail.empty() ? std::string("; run the uninstaller that lies in its Vetrolet folder")
+                                     : "; it removes its mod from " + p.detail);
         case InstallProblemKind::MenuEntryLeft: return "cannot delete the menu entry " + p.file.string() + detail;
         case InstallProblemKind::UninstallerLeft: return "cannot delete the uninstaller " + p.file.string() + detail;
     }
@@ -723,7 +808,40 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
         return result;
     }
 
-    PackageRun run(request, package);
+    RecordWork work;
+    ModPackage own_part;
+    const ModPackage* applied = &package;
+    try {
+        work.folder = vetrolet_folder(request.game_folder);
+        work.record = InstalledMods::read(work.folder);
+        if (package.header.package_mode == static_cast<std::uint8_t>(PackageMode::Remove)) {
+            if (const std::optional<InstallProblem> problem = foreign_uninstaller(request, work.folder)) {
+                reporter.failed(*problem);
+                return result;
+            }
+            work.own_name = fs::path(request.package_file).filename().string();
+            const std::vector<ModInFolder> mods = mods_in_folder(work.folder, work.record);
+            std::vector<ModInFolder> later;
+            std::uint16_t inverse_edits = guess_inverse_edits(package);
+            bool found = false;
+            for (const ModInFolder& m : mods) {
+                if (found) later.push_back(m);
+                if (m.file.filename() == work.own_name) {
+                    found = true;
+                    inverse_edits = m.record.inverse_edits;
+                }
+            }
+            Handover handover = plan_handover(request.package_file, package, inverse_edits, later, request.game_folder);
+            own_part = std::move(handover.own);
+            applied = &own_part;
+            work.rewrites = std::move(handover.rewrites);
+        }
+    } catch (const std::exception& e) {
+        reporter.failed({InstallProblemKind::CannotStart, file_of(e), {}, e.what()});
+        return result;
+    }
+
+    PackageRun run(request, *applied, work);
     run.find_own_files();
     std::unique_ptr<RollbackJournal> journal;
     std::unique_ptr<UninstallerWriter> writer;

@@ -28,6 +28,8 @@ enum class InstallProblemKind {
                        // names the entry and what is wrong with it
     RolledBack,        // failed after the first write, and everything changed was put back
     NotRolledBack,     // failed, and putting things back failed too: `detail` lists what was left
+    NotInstalledHere,  // the uninstaller `file` lies in no Vetrolet folder of this game folder, so
+                       // it was not installed here; `detail` is the game folder it belongs to, or empty
     MenuEntryLeft,     // after a removal: the uninstaller's menu entry `file` could not be deleted
     UninstallerLeft,   // after a removal: the uninstaller `file` itself could not be deleted
     // What the start found of an install or removal that ended without finishing (the process was

@@ -1,6 +1,8 @@
 #include "install/game_paths.h"
 
 #include "package/mod_package.h"
+#include "platform/ascii.h"
+#include "platform/cp1251.h"
 #include "platform/game_path.h"
 
 #include <cstdio>
@@ -33,6 +35,19 @@ GameFolderCheck check_game_folder(std::string_view game_folder) {
     if (in == nullptr) return GameFolderCheck::NoGame;
     std::fclose(in);
     return GameFolderCheck::Ok;
+}
+
+std::optional<std::filesystem::path> uninstaller_game_folder(const std::filesystem::path& uninstaller) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file = fs::weakly_canonical(fs::absolute(uninstaller, ec), ec);
+    if (ec || !file.has_parent_path()) return std::nullopt;
+    const fs::path folder = file.parent_path();
+    if (!equal_ignoring_ascii_case(folder.filename().string(), "Vetrolet") || !folder.has_parent_path()) return std::nullopt;
+    const fs::path game = folder.parent_path();
+    const std::optional<std::string> text = utf8_to_cp1251(game.string());
+    if (!text || check_game_folder(*text) != GameFolderCheck::Ok) return std::nullopt;
+    return game;
 }
 
 }  // namespace vetrolet

@@ -3,6 +3,8 @@
 // Paths in the game folder are formed the Windows way, from the folder text as the user typed it
 // (Windows-1251) and the package's backslash paths, and then resolved to the file system.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,5 +21,10 @@ std::string game_path_text(std::string_view game_folder, std::string_view path);
 // the folder has a readable models\gta3.img.
 enum class GameFolderCheck { Ok, Empty, NoGame };
 GameFolderCheck check_game_folder(std::string_view game_folder);
+
+// The game folder that an uninstaller belongs to: the one whose Vetrolet folder holds it
+// (<game>/Vetrolet/Uninstall ... .exe gives <game>, the folder's name in any letter case), when
+// that folder holds the game; nothing for a file anywhere else. The path is absolute and native.
+std::optional<std::filesystem::path> uninstaller_game_folder(const std::filesystem::path& uninstaller);
 
 }  // namespace vetrolet

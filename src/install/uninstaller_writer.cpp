@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>
@@ -51,6 +52,46 @@ void copy_range(const fs::path& from, std::uint64_t offset, std::uint64_t length
     std::fclose(in);
 }
 
+// The icon of our program, as packaging installs it into the icon theme.
+constexpr const char* kProgramIcon = "vetrolet-installer";
+
+// How many game folder names a menu entry may try, numbered or not, before it gives up.
+constexpr int kMaxMenuTitles = 100;
+
+// The `number`th menu entry name an uninstaller may take: its title, then the game folder's name,
+// then that with 2, 3 and so on. A game folder without a name (the root) gives numbers alone.
+std::string menu_title(const std::string& title, const std::string& game_name, int number) {
+    if (number == 0) return title;
+    if (game_name.empty()) return title + " (" + std::to_string(number + 1) + ")";
+    return title + " (" + game_name + (number == 1 ? std::string() : " " + std::to_string(number)) + ")";
+}
+
+// The first menu entry name that is free or already an entry of the uninstaller `n.file`, the
+// latter first; fills menu_title and menu_entry.
+void choose_menu_entry(UninstallerNames& n) {
+    fs::path game = n.folder.parent_path().lexically_normal();
+    if (!game.has_filename()) game = game.parent_path();
+    const std::string game_name = game.filename().string();
+    std::optional<std::string> chosen;
+    for (int number = 0; number <= kMaxMenuTitles; ++number) {
+        const std::string title = menu_title(n.title, game_name, number);
+        const fs::path entry = n.menu_folder / (title + ".desktop");
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(entry, ec))) {
+            if (!chosen) chosen = title;
+        } else if (desktop_entry_starts(entry, n.file)) {
+            chosen = title;
+            break;
+        }
+    }
+    if (!chosen) {
+        throw std::runtime_error("every menu entry name for \"" + n.title + "\" in " + n.menu_folder.string() +
+                                 " is taken by other uninstallers");
+    }
+    n.menu_title = *chosen;
+    n.menu_entry = n.menu_folder / (*chosen + ".desktop");
+}
+
 std::uint16_t counter_value(unsigned value, const char* counter) {
     if (value > 0xFFFF) {
         throw std::runtime_error(std::string("the uninstaller would need ") + std::to_string(value) + " " + counter +
@@ -81,7 +122,7 @@ UninstallerNames uninstaller_names(std::string_view game_folder, std::string_vie
     n.created_files_list = n.folder / "tmp";
     n.removed_entries_list = private_temp_folder() / "Vetrolet_tempfile";
     n.menu_folder = special_folder(SpecialFolder::Programs, false) / "Vetrolet";
-    n.menu_entry = n.menu_folder / (n.title + ".desktop");
+    choose_menu_entry(n);
     return n;
 }
 
@@ -142,7 +183,7 @@ void UninstallerWriter::start(const fs::path& program, const fs::path& installer
     }
 
     make_folder(names_.menu_folder);
-    write_desktop_entry(names_.menu_entry, {names_.title, names_.file, names_.folder});
+    write_desktop_entry(names_.menu_entry, {names_.menu_title, names_.file, names_.folder, kProgramIcon});
 }
 
 std::uint64_t UninstallerWriter::entry_backup(std::string_view archive_path, std::string_view entry_name, std::string_view data) {

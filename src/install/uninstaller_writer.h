@@ -36,12 +36,18 @@ std::string installer_base_name(std::string_view file_name);
 // Where an uninstaller and its menu entry go.
 struct UninstallerNames {
     std::filesystem::path folder;                // <game folder>/Vetrolet
-    std::filesystem::path file;                  // folder / "Uninstall <base> <vehicle>.exe"
+    std::filesystem::path file;                  // folder / (title + ".exe")
     std::filesystem::path created_files_list;    // folder / "tmp"
     std::filesystem::path removed_entries_list;  // <private temp>/Vetrolet_tempfile
     std::filesystem::path menu_folder;           // <Programs>/Vetrolet
-    std::filesystem::path menu_entry;            // menu_folder / "Uninstall <base> <vehicle>.desktop"
-    std::string title;                           // "Uninstall <base> <vehicle>", UTF-8
+    std::filesystem::path menu_entry;            // menu_folder / (menu_title + ".desktop")
+    // "Uninstall <base> <vehicle>", UTF-8: the uninstaller's file name less ".exe". Unique in its
+    // own game folder.
+    std::string title;
+    // The menu entry's name, UTF-8, shown by launchers: `title` when no other uninstaller's entry
+    // has that name; else `title` + " (<game folder's name>)", or " (<game folder's name> N)"
+    // with N from 2, which tells installs of one mod into several game folders apart.
+    std::string menu_title;
 };
 
 // <game folder>/Vetrolet, absolute: where uninstallers and the journal of a running install or
@@ -49,11 +55,15 @@ struct UninstallerNames {
 std::filesystem::path vetrolet_folder(std::string_view game_folder);
 
 // `game_folder` and `vehicle` are Windows-1251 texts, `program_name` the installer's file name as
-// the file system has it. Throws std::runtime_error when a name cannot be formed (a vehicle name
-// that is no file name, an unusable temporary folder).
+// the file system has it. The menu entry is the first of the names described at `menu_title`
+// that is free or already an entry starting this very uninstaller (one that its earlier install
+// left); an entry of this uninstaller under a later name is taken before a free earlier one.
+// Throws std::runtime_error when a name cannot be formed (a vehicle name that is no file name, an
+// unusable temporary folder, every menu entry name taken).
 UninstallerNames uninstaller_names(std::string_view game_folder, std::string_view program_name, std::string_view vehicle);
 
-// The menu entry of an uninstaller, found by the uninstaller's own file name.
+// The menu entry an uninstaller has when no other uninstaller's entry stood in its way, found by
+// the uninstaller's own file name: for uninstallers whose entry no record names.
 std::filesystem::path uninstaller_menu_entry(std::string_view uninstaller_file_name);
 
 class UninstallerWriter {

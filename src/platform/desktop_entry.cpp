@@ -2,6 +2,10 @@
 
 #include "platform/atomic_write.h"
 
+#include <fstream>
+#include <optional>
+#include <string_view>
+
 namespace vetrolet {
 
 namespace {
@@ -36,16 +40,121 @@ std::string quote_argument(std::string_view argument) {
     return out;
 }
 
+// The text of a string value: escape_value undone. Another character after a backslash keeps
+// the backslash, as launchers read it; a backslash at the end is no value.
+std::optional<std::string> unescape_value(std::string_view value) {
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\') {
+            out += value[i];
+            continue;
+        }
+        if (++i == value.size()) return std::nullopt;
+        switch (value[i]) {
+        case 's': out += ' '; break;
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case '\\': out += '\\'; break;
+        default: out += '\\'; out += value[i];
+        }
+    }
+    return out;
+}
+
+// The characters that an argument of Exec may hold only inside quotes.
+constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
+
+// The program of a command line, the first argument, with its quoting and doubled percent signs
+// undone; nothing when it cannot be read or holds a field code.
+std::optional<std::string> exec_program(std::string_view command) {
+    std::string argument;
+    if (command.starts_with('"')) {
+        std::size_t i = 1;
+        for (; i < command.size() && command[i] != '"'; ++i) {
+            if (command[i] == '\\' && i + 1 < command.size() && std::string_view("\"`$\\").find(command[i + 1]) != std::string_view::npos) {
+                ++i;
+            }
+            argument += command[i];
+        }
+        if (i == command.size()) return std::nullopt;                               // no closing quote
+        if (i + 1 < command.size() && command[i + 1] != ' ') return std::nullopt;  // quoted only in part
+    } else {
+        argument = command.substr(0, command.find(' '));
+        if (argument.find_first_of(kReserved) != std::string::npos) return std::nullopt;
+    }
+    std::string program;
+    for (std::size_t i = 0; i < argument.size(); ++i) {
+        if (argument[i] == '%') {
+            if (i + 1 == argument.size() || argument[i + 1] != '%') return std::nullopt;
+            ++i;
+        }
+        program += argument[i];
+    }
+    if (program.empty()) return std::nullopt;
+    return program;
+}
+
+// The value of the Exec key of the [Desktop Entry] group, still escaped. A file larger than any
+// entry that starts a program is no entry of ours, and is not read whole.
+std::optional<std::string> exec_value(const std::filesystem::path& entry_file) {
+    constexpr std::size_t kMaxSize = 64 * 1024;
+    std::ifstream in(entry_file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text(kMaxSize + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return std::nullopt;
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxSize) return std::nullopt;
+
+    std::optional<std::string> exec;
+    bool in_group = false;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t stop = std::min(text.find('\n', start), text.size());
+        const std::string_view line = std::string_view(text).substr(start, stop - start);
+        start = stop + 1;
+        if (line.empty() || line.starts_with('#')) continue;
+        if (line.starts_with('[')) {
+            if (in_group) break;
+            // The group comes first; only comments and blank lines stand before it.
+            if (line != "[Desktop Entry]") return std::nullopt;
+            in_group = true;
+            continue;
+        }
+        if (!in_group) return std::nullopt;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) return std::nullopt;
+        std::string_view key = line.substr(0, equals);
+        while (key.ends_with(' ')) key.remove_suffix(1);
+        if (key != "Exec") continue;
+        if (exec) return std::nullopt;  // a key stands once in its group
+        std::string_view value = line.substr(equals + 1);
+        while (value.starts_with(' ')) value.remove_prefix(1);
+        exec = std::string(value);
+    }
+    return exec;
+}
+
 }  // namespace
 
 std::string desktop_entry_text(const DesktopEntry& entry) {
     return "[Desktop Entry]\nType=Application\nName=" + escape_value(entry.name) +
            "\nExec=" + escape_value(quote_argument(entry.program.string())) +
+           (entry.icon.empty() ? std::string() : "\nIcon=" + escape_value(entry.icon)) +
            "\nPath=" + escape_value(entry.working_folder.string()) + "\n";
 }
 
 void write_desktop_entry(const std::filesystem::path& file, const DesktopEntry& entry) {
     write_file_atomically(file, desktop_entry_text(entry));
+}
+
+bool desktop_entry_starts(const std::filesystem::path& entry_file, const std::filesystem::path& program) {
+    const std::optional<std::string> exec = exec_value(entry_file);
+    if (!exec) return false;
+    const std::optional<std::string> command = unescape_value(*exec);
+    if (!command) return false;
+    const std::optional<std::string> found = exec_program(*command);
+    return found && std::filesystem::path(*found) == program;
 }
 
 }  // namespace vetrolet

@@ -6,6 +6,7 @@
 //   Type=Application
 //   Name=<name>
 //   Exec=<program, quoted>
+//   Icon=<icon>                (only when there is one)
 //   Path=<working folder>
 //
 // in UTF-8. Values are escaped as the desktop entry format asks (\\ \n \t \r, a leading blank as
@@ -21,11 +22,20 @@ struct DesktopEntry {
     std::string name;  // UTF-8
     std::filesystem::path program;
     std::filesystem::path working_folder;
+    std::string icon = {};  // a themed icon's name or an absolute file; empty for none
 };
 
 std::string desktop_entry_text(const DesktopEntry& entry);
 
 // Writes the entry through a temporary file and a rename. Throws std::runtime_error.
 void write_desktop_entry(const std::filesystem::path& file, const DesktopEntry& entry);
+
+// Whether `entry_file` is a desktop entry whose Exec starts exactly `program` (as a path, the
+// same element by element), with or without arguments after it. Reads the Exec key of the
+// [Desktop Entry] group, undoes the escapes of a string value, the quoting of the program and
+// doubled percent signs; a program that is not quoted must hold none of the characters that ask
+// for quotes. Anything it cannot read or make sense of is false: a missing or unreadable file,
+// another file format, no Exec or two of them, a field code in the program, broken quoting.
+bool desktop_entry_starts(const std::filesystem::path& entry_file, const std::filesystem::path& program);
 
 }  // namespace vetrolet

@@ -62,6 +62,18 @@ std::vector<fs::path> sub_folders(const fs::path& folder) {
     return found;
 }
 
+// The field text of the resolved folder `real`: "C:\..." when the field's drive C (resolved,
+// `wine_drive_c`) leads back to this very folder, else the path.
+std::string field_text(const fs::path& real, const fs::path& wine_drive_c) {
+    const fs::path relative = real.lexically_relative(wine_drive_c);
+    if (relative.empty() || *relative.begin() == "..") return real.string();
+    std::string windows = "C:";
+    for (const fs::path& part : relative) windows += "\\" + part.string();
+    const std::optional<std::string> typed = utf8_to_cp1251(windows);
+    if (!typed || identity(resolve_game_path(*typed)) != real) return real.string();
+    return windows;
+}
+
 class Search {
 public:
     Search() {
@@ -111,18 +123,7 @@ private:
         if (folder.empty() || !is_game_folder(folder)) return;
         const fs::path real = identity(folder);
         if (!seen_.insert(real).second) return;
-        found_.push_back({real, field_text(real)});
-    }
-
-    // "C:\..." when the field's drive C leads back to this very folder, else the path.
-    std::string field_text(const fs::path& real) const {
-        const fs::path relative = real.lexically_relative(wine_drive_c_);
-        if (relative.empty() || *relative.begin() == "..") return real.string();
-        std::string windows = "C:";
-        for (const fs::path& part : relative) windows += "\\" + part.string();
-        const std::optional<std::string> typed = utf8_to_cp1251(windows);
-        if (!typed || identity(resolve_game_path(*typed)) != real) return real.string();
-        return windows;
+        found_.push_back({real, field_text(real, wine_drive_c_)});
     }
 
     fs::path home_;
@@ -136,5 +137,7 @@ private:
 }  // namespace
 
 std::vector<FoundGame> find_games() { return Search().run(); }
+
+std::string game_field_text(const fs::path& folder) { return field_text(identity(folder), identity(wine_prefix() / "drive_c")); }
 
 }  // namespace vetrolet

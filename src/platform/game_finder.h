@@ -33,4 +33,8 @@ struct FoundGame {
 // Every game folder found, each once, in the order above. The home folder is $HOME.
 std::vector<FoundGame> find_games();
 
+// A game folder as the folder field shows it, as FoundGame::field_text, for a folder known
+// otherwise (an uninstaller's own game), so that the same game reads the same either way.
+std::string game_field_text(const std::filesystem::path& folder);
+
 }  // namespace vetrolet

@@ -38,6 +38,11 @@ Texts texts_of(Kind kind) {
         case Kind::NotRolledBack:
             return {"Произошла ошибка, и восстановить всё изменённое не удалось.",
                     "Something went wrong, and not everything that was changed could be put back."};
+        case Kind::NotInstalledHere:
+            return {"Этот деинсталлятор не устанавливался в эту папку игры; в ней ничего не изменено. "
+                    "Запустите деинсталлятор из папки Vetrolet той игры, в которую установлен мод:\n%1",
+                    "This uninstaller was not installed in this game folder; nothing in it was changed. Run the "
+                    "uninstaller from the Vetrolet folder of the game that the mod was installed into:\n%1"};
         case Kind::MenuEntryLeft:
             return {"Не удалось удалить ярлык деинсталлятора из меню:\n%1", "The uninstaller's menu entry could not be deleted:\n%1"};
         case Kind::UninstallerLeft:

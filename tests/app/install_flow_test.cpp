@@ -2,8 +2,10 @@
 
 #include "app/install_flow.h"
 #include "game/img_archive.h"
+#include "install/installed_mods.h"
 #include "install/killed_run.h"
 #include "install/mod_fixture.h"
+#include "platform/game_finder.h"
 #include "platform/temp_folder.h"
 #include "support/run_tool.h"
 #include "ui/chooser_forms.h"
@@ -78,11 +80,42 @@ protected:
         }
         return names;
     }
+    // The window's install and the tool's, into two game folders of one home: the same files, and
+    // the same record of installed mods but for the menu entries, which tell the two folders apart.
+    static void expect_same_install(const fs::path& window_game, const fs::path& tool_game) {
+        auto window_files = tree(window_game);
+        auto tool_files = tree(tool_game);
+        window_files.erase("Vetrolet/installed");
+        tool_files.erase("Vetrolet/installed");
+        EXPECT_EQ(differences(window_files, tool_files), std::vector<std::string>{});
+        InstalledMods window_record = InstalledMods::read(window_game / "Vetrolet");
+        InstalledMods tool_record = InstalledMods::read(tool_game / "Vetrolet");
+        for (InstalledMods* record : {&window_record, &tool_record}) {
+            for (InstalledMod& m : record->mods) m.menu_entry.clear();
+        }
+        EXPECT_EQ(window_record.mods, tool_record.mods);
+    }
     // Everything below the game folder but the uninstaller's folder.
     std::map<std::string, std::string> game_files(const fs::path& game) {
         std::map<std::string, std::string> files = tree(game);
         std::erase_if(files, [](const auto& item) { return item.first.rfind("Vetrolet", 0) == 0; });
         return files;
+    }
+
+    // The game after the mod's removal: as `before`, but for what a removal never brings back
+    // (the entry and the file that the mod took out, the file it made to stay) and the archive's
+    // layout, which keeps each entry's bytes.
+    void expect_removed(const fs::path& game, std::map<std::string, std::string> expected) {
+        expected.erase("junk.txt");
+        expected["text"] = expected["text/new"] = "<folder>";
+        expected["text/new/deep.txt"] = "DEEP";
+        std::vector<ImgEntry> archive_expected = img_entries(expected["models/gta3.img"]);
+        std::erase_if(archive_expected, [](const ImgEntry& e) { return e.name == "old.dff"; });
+        auto after = game_files(game);
+        EXPECT_EQ(img_entries(after["models/gta3.img"]), archive_expected);
+        after.erase("models/gta3.img");
+        expected.erase("models/gta3.img");
+        EXPECT_EQ(differences(after, expected), std::vector<std::string>{});
     }
 
     // The first stage, usable: the folder row, the install or delete button, the change button.
@@ -193,7 +226,7 @@ TEST_F(InstallFlow, InstallsAsTheToolDoesAndItsUninstallerRestoresTheFolder) {
     ASSERT_EQ(tool.status, 0) << tool.err;
     const fs::path uninstaller = game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe";
     ASSERT_TRUE(fs::exists(uninstaller));
-    EXPECT_EQ(differences(tree(game_), tree(tool_game)), std::vector<std::string>{});
+    expect_same_install(game_, tool_game);
     EXPECT_NE(game_files(game_), before);
 
     // The uninstaller, started as the program, shows its delete button and restores the folder.
@@ -206,24 +239,78 @@ TEST_F(InstallFlow, InstallsAsTheToolDoesAndItsUninstallerRestoresTheFolder) {
     EXPECT_FALSE(shown("Image_delete2_en"));
     EXPECT_EQ(control<ui::Label>("Label2")->caption(), "Removal is successfully finished! Good game!");
 
-    // The same as the tool's removal, byte for byte; and the game as it was, but for what a
-    // removal never brings back (the entry and the file that the mod took out, the file it made
-    // to stay) and the archive's layout, which keeps each entry's bytes.
+    // The same as the tool's removal, byte for byte; and the game as it was.
     const ToolResult removed = run_tool(VETROLET_PACK, {"remove", (tool_game / "Vetrolet" / "Uninstall mod_admiral Admiral.exe").string(),
                                                         "--game", tool_game.string()});
     ASSERT_EQ(removed.status, 0) << removed.err;
     EXPECT_EQ(differences(tree(game_), tree(tool_game)), std::vector<std::string>{});
-    auto expected = before;
-    expected.erase("junk.txt");
-    expected["text"] = expected["text/new"] = "<folder>";
-    expected["text/new/deep.txt"] = "DEEP";
-    std::vector<ImgEntry> archive_expected = img_entries(expected["models/gta3.img"]);
-    std::erase_if(archive_expected, [](const ImgEntry& e) { return e.name == "old.dff"; });
-    auto after = game_files(game_);
-    EXPECT_EQ(img_entries(after["models/gta3.img"]), archive_expected);
-    after.erase("models/gta3.img");
-    expected.erase("models/gta3.img");
-    EXPECT_EQ(differences(after, expected), std::vector<std::string>{});
+    expect_removed(game_, before);
+}
+
+// With two copies of the game, an uninstaller shows and removes from the one it lies in, not the
+// one stored last or found first; one that lies elsewhere, and an installer, show the stored one.
+TEST_F(InstallFlow, AnUninstallerShowsAndRemovesFromTheGameItLiesIn) {
+    const fs::path steam_game = folder_ / "home/.steam/steam/steamapps/common/Grand Theft Auto San Andreas";
+    const fs::path wine_game = fs::path(std::getenv("WINEPREFIX")) / "drive_c/Program Files/Rockstar Games/GTA San Andreas";
+    make_game_folder(steam_game);
+    make_game_folder(wine_game);
+    const QString steam_text = QString::fromStdString(fs::canonical(steam_game).string());
+    const QString wine_text = "C:\\Program Files\\Rockstar Games\\GTA San Andreas";
+    const std::vector<FoundGame> found = find_games();
+    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found[0].field_text, steam_text.toStdString());
+    ASSERT_EQ(found[1].field_text, wine_text.toStdString());
+    const auto steam_before = tree(steam_game);
+    const auto wine_before = game_files(wine_game);
+
+    write_file(installer_file_, installer(admiral_package()));
+    store_language("1");
+    start_file(installer_file_);
+    type_folder(wine_text);
+    press_install(1);
+    ASSERT_EQ(messages_, std::vector<QString>{});
+    const fs::path uninstaller = wine_game / "Vetrolet" / "Uninstall mod_admiral Admiral.exe";
+    ASSERT_TRUE(fs::exists(uninstaller));
+    ASSERT_NE(game_files(wine_game), wine_before);
+
+    const fs::path elsewhere = folder_ / "Uninstall mod_admiral Admiral.exe";
+    fs::copy_file(uninstaller, elsewhere);
+    const fs::path installer_in_game = wine_game / "Vetrolet" / "mod_admiral.exe";
+    fs::copy_file(installer_file_, installer_in_game);
+    const struct {
+        const char* what;
+        bool stored;  // the first game stored; else a first start, found first
+        fs::path file;
+        QString shown;
+    } cases[] = {
+        {"uninstaller, the other game stored", true, uninstaller, wine_text},
+        {"uninstaller, first start", false, uninstaller, wine_text},
+        {"uninstaller elsewhere", true, elsewhere, steam_text},
+        {"uninstaller elsewhere, first start", false, elsewhere, steam_text},
+        {"installer in the game's Vetrolet folder", true, installer_in_game, steam_text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(settings_.file());
+        store_language("1");
+        if (c.stored) settings_.open(SETTINGS_KEY, true)->write_string(GAME_FOLDER_VALUE, steam_text.toStdString());
+        start_file(c.file);
+        EXPECT_EQ(control<QLineEdit>("Edit1")->text(), c.shown);
+        // The first start stores its default as ever.
+        EXPECT_EQ(stored_folder(), c.stored ? steam_text.toStdString() : std::string(DEFAULT_GAME_FOLDER));
+    }
+    fs::remove(installer_in_game);
+
+    // Started over the stored first game, the delete button removes the mod from its own game.
+    settings_.open(SETTINGS_KEY, true)->write_string(GAME_FOLDER_VALUE, steam_text.toStdString());
+    start_file(uninstaller);
+    ASSERT_EQ(control<QLineEdit>("Edit1")->text(), wine_text);
+    press_install(1, "delete");
+    EXPECT_EQ(messages_, std::vector<QString>{});
+    expect_finished_stage(1);
+    EXPECT_FALSE(fs::exists(uninstaller));
+    expect_removed(wine_game, wine_before);
+    EXPECT_EQ(differences(tree(steam_game), steam_before), std::vector<std::string>{});
 }
 
 TEST_F(InstallFlow, AVehiclePickedInTheChooserIsTheOneInstalledOver) {
@@ -252,7 +339,7 @@ TEST_F(InstallFlow, AVehiclePickedInTheChooserIsTheOneInstalledOver) {
 
     const ToolResult tool = run_tool(VETROLET_PACK, {"install", installer_file_.string(), "--game", tool_game.string(), "--vehicle", "Alpha"});
     ASSERT_EQ(tool.status, 0) << tool.err;
-    EXPECT_EQ(differences(tree(game_), tree(tool_game)), std::vector<std::string>{});
+    expect_same_install(game_, tool_game);
 }
 
 // A run killed earlier in the folder is undone, or a removal killed in its archive work finished,

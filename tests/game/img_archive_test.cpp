@@ -149,8 +149,9 @@ TEST_F(ImgArchiveTest, ReplacementKeepsOffsetOrMovesToTheEndBySectorCount) {
     };
     const auto data_then = [](std::size_t length, std::string tail) { return std::string(length, 'N') + tail; };
     const Case cases[] = {
-        // Same sector count: in place, no zero fill, the old tail of the last sector stays.
-        {"same", 2500, 1, 2, 4 * SECTOR, data_then(2500, std::string(2 * SECTOR - 2500, 'o'))},
+        // Same sector count: in place, and the old tail of the last sector zero-filled, so that the
+        // entry reads as a fresh copy would.
+        {"same", 2500, 1, 2, 4 * SECTOR, data_then(2500, std::string(2 * SECTOR - 2500, '\0'))},
         {"same, whole sectors", 4096, 1, 2, 4 * SECTOR, data_then(4096, "")},
         // Larger: appended at the old end, the file grows by exactly the new sectors.
         {"larger", 4097, 4, 3, 7 * SECTOR, data_then(4097, std::string(2047, '\0'))},

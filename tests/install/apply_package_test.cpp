@@ -147,7 +147,7 @@ TEST_F(ApplyPackage, InstallsEverySectionAndWritesTheUninstallerByteForByte) {
     EXPECT_EQ(test::read_file(uninstaller), expected_admiral_uninstaller());
     EXPECT_NE(fs::status(uninstaller).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_EQ(test::read_file(menu_folder() / "Uninstall mod_admiral Admiral.desktop"),
-              desktop_entry_text({"Uninstall mod_admiral Admiral", uninstaller, game_ / "Vetrolet"}));
+              desktop_entry_text({"Uninstall mod_admiral Admiral", uninstaller, game_ / "Vetrolet", "vetrolet-installer"}));
     // The two list files are gone once appended.
     EXPECT_FALSE(fs::exists(game_ / "Vetrolet" / "tmp"));
     EXPECT_FALSE(fs::exists(private_temp_folder() / "Vetrolet_tempfile"));
@@ -233,8 +233,8 @@ TEST_F(ApplyPackage, TuningPartsAreSavedUnderTheNamesTheyAreWrittenAs) {
     const ApplyResult result = apply_package(request(file, "Flash"), reporter);
     ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.failures);
     EXPECT_EQ(entry("flash.dff"), whole_sectors("ELEGY"));
-    // Written over the old data of the same sector count, whose tail stays.
-    EXPECT_EQ(entry("mod_exh_a_f.dff"), whole_sectors("EXHAUS" + std::string(694, 'X')));
+    // Written over the old data of the same sector count, its tail zero-filled.
+    EXPECT_EQ(entry("mod_exh_a_f.dff"), whole_sectors("EXHAUS"));
     EXPECT_EQ(entry("mod_exh_a_l.dff"), "<absent>");
     EXPECT_EQ(entry("mod_nto_b_l.dff"), "<absent>");
 
@@ -482,7 +482,7 @@ TEST_F(ApplyPackage, AnEntryThatAMoveLetsBeWrittenInPlaceIsKeptFirst) {
     // Without the failure the same install keeps low.dff whole and replaces admiral.dff.
     ASSERT_TRUE(install("Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
     EXPECT_EQ(entry("low.dff"), std::string(2048, 'L') + std::string(2048, 'S'));
-    EXPECT_EQ(entry("admiral.dff"), std::string(3000, 'm') + std::string(1096, 'A'));
+    EXPECT_EQ(entry("admiral.dff"), whole_sectors(std::string(3000, 'm')));
 }
 
 // The damaged archives of the field reports: a record over the header and directory, and an

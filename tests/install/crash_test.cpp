@@ -186,34 +186,77 @@ TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneOrFinished) {
     }
 }
 
-// An uninstaller run from elsewhere is not retired by its removal, so its bytes are not sure to
-// stay: such a removal keeps the sectors it writes over and is undone up to its journal's end.
-TEST_F(CrashSafety, ARemovalByACopyOfTheUninstallerIsUndoneUpToItsEnd) {
+// A second mod over Admiral, installed after the first, replaces some of what the first did: the
+// first one's removal hands its saved originals of those to the second one's uninstaller, which
+// it rewrites inside the same run. Killed at any change, the removal is undone or finished, and
+// either way both uninstallers stay consistent: removing the second one then gives the folder
+// back as it was before both.
+TEST_F(CrashSafety, ARemovalThatRewritesALaterUninstallerIsUndoneOrFinished) {
+    test::RawBytes second;
+    second.header("Second", "", "Admiral", 1, 0, 2, 0, 1, 0, 0, 1);
+    second.counted("models\\gta3.img").u32(5000).fixed("admiral.dff", 24).raw(std::string(5000, 's'));
+    second.counted("models\\gta3.img").u32(60).fixed("wheels.dff", 24).raw(std::string(60, 's'));
+    second.counted("data\\existing.txt").u32(6).raw("SECOND").u8(1);
+    second.u8(1).counted(test::z("9.9 9.9"));
+    second.u32(0).u32(0);
+    const fs::path second_installer = dir_ / "mod_second.exe";
+    test::write_file(second_installer, test::installer(second));
+
+    RecordingReporter reporter;
+    const ApplyResult first = apply_package(request(installer_, "Admiral"), reporter);
+    ASSERT_TRUE(first.ok);
+    const ApplyResult later = apply_package(request(second_installer, "Admiral"), reporter);
+    ASSERT_TRUE(later.ok) << testing::PrintToString(reporter.failures);
+    save_state();
+    const ApplyRequest removal = request(first.uninstaller, "Admiral");
+    const Tree before = everything();
+    const std::vector<std::string> names = test::change_names(removal);
+    ASSERT_NE(std::find(names.begin(), names.end(), "a later mod's uninstaller"), names.end());
+    const Tree after = everything();
+    ASSERT_NE(test::read_file(dir_ / "saved/game/Vetrolet/Uninstall mod_second Admiral.exe"),
+              test::read_file(later.uninstaller));
+    // What removing the second one then leaves: the folder before both, less what the first
+    // installer deleted for good.
+    ASSERT_TRUE(apply_package(request(later.uninstaller, "Admiral"), reporter).ok);
+    const Tree both_removed = everything();
+    EXPECT_EQ(test::read_file(game_ / "data/existing.txt"), "OLDCONTENT");
+    EXPECT_EQ(test::read_file(game_ / "data/handling.cfg"), test::game_text::handling_cfg);
+    EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
+    restore_state();
+    for (int point = 1; point <= static_cast<int>(names.size()); ++point) {
+        SCOPED_TRACE("died before change " + std::to_string(point) + ", " + names[static_cast<std::size_t>(point - 1)]);
+        ASSERT_EQ(test::run_dying_before(removal, point), test::kDiedAtChange);
+        const RemovalKill expected = expected_after_kill(names, point);
+        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+        EXPECT_EQ(outcome ? std::optional(outcome->kind) : std::nullopt, expected.outcome) << (outcome ? describe(*outcome) : "");
+        RecordingReporter again;
+        if (expected.finished) {
+            ASSERT_SAME_FILES(everything(), after);
+        } else {
+            ASSERT_SAME_FILES(everything(), before);
+            ASSERT_TRUE(apply_package(removal, again).ok) << testing::PrintToString(again.failures);
+            ASSERT_SAME_FILES(everything(), after);
+        }
+        ASSERT_TRUE(apply_package(request(later.uninstaller, "Admiral"), again).ok) << testing::PrintToString(again.failures);
+        ASSERT_SAME_FILES(everything(), both_removed);
+        restore_state();
+    }
+}
+
+// A copy of an uninstaller outside its game's Vetrolet folder was not installed there: it is
+// refused before anything is written, and names the game folder it came from.
+TEST_F(CrashSafety, ACopyOfTheUninstallerElsewhereIsRefusedAndChangesNothing) {
     RecordingReporter reporter;
     const ApplyResult installed = apply_package(request(installer_, "Admiral"), reporter);
     ASSERT_TRUE(installed.ok);
     const fs::path copy = dir_ / "uninstall copy.exe";
     fs::copy_file(installed.uninstaller, copy);
-    save_state();
     const Tree before = everything();
-    const std::vector<std::string> names = test::change_names(request(copy, "Admiral"));
-    ASSERT_GT(names.size(), 10u);
-    EXPECT_EQ(std::find(names.begin(), names.end(), "the turning point"), names.end());
-    const Tree after = everything();
-    restore_state();
-    for (int point = 2; names[static_cast<std::size_t>(point - 1)] != "the retired uninstaller"; ++point) {
-        SCOPED_TRACE("died before change " + std::to_string(point) + ", " + names[static_cast<std::size_t>(point - 1)]);
-        fs::copy_file(installed.uninstaller, copy, fs::copy_options::overwrite_existing);
-        ASSERT_EQ(test::run_dying_before(request(copy, "Admiral"), point), test::kDiedAtChange);
-        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
-        ASSERT_TRUE(outcome);
-        EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalUndone) << describe(*outcome);
-        ASSERT_SAME_FILES(everything(), before);
-        RecordingReporter again;
-        ASSERT_TRUE(apply_package(request(copy, "Admiral"), again).ok) << testing::PrintToString(again.failures);
-        ASSERT_SAME_FILES(everything(), after);
-        restore_state();
-    }
+    RecordingReporter refused;
+    EXPECT_FALSE(apply_package(request(copy, "Admiral"), refused).ok);
+    ASSERT_EQ(refused.problems.size(), 1u);
+    EXPECT_EQ(refused.problems[0].kind, InstallProblemKind::NotInstalledHere);
+    ASSERT_SAME_FILES(everything(), before);
 }
 
 // A game folder reached through a link: the journal names its files as the folder was given,

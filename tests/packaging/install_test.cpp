@@ -16,17 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// `name` as the shell would find it in PATH, or empty.
-fs::path in_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const fs::path candidate = fs::path(folder) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
 // Every file below `root`, relative.
 std::set<std::string> files_below(const fs::path& root) {
     std::set<std::string> files;
@@ -74,7 +63,7 @@ TEST(Install, AnyPrefixBelowDestdirGetsTheProgramsAndTheirDesktopParts) {
     ASSERT_EQ(built.status, 0) << built.err;
     EXPECT_TRUE(test::read_file(dir / "mod.exe").substr(0, PACKAGE_OFFSET) == test::read_file(prefix / "bin/vetrolet-installer"));
 
-    const fs::path validate = in_path("desktop-file-validate");
+    const fs::path validate = test::in_path("desktop-file-validate");
     if (validate.empty()) GTEST_SKIP() << "desktop-file-validate is missing (package desktop-file-utils)";
     const test::ToolResult valid = test::run_tool(validate, {prefix / "share/applications/vetrolet-installer.desktop"});
     EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
@@ -114,8 +103,8 @@ TEST(Install, TheMimeMagicMatchesInstallersOnly) {
 }
 
 TEST(DebianPackage, HasItsDependenciesAndFiles) {
-    const fs::path dpkg_deb = in_path("dpkg-deb");
-    if (dpkg_deb.empty() || in_path("dpkg-shlibdeps").empty()) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing (package dpkg-dev)";
+    const fs::path dpkg_deb = test::in_path("dpkg-deb");
+    if (dpkg_deb.empty() || test::in_path("dpkg-shlibdeps").empty()) GTEST_SKIP() << "dpkg-deb or dpkg-shlibdeps is missing (package dpkg-dev)";
     test::TestFolder dir;
     const test::ToolResult packed =
         test::run_tool(VETROLET_CPACK, {"-G", "DEB", "--config", VETROLET_BUILD_DIR "/CPackConfig.cmake", "-B", dir / "out"});

@@ -2,7 +2,9 @@
 
 #include "support/test_folder.h"
 
+#include <cstdlib>
 #include <fcntl.h>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +36,16 @@ ToolResult run_tool(const std::filesystem::path& program, const std::vector<std:
     ::unlink(out_path.c_str());
     ::unlink(err_path.c_str());
     return result;
+}
+
+std::filesystem::path in_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
 }
 
 }  // namespace vetrolet::test

@@ -90,6 +90,9 @@ TEST_F(InstallCommand, RefusesWithOneLineAndChangesNothing) {
         {{"install", installer, "--game", (dir_ / "empty").string()}, "does not contain the game"},
         {{"install", installer, "--game", (dir_ / "日本").string()}, "Windows-1251"},
         {{"install", (dir_ / "missing.exe").string(), "--game", game}, "holds no usable package"},
+        {{"list", "--game", (dir_ / "empty").string()}, "does not contain the game"},
+        {{"list", "--game", game, "--vehicle", "Alpha"}, "does not take \"--vehicle\""},
+        {{"list"}, "no game folder found"},
     };
     const auto before = test::tree(dir_.path());
     for (const auto& [args, reason] : cases) {

@@ -1,0 +1,391 @@
+#include "install/removal_handover.h"
+
+#include "game/data_lines.h"
+#include "game/vehicles.h"
+#include "install/game_paths.h"
+#include "install/text_edits.h"
+#include "package/package_writer.h"
+#include "platform/game_path.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Section { Entries, EntryRemovals, Files, FileRemovals, InverseEdits, LineEdits, DataLines };
+constexpr int kSections = 7;
+
+// One record of an uninstaller's package, encoded as it is to be written, with what it keeps.
+struct Rec {
+    Section section;
+    std::size_t index = 0;  // in its vector of the ModPackage; edit records count in edit_files
+    ModItem item;
+    std::string bytes;
+    // What the hand-over rules look into.
+    EditFileRecord edit;       // edit records
+    std::string stored_path;   // files
+    std::string content;       // files: the saved copy
+    std::uint8_t remove_on_uninstall = 1;
+    std::string line;          // data lines: the kept line, whole
+
+    Rec(Section s, std::size_t i, ModItem it, std::string b) : section(s), index(i), item(std::move(it)), bytes(std::move(b)) {}
+};
+
+std::string read_whole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) throw std::runtime_error("cannot read " + file.string());
+    return bytes;
+}
+
+std::string_view slice(const std::string& file_bytes, const Payload& p) {
+    if (p.offset > file_bytes.size() || p.size > file_bytes.size() - p.offset) throw std::runtime_error("an uninstaller changed while it was read");
+    return std::string_view(file_bytes).substr(static_cast<std::size_t>(p.offset), p.size);
+}
+
+// A package's records in their sections, each with its item and its bytes.
+struct Unpacked {
+    std::string file_bytes;
+    const ModPackage* package = nullptr;
+    std::vector<Rec> recs;
+
+    std::vector<const Rec*> with_key(const std::string& key) const {
+        std::vector<const Rec*> found;
+        for (const Rec& r : recs) {
+            if (r.item.key() == key) found.push_back(&r);
+        }
+        return found;
+    }
+};
+
+Unpacked unpack(const fs::path& file, const ModPackage& p, std::uint16_t inverse_edits) {
+    Unpacked u;
+    u.file_bytes = read_whole(file);
+    u.package = &p;
+    const RecordItems items = record_items(p, inverse_edits);
+    for (std::size_t i = 0; i < p.entries.size(); ++i) {
+        const EntryRecord& e = p.entries[i];
+        const std::string_view data = slice(u.file_bytes, e.data);
+        Rec r{Section::Entries, i, items.entries[i], encode_entry_head(e.archive_path, text_of(e.entry_name), e.data.size)};
+        r.bytes += data;
+        u.recs.push_back(std::move(r));
+    }
+    for (std::size_t i = 0; i < p.entry_removals.size(); ++i) {
+        const EntryRemovalRecord& e = p.entry_removals[i];
+        u.recs.emplace_back(Section::EntryRemovals, i, items.entry_removals[i], encode_entry_removal(e.archive_path, text_of(e.entry_name)));
+    }
+    for (std::size_t i = 0; i < p.files.size(); ++i) {
+        const FileRecord& f = p.files[i];
+        Rec r{Section::Files, i, items.files[i], {}};
+        r.stored_path = f.path;
+        r.content = std::string(slice(u.file_bytes, f.data));
+        r.remove_on_uninstall = f.remove_on_uninstall;
+        r.bytes = encode_file(f.path, r.content, f.remove_on_uninstall);
+        u.recs.push_back(std::move(r));
+    }
+    for (std::size_t i = 0; i < p.file_removals.size(); ++i) {
+        u.recs.emplace_back(Section::FileRemovals, i, items.file_removals[i], encode_file_removal(p.file_removals[i].path));
+    }
+    for (std::size_t i = 0; i < p.edit_files.size(); ++i) {
+        const EditFileRecord& e = p.edit_files[i];
+        const Section section = items.edit_files[i].kind == ItemKind::DataLine ? Section::LineEdits : Section::InverseEdits;
+        Rec r{section, i, items.edit_files[i], encode_edit_file(e.path, e.edits)};
+        r.edit = e;
+        u.recs.push_back(std::move(r));
+    }
+    for (std::size_t i = 0; i < p.data_lines.size(); ++i) {
+        const DataLineRecord& d = p.data_lines[i];
+        Rec r{Section::DataLines, i, items.data_lines[i], encode_data_line(d.kind, d.text)};
+        r.line = std::string(whole_text_of(d.text));
+        u.recs.push_back(std::move(r));
+    }
+    return u;
+}
+
+bool has_section(const std::vector<const Rec*>& recs, Section s) {
+    for (const Rec* r : recs) {
+        if (r->section == s) return true;
+    }
+    return false;
+}
+
+Rec edit_rec(const Rec& like, std::vector<LineEdit> edits) {
+    Rec r = like;
+    r.edit.edits = std::move(edits);
+    r.bytes = encode_edit_file(r.edit.path, r.edit.edits);
+    return r;
+}
+
+// What `line` becomes under the removed mod's inverse edits: the same line, another, or nothing
+// when they delete it. Edits that put lines around it leave it as it is.
+std::optional<std::string> through(const std::vector<const Rec*>& inverse, const std::string& line) {
+    std::vector<std::string> lines{line};
+    for (const Rec* r : inverse) apply_line_edits(lines, r->edit, EditTexts::Whole);
+    if (lines.empty()) return std::nullopt;
+    return lines.size() == 1 ? lines[0] : line;
+}
+
+// A later mod's inverse edits, with each line that they put back as the removed mod's inverse
+// edits would have left it.
+std::vector<Rec> composed_edits(const std::vector<const Rec*>& later, const std::vector<const Rec*>& removed) {
+    std::vector<Rec> out;
+    for (const Rec* r : later) {
+        std::vector<LineEdit> edits;
+        for (LineEdit e : r->edit.edits) {
+            const auto action = static_cast<EditAction>(e.action);
+            const bool puts_back = action == EditAction::Replace || action == EditAction::InsertBefore || action == EditAction::InsertAfter;
+            if (puts_back && !e.new_text.empty()) {
+                const std::optional<std::string> line = through(removed, std::string(whole_text_of(e.new_text)));
+                if (!line) {
+                    if (action != EditAction::Replace) continue;
+                    e.action = static_cast<std::uint16_t>(EditAction::Delete);
+                    e.new_text.clear();
+                } else {
+                    e.new_text = with_zero(*line);
+                }
+            }
+            edits.push_back(std::move(e));
+        }
+        out.push_back(edit_rec(*r, std::move(edits)));
+    }
+    return out;
+}
+
+// The line of `vehicle` in its data file of `kind` as the game folder holds it now.
+std::optional<std::string> current_line(const std::string& game_folder, const std::string& vehicle, int kind) {
+    const std::string key = vehicle_data_key(vehicle, kind);
+    if (key.empty()) return std::nullopt;
+    std::ifstream in(resolve_game_path(game_path_text(game_folder, data_file_path(kind))), std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& line : split_lines(text)) {
+        if (data_line_matches(line, key)) return line;
+    }
+    return std::nullopt;
+}
+
+struct Later {
+    fs::path file;
+    InstalledMod record;
+    ModPackage package;
+    Unpacked unpacked;
+};
+
+// The line that mod `j` installed for the data-line item `key`: what the next later mod that
+// replaced it kept, else the data file's line now.
+std::optional<std::string> installed_line(const std::vector<Later>& later, std::size_t j, const std::string& key, const ModItem& item,
+                                          const std::string& game_folder) {
+    for (const Rec* r : later[j].unpacked.with_key(key)) {
+        if (r->section == Section::LineEdits) {
+            for (const LineEdit& e : r->edit.edits) {
+                if (e.action == static_cast<std::uint16_t>(EditAction::Replace)) return std::string(whole_text_of(e.match_text));
+            }
+        }
+    }
+    for (std::size_t n = j + 1; n < later.size(); ++n) {
+        for (const Rec* r : later[n].unpacked.with_key(key)) {
+            if (r->section == Section::DataLines) return r->line;
+        }
+    }
+    return current_line(game_folder, item.what, data_file_kind(item.where));
+}
+
+// The records that take the place of `later_recs` in the later uninstaller; `keep_own` is set
+// when the removed mod still applies its own records too.
+std::vector<Rec> handed_records(const std::vector<const Rec*>& own, const std::vector<const Rec*>& later_recs,
+                                const std::vector<Later>& later, std::size_t j, const std::string& key, const std::string& game_folder,
+                                bool& keep_own) {
+    keep_own = false;
+    const ModItem& item = own.front()->item;
+    std::vector<Rec> out;
+    switch (item.kind) {
+    case ItemKind::Entry:
+        for (const Rec* r : own) out.push_back(*r);
+        return out;
+    case ItemKind::File: {
+        if (has_section(own, Section::Files) || has_section(own, Section::FileRemovals)) {
+            for (const Rec* r : own) {
+                if (r->section == Section::Files || r->section == Section::FileRemovals) out.push_back(*r);
+            }
+            return out;
+        }
+        if (has_section(later_recs, Section::Files)) {
+            for (const Rec* r : later_recs) {
+                if (r->section != Section::Files) {
+                    out.push_back(*r);
+                    continue;
+                }
+                std::vector<std::string> lines = split_lines(r->content);
+                for (const Rec* e : own) apply_line_edits(lines, e->edit, EditTexts::Whole);
+                Rec saved = *r;
+                saved.content = join_lines(lines);
+                saved.bytes = encode_file(saved.stored_path, saved.content, saved.remove_on_uninstall);
+                out.push_back(std::move(saved));
+            }
+            return out;
+        }
+        if (has_section(later_recs, Section::FileRemovals)) {
+            for (const Rec* r : later_recs) out.push_back(*r);
+            return out;
+        }
+        keep_own = true;
+        return composed_edits(later_recs, own);
+    }
+    case ItemKind::DataLine: {
+        // The later mod kept the removed mod's line; the removed mod's edits name that line and
+        // are aimed at the later mod's own.
+        std::optional<std::string> removed_line;
+        for (const Rec* r : later_recs) {
+            if (r->section == Section::DataLines) removed_line = r->line;
+        }
+        const std::optional<std::string> line = installed_line(later, j, key, item, game_folder);
+        for (const Rec* r : own) {
+            if (r->section != Section::LineEdits || !removed_line || !line) {
+                out.push_back(*r);
+                continue;
+            }
+            std::vector<LineEdit> edits = r->edit.edits;
+            for (LineEdit& e : edits) {
+                if (whole_text_of(e.match_text) == *removed_line) e.match_text = with_zero(*line);
+            }
+            out.push_back(edit_rec(*r, std::move(edits)));
+        }
+        return out;
+    }
+    }
+    return out;
+}
+
+// The uninstaller's file with `recs` as its sections.
+std::string repack(const Unpacked& u, const std::vector<Rec>& recs) {
+    const ModPackage& p = *u.package;
+    std::array<std::vector<const Rec*>, kSections> sections;
+    for (const Rec& r : recs) sections[static_cast<int>(r.section)].push_back(&r);
+    const auto count = [&](std::initializer_list<Section> which) {
+        std::size_t n = 0;
+        for (const Section s : which) n += sections[static_cast<int>(s)].size();
+        if (n > 0xFFFF) throw std::runtime_error("an uninstaller would need more records than its package can count");
+        return static_cast<std::uint16_t>(n);
+    };
+    std::string header = p.header_bytes;
+    const std::size_t d = p.header.description.size();
+    put_u16(header, header_offset::entry_count + d, count({Section::Entries}));
+    put_u16(header, header_offset::entry_removal_count + d, count({Section::EntryRemovals}));
+    put_u16(header, header_offset::file_count + d, count({Section::Files}));
+    put_u16(header, header_offset::file_removal_count + d, count({Section::FileRemovals}));
+    put_u16(header, header_offset::edit_file_count + d, count({Section::InverseEdits, Section::LineEdits}));
+    put_u16(header, header_offset::data_line_count + d, count({Section::DataLines}));
+
+    const std::uint64_t shots = PACKAGE_OFFSET + p.header_bytes.size();
+    const std::uint64_t shots_end = p.screenshots.empty() ? shots : p.screenshots.back().data.offset + p.screenshots.back().data.size;
+    std::string out = u.file_bytes.substr(0, PACKAGE_OFFSET);
+    out += header;
+    out += slice(u.file_bytes, {shots, static_cast<std::uint32_t>(shots_end - shots)});
+    for (const auto& section : sections) {
+        for (const Rec* r : section) out += r->bytes;
+    }
+    out += u.file_bytes.substr(p.toolbar_blobs[0].offset, p.end_offset - p.toolbar_blobs[0].offset);
+    return out;
+}
+
+}  // namespace
+
+Handover plan_handover(const fs::path& own_file, const ModPackage& own, std::uint16_t own_inverse_edits,
+                       const std::vector<ModInFolder>& later_mods, const std::string& game_folder) {
+    Handover result;
+    result.own = own;
+    if (later_mods.empty()) return result;
+
+    std::vector<Later> later;
+    later.reserve(later_mods.size());
+    for (const ModInFolder& m : later_mods) {
+        later.push_back({m.file, m.record, read_package(m.file), {}});
+        Later& l = later.back();
+        l.unpacked = unpack(l.file, l.package, l.record.inverse_edits);
+    }
+    const Unpacked mine = unpack(own_file, own, own_inverse_edits);
+
+    std::map<std::string, std::vector<const Rec*>> own_groups;
+    std::vector<std::string> order;
+    for (const Rec& r : mine.recs) {
+        auto& group = own_groups[r.item.key()];
+        if (group.empty()) order.push_back(r.item.key());
+        group.push_back(&r);
+    }
+
+    std::vector<std::vector<Rec>> new_recs(later.size());
+    std::vector<bool> changed(later.size(), false);
+    for (std::size_t j = 0; j < later.size(); ++j) {
+        for (const Rec& r : later[j].unpacked.recs) new_recs[j].push_back(r);
+    }
+    std::array<std::vector<bool>, kSections> dropped;
+    const auto drop = [&](const Rec& r) {
+        std::vector<bool>& d = dropped[static_cast<int>(r.section == Section::LineEdits ? Section::InverseEdits : r.section)];
+        const std::size_t size = r.section == Section::Entries         ? own.entries.size()
+                                 : r.section == Section::EntryRemovals ? own.entry_removals.size()
+                                 : r.section == Section::Files         ? own.files.size()
+                                 : r.section == Section::FileRemovals  ? own.file_removals.size()
+                                 : r.section == Section::DataLines     ? own.data_lines.size()
+                                                                       : own.edit_files.size();
+        d.resize(size, false);
+        d[r.index] = true;
+    };
+
+    for (const std::string& key : order) {
+        const std::vector<const Rec*>& group = own_groups[key];
+        for (std::size_t j = 0; j < later.size(); ++j) {
+            const std::vector<const Rec*> theirs = later[j].unpacked.with_key(key);
+            if (theirs.empty()) continue;
+            bool keep_own = false;
+            std::vector<Rec> handed = handed_records(group, theirs, later, j, key, game_folder, keep_own);
+            std::erase_if(new_recs[j], [&](const Rec& r) { return r.item.key() == key; });
+            for (Rec& r : handed) new_recs[j].push_back(std::move(r));
+            changed[j] = true;
+            if (!keep_own) {
+                for (const Rec* r : group) drop(*r);
+            }
+            break;
+        }
+    }
+
+    for (std::size_t j = 0; j < later.size(); ++j) {
+        if (!changed[j]) continue;
+        Handover::Rewrite rewrite{later[j].file, repack(later[j].unpacked, new_recs[j]), later[j].record};
+        std::uint16_t inverse = 0;
+        for (const Rec& r : new_recs[j]) {
+            if (r.section == Section::InverseEdits) ++inverse;
+        }
+        // Read back, so that the record says what the new package holds.
+        const ModPackage check = read_package_bytes(rewrite.bytes);
+        rewrite.record.inverse_edits = inverse;
+        rewrite.record.items = items_of(record_items(check, inverse));
+        result.rewrites.push_back(std::move(rewrite));
+    }
+
+    const auto keep = [&](auto& records, Section section) {
+        const std::vector<bool>& d = dropped[static_cast<int>(section)];
+        std::size_t i = 0;
+        std::erase_if(records, [&](const auto&) {
+            const bool gone = i < d.size() && d[i];
+            ++i;
+            return gone;
+        });
+    };
+    keep(result.own.entries, Section::Entries);
+    keep(result.own.entry_removals, Section::EntryRemovals);
+    keep(result.own.files, Section::Files);
+    keep(result.own.file_removals, Section::FileRemovals);
+    keep(result.own.edit_files, Section::InverseEdits);
+    keep(result.own.data_lines, Section::DataLines);
+    return result;
+}
+
+}  // namespace vetrolet
