@@ -9,6 +9,12 @@
 // dictionary, two numbered texture dictionaries, one file, one text-file edit record and four
 // data lines.
 //
+// A removal that hands over: the mod installed, then a second mod over the same vehicle (its own
+// model and texture dictionary, its own handling and colour lines), then the first removed. It
+// puts back itself what the second left alone, and rewrites the second's uninstaller with what it
+// kept of the model, the dictionary and the two lines; its limit writes what it puts back and the
+// rewritten uninstaller whole.
+//
 // usage: install_bench [FOLDER]   (default: a new folder in the system's temporary folder)
 // With BENCH_TRACE set, every step of the operations is timed on standard error.
 
@@ -173,6 +179,31 @@ void make_installer(const fs::path& file) {
     write_file(file, p);
 }
 
+// A second mod over the Admiral: the model and the texture dictionary again, and the handling
+// and colour lines.
+void make_second_installer(const fs::path& file) {
+    PackageHeader h;
+    h.mod_name = "Admiral Tuning";
+    h.description = with_zero("A second mod over the same vehicle");
+    h.vehicle_name = "Admiral";
+    h.author = "bench";
+    h.screenshot_count = 1;
+    h.entry_count = 2;
+    h.data_line_count = 2;
+    std::string p(PACKAGE_OFFSET, '\0');
+    p += encode_header(h);
+    p += encode_screenshot("jpg", pattern(SCREENSHOT, 'k'));
+    p += encode_entry_head("models\\gta3.img", "admiral.dff", static_cast<std::uint32_t>(DFF));
+    p += pattern(DFF, 'D');
+    p += encode_entry_head("models\\gta3.img", "admiral.txd", static_cast<std::uint32_t>(TXD));
+    p += pattern(TXD, 'T');
+    p += encode_data_line(1, with_zero("1800.0 4200.0 2.0 0.0 0.0 -0.2 80 0.8 0.85 0.5 5 200.0 16.0 20.0 R P 9.0 0.6 0"));
+    p += encode_data_line(2, with_zero("3,3, 4,4"));
+    p += encode_toolbar_blob(pattern(TOOLBAR, 'e'));
+    p += encode_toolbar_blob(pattern(TOOLBAR, 'r'));
+    write_file(file, p);
+}
+
 struct Measure {
     double seconds = 0;
     long peak_kb = 0;
@@ -322,6 +353,35 @@ int main(int argc, char** argv) {
     remove_outputs.push_back(saved);
     const double install_limit = physical_limit(root / "tmp", install_outputs);
     const double remove_limit = physical_limit(root / "tmp", remove_outputs);
+
+    // The removal that hands over, each round on the folder as the first measures left it.
+    const fs::path second_installer = root / "admiral_tuning.exe";
+    make_second_installer(second_installer);
+    ApplyRequest install_second = install;
+    install_second.package_file = second_installer;
+    install_second.executable_part = second_installer;
+    install_second.program_name = second_installer.filename().string();
+    const fs::path second_uninstaller = game / "Vetrolet" / "Uninstall admiral_tuning Admiral.exe";
+    ApplyRequest remove_second = remove;
+    remove_second.package_file = second_uninstaller;
+    remove_second.program_name = second_uninstaller.filename().string();
+    Measure best_handover{1e9, 0};
+    std::uint64_t rewritten_size = 0, record_size = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        measure(install);
+        measure(install_second);
+        ::sync();
+        const Measure h = measure(remove);
+        rewritten_size = size_of(second_uninstaller);
+        record_size = size_of(game / "Vetrolet" / "installed");
+        measure(remove_second);
+        best_handover = {std::min(best_handover.seconds, h.seconds), std::max(best_handover.peak_kb, h.peak_kb)};
+    }
+    // What it must write: the text file and the two data files whose lines it puts back itself,
+    // the two numbered dictionaries, the rewritten uninstaller and the record of installed mods.
+    std::vector<std::uint64_t> handover_outputs{text, size_of(game / "data/vehicles.ide"), size_of(game / "data/carmods.dat"),
+                                                2 * NUMBERED_TXD, rewritten_size, record_size};
+    const double handover_limit = physical_limit(root / "tmp", handover_outputs);
     const long memory_limit_kb = static_cast<long>((3 * TXD) / 1024 + 32 * 1024);
 
     std::printf("archive %u entries, %.0f MB; mod entries %.1f MB; uninstaller %.1f MB\n", ARCHIVE_ENTRIES,
@@ -330,6 +390,8 @@ int main(int argc, char** argv) {
     print("remove", best_remove, remove_limit, memory_limit_kb);
     print("both", {best_install.seconds + best_remove.seconds, std::max(best_install.peak_kb, best_remove.peak_kb)},
           install_limit + remove_limit, memory_limit_kb);
+    std::printf("a second mod over the same vehicle; its uninstaller rewritten %.1f MB\n", rewritten_size / 1048576.0);
+    print("handover", best_handover, handover_limit, memory_limit_kb);
     if (argc <= 1) fs::remove_all(root);
     return 0;
 }

@@ -62,6 +62,8 @@ TForm1::TForm1(const MainWindowSetup& setup)
     package_ = std::move(prepared.package);
     show_package(prepared);
     if (!prepared.vehicle_picture.isNull()) Image_zam_model->set_picture(prepared.vehicle_picture);
+    screenshot_files_ = std::move(prepared.screenshot_files);
+    screenshot_digests_ = std::move(prepared.screenshot_digests);
     install_flow_ = std::make_unique<InstallFlow>(*this);
     centre_on_desktop();
 }
@@ -483,6 +485,11 @@ void TForm1::show_main_window() {
 }
 
 void TForm1::end_program(int status) {
+    // Every way out comes here: the fade-out's end, and closing this window or the language
+    // chooser.
+    delete_screenshot_files(screenshot_files_, screenshot_digests_);
+    screenshot_files_.clear();
+    screenshot_digests_.clear();
     if (end_program_) end_program_(status);
 }
 

@@ -74,6 +74,7 @@ public:
     void start_window_fade() override;
     void keep_hidden_on_start() override { shown_on_start_ = false; }
     void show_main_window() override;
+    // Deletes the screenshots written at start-up, then ends the program.
     void end_program(int status) override;
 
     bool shown_on_start() const { return shown_on_start_; }
@@ -251,6 +252,10 @@ private:
 
     std::unique_ptr<ui::ScreenshotStrip> strip_;
     std::unique_ptr<InstallFlow> install_flow_;
+    // The screenshot files written at start-up and the digests of their bytes, deleted when the
+    // program ends.
+    std::vector<std::string> screenshot_files_;
+    std::vector<std::size_t> screenshot_digests_;
 };
 
 }  // namespace vetrolet::app

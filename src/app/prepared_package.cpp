@@ -1,13 +1,17 @@
 #include "app/prepared_package.h"
 
 #include "game/vehicles.h"
+#include "package/byte_reader.h"
+#include "package/package_error.h"
 #include "platform/game_path.h"
 #include "platform/temp_folder.h"
 #include "skin/vehicle_pictures.h"
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
+#include <string_view>
 
 namespace vetrolet::app {
 
@@ -36,6 +40,8 @@ bool holds_exactly(const std::filesystem::path& file, const std::string& bytes) 
     return in && held == bytes;
 }
 
+std::size_t digest(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
 }  // namespace
 
 std::string first_shown_vehicle(const PackageHeader& header) {
@@ -44,7 +50,7 @@ std::string first_shown_vehicle(const PackageHeader& header) {
 }
 
 PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize slot, int thumbnails) {
-    PreparedPackage prepared{read_package(program_file), {}, {}, {}};
+    PreparedPackage prepared{read_package(program_file), {}, {}, {}, {}};
     const int row = vehicle_index(first_shown_vehicle(prepared.package.header));
     if (row >= 0) prepared.vehicle_picture = skin::draw_vehicle_picture(static_cast<std::size_t>(row));
     const std::vector<ScreenshotRecord>& screenshots = prepared.package.screenshots;
@@ -55,6 +61,7 @@ PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize
         const std::filesystem::path path = folder / name;
         const std::string data = read_payload(program_file, screenshots[i].data);
         prepared.screenshot_files.push_back(name);
+        prepared.screenshot_digests.push_back(digest(data));
         // The file an earlier start left with the same bytes stays: writing it again costs more
         // than reading it.
         if (holds_exactly(path, data)) continue;
@@ -75,6 +82,26 @@ PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize
         }
     }
     return prepared;
+}
+
+void delete_screenshot_files(const std::vector<std::string>& files, const std::vector<std::size_t>& digests) {
+    if (files.empty()) return;
+    try {
+        const std::filesystem::path folder = private_temp_folder();
+        for (std::size_t i = 0; i < files.size() && i < digests.size(); ++i) {
+            const std::filesystem::path path = folder / files[i];
+            try {
+                ByteReader in(path);
+                if (digest(in.bytes(in.size(), "a screenshot")) != digests[i]) continue;
+            } catch (const PackageError&) {
+                continue;  // gone, or no file to read
+            }
+            std::error_code error;
+            std::filesystem::remove(path, error);
+        }
+    } catch (const std::runtime_error&) {
+        // The folder is no longer a private one: nothing in it is taken for ours.
+    }
 }
 
 }  // namespace vetrolet::app

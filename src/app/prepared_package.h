@@ -24,6 +24,8 @@ struct PreparedPackage {
     ModPackage package;
     // The screenshots' file names in the private temporary folder, in the package's order.
     std::vector<std::string> screenshot_files;
+    // A digest of each one's bytes, by which the program knows its files again at its end.
+    std::vector<std::size_t> screenshot_digests;
     // The first screenshots fitted into a slot; empty for one that is no picture of its kind.
     std::vector<std::optional<ui::FittedPicture>> thumbnails;
     // The picture of first_shown_vehicle(); null when no catalogue row has its name.
@@ -41,5 +43,11 @@ std::string first_shown_vehicle(const PackageHeader& header);
 // of them into `slot`. Throws PackageError when the file holds no sound package, and
 // std::runtime_error when a screenshot cannot be written.
 PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize slot, int thumbnails);
+
+// Deletes from the private temporary folder the screenshot files that prepare_package wrote
+// (`files`, with `digests` of their bytes), as the program ends. Each goes only while it holds
+// those bytes: every installer uses the same names, and one started since may have written its
+// own under them. One that cannot be read or deleted stays; nothing is reported.
+void delete_screenshot_files(const std::vector<std::string>& files, const std::vector<std::size_t>& digests);
 
 }  // namespace vetrolet::app

@@ -1,6 +1,7 @@
 #include "game/data_lines.h"
 
 #include "game/game_error.h"
+#include "game/text_lines.h"
 #include "game/vehicles.h"
 #include "platform/atomic_write.h"
 #include "platform/game_path.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace vetrolet {
@@ -114,40 +116,23 @@ bool data_line_matches(std::string_view line, std::string_view key) {
 
 DataLineEdit edit_data_lines(std::string_view text, std::string_view key, std::string_view new_line, std::string_view header,
                              KeyLines which) {
-    // Every line feed ends a line, however far from the last: a long line stays one line. After
-    // a final line feed comes one more, empty, line.
-    std::vector<std::string_view> lines;
-    std::vector<std::string> old_lines;
-    for (std::size_t pos = 0;;) {
-        const std::size_t feed = text.find('\n', pos);
-        std::string_view line = text.substr(pos, feed == std::string_view::npos ? std::string_view::npos : feed - pos);
-        if (feed != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (data_line_matches(line, key) && (which == KeyLines::Every || old_lines.empty())) {
-            old_lines.emplace_back(line);
-            lines.push_back(new_line);
-        } else {
-            lines.push_back(line);
-        }
-        if (feed == std::string_view::npos) break;
-        pos = feed + 1;
-    }
-    const bool matched = !old_lines.empty();
-
+    std::vector<TextLine> lines = split_text_lines(text);
     DataLineEdit edit;
-    edit.text.reserve(text.size() + new_line.size() + 2 * lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const bool last = i + 1 == lines.size();
-        edit.text += lines[i];
-        if (!last) edit.text += "\r\n";
-        if (!matched && !header.empty() && lines[i] == header) {
-            // A header on the last line, without a line end, still gets the new line on a line
-            // of its own; the file's last line then stays without an end as before.
-            if (last) edit.text += "\r\n";
-            edit.text += new_line;
-            if (!last) edit.text += "\r\n";
+    for (TextLine& line : lines) {
+        if (!data_line_matches(line.text, key) || (which == KeyLines::First && !edit.old_lines.empty())) continue;
+        edit.old_lines.push_back(std::exchange(line.text, std::string(new_line)));
+    }
+    if (edit.old_lines.empty() && !header.empty()) {
+        const LineEnd end = prevailing_line_end(lines);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].text != header) continue;
+            // A header on the last line, without a line end, gets the new line on a line of its
+            // own all the same; the new line is then the last, without an end.
+            insert_text_line(lines, i + 1, std::string(new_line), end);
+            ++i;
         }
     }
-    edit.old_lines = std::move(old_lines);
+    edit.text = join_text_lines(lines);
     return edit;
 }
 
@@ -156,6 +141,8 @@ std::vector<std::string> replace_data_line(std::string_view game_folder, std::st
     const std::string key = line_key(display_name, kind);
     // Without a key every line would match: the file is left alone.
     if (key.empty()) return {};
+    // The uninstaller's line edits, applied before its data lines, gave the line back already.
+    if (uninstaller && package_line.empty()) return {};
     const std::string new_line = new_data_line(display_name, kind, package_line, uninstaller);
     const fs::path file = resolve_game_path(std::string(game_folder) + "\\" + std::string(data_file_path(kind)));
 

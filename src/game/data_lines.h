@@ -3,8 +3,9 @@
 // The vehicle lines of the game's four data files. A vehicle's line starts with its key (see
 // vehicle_data_key) as a whole word: the key is followed by the end of the line or by a character
 // that is no ASCII letter or digit, so "monster" never takes the line of "monstera". Files are
-// bytes without any character-set conversion, lines of any length; they are written back with
-// CR LF after every line but the last, which keeps the ending it had.
+// bytes without any character-set conversion, lines of any length (see text_lines.h): each line
+// keeps its own line end, an inserted line takes the file's prevailing one, and a file in which
+// nothing changes is not written.
 
 #include <cstdint>
 #include <string>
@@ -30,9 +31,11 @@ std::string new_data_line(std::string_view display_name, int kind, std::string_v
 // none (the new line is then inserted after the kind's section header, where it has one). An
 // installer replaces every line of the vehicle, since a modded file may hold several and the game
 // takes the last; an uninstaller puts its kept line back in place of the first only, the others
-// having been given back their own texts by its edit records. An empty key leaves the file as it
-// was and returns none. Throws GameFileError when the file cannot be opened for update or written.
-// The file is rewritten through a temporary file beside it and a rename.
+// having been given back their own texts by its edit records. An uninstaller's empty line stands
+// for a line too long for its data-line record, which its edit records gave back whole: the file
+// is left as they left it. An empty key leaves the file as it was and returns none. Throws
+// GameFileError when the file cannot be opened for update or written. The file is rewritten
+// through a temporary file beside it and a rename.
 std::vector<std::string> replace_data_line(std::string_view game_folder, std::string_view display_name, int kind,
                                            std::string_view package_line, bool uninstaller);
 

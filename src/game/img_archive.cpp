@@ -141,6 +141,8 @@ public:
         if (::fdatasync(::fileno(file_)) != 0) fail(GameErrorKind::WriteFailed, "flushing the archive failed: " + errno_text());
     }
 
+    int descriptor() const { return ::fileno(file_); }
+
     void close() {
         std::FILE* file = file_;
         file_ = nullptr;
@@ -380,11 +382,44 @@ std::optional<std::string> read_last(ArchiveFile& file, const Directory& dir, st
 
 struct ImgSession::State {
     explicit State(const fs::path& archive)
-        : file(archive, "rb+"), dir(file), original(dir.records_from(0)), original_count(dir.count()) {}
+        : file(archive, "rb+"), dir(file), original(dir.records_from(0)), original_count(dir.count()), original_size(dir.file_size()) {
+        for (std::size_t i = 0; i < original_count; ++i) {
+            const Record r = dir.record(i);
+            if (r.size != 0) claimed_at_start.push_back({r.offset, std::uint64_t{r.offset} + r.size});
+        }
+        std::sort(claimed_at_start.begin(), claimed_at_start.end());
+    }
+
+    // Every record's sectors [first, end) with its index, by first sector; made again after a
+    // change, so that placing a run of writes sorts the directory once a write.
+    struct Claim {
+        std::uint64_t first, end;
+        std::size_t record;
+    };
+    const std::vector<Claim>& claims() const {
+        if (!claims_valid) {
+            claims_now.clear();
+            for (std::size_t i = 0; i < dir.count(); ++i) {
+                const Record r = dir.record(i);
+                if (r.size != 0) claims_now.push_back({r.offset, std::uint64_t{r.offset} + r.size, i});
+            }
+            std::sort(claims_now.begin(), claims_now.end(), [](const Claim& a, const Claim& b) { return a.first < b.first; });
+            claims_valid = true;
+        }
+        return claims_now;
+    }
+    void changed() { claims_valid = false; }
     ArchiveFile file;
     Directory dir;
     std::string original;  // the records as read
     std::uint32_t original_count;
+    std::uint64_t original_size;
+    // The sectors [first, end) of every record as read: never written before the commit, so that
+    // the directory on disk stays whole until then and a session made again from it finds the
+    // same data.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> claimed_at_start;  // sorted
+    mutable std::vector<Claim> claims_now;
+    mutable bool claims_valid = false;
     bool open = true;
 };
 
@@ -408,28 +443,79 @@ std::optional<std::string> ImgSession::read(std::string_view entry_name) {
 
 namespace {
 
-// Whether data of `sectors` replaces record k in its own sectors: only where the new data hurts
-// nothing, within the entry's own sectors, past the directory, and in no sector that another
-// record claims.
-bool fits_in_place(const Directory& dir, std::size_t k, std::uint64_t sectors) {
-    const Record r = dir.record(k);
-    return sectors <= r.size && std::uint64_t{r.offset} * SECTOR >= record_position(dir.count()) && !dir.shared(k, r.offset, sectors);
+// Where data of `sectors` that replaces record k goes, when not at the end. A sector is free when
+// no record claims it and none claimed it when the session began. In this order: the lowest run
+// of free sectors below the entry's own that holds it; its own sectors with the free ones right
+// after them; the lowest run of free sectors anywhere; all of them past the directory and inside
+// the file as it was when the session began.
+std::optional<std::uint64_t> placement(const ImgSession::State& st, std::size_t k, std::uint64_t sectors) {
+    const Directory& dir = st.dir;
+    const Record own = dir.record(k);
+    if (sectors == 0) return own.offset;
+    const std::uint64_t own_end = std::uint64_t{own.offset} + own.size;
+    // Claimed by others: now by another record, or at the start by any record but for the
+    // entry's own sectors, which are its to write over.
+    // Both lists are sorted already: merged, not sorted again.
+    const std::vector<ImgSession::State::Claim>& now = st.claims();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> others;
+    others.reserve(st.claimed_at_start.size() + now.size());
+    auto start = st.claimed_at_start.begin();
+    for (const ImgSession::State::Claim& c : now) {
+        for (; start != st.claimed_at_start.end() && start->first <= c.first; ++start) {
+            if (!(own.size != 0 && start->first >= own.offset && start->second <= own_end)) others.push_back(*start);
+        }
+        if (c.record != k) others.emplace_back(c.first, c.end);
+    }
+    for (; start != st.claimed_at_start.end(); ++start) {
+        if (!(own.size != 0 && start->first >= own.offset && start->second <= own_end)) others.push_back(*start);
+    }
+    const std::uint64_t limit = std::min(dir.file_sectors(), sectors_of(st.original_size));
+    const std::uint64_t lowest = std::max<std::uint64_t>(1, sectors_of(record_position(dir.count())));
+
+    // The lowest run that meets neither the others nor the own sectors.
+    std::optional<std::uint64_t> free_run;
+    std::uint64_t at = lowest;
+    bool own_passed = own.size == 0;
+    for (const auto& [first, end] : others) {
+        if (!own_passed && own.offset <= first) {
+            own_passed = true;
+            if (own.offset >= at + sectors) break;
+            at = std::max(at, own_end);
+        }
+        if (first >= at + sectors) break;
+        at = std::max(at, end);
+    }
+    if (!own_passed && own.offset < at + sectors) at = std::max(at, own_end);
+    if (at + sectors <= limit) free_run = at;
+    if (free_run && *free_run < own.offset) return free_run;
+
+    if (own.size != 0 && own.offset >= lowest && own.offset + sectors <= std::max(limit, own_end)) {
+        const std::uint64_t end = own.offset + sectors;
+        const bool clear = std::none_of(others.begin(), others.end(), [&](const auto& o) { return o.first < end && own.offset < o.second; });
+        if (clear && (end <= own_end || end <= limit)) return own.offset;
+    }
+    return free_run;
 }
 
 }  // namespace
 
-std::optional<ImgExtent> ImgSession::overwrites(std::string_view entry_name, std::uint64_t length) const {
-    const Directory& dir = open_state().dir;
-    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
+std::optional<ImgOverwrite> ImgSession::overwrites(std::string_view entry_name, std::uint64_t length) const {
+    const State& st = open_state();
+    const std::optional<std::size_t> k = st.dir.find_last(up_to_zero(entry_name));
     const std::uint64_t sectors = sectors_of(length);
-    if (!k || !fits_in_place(dir, *k, sectors)) return std::nullopt;
+    if (!k || sectors == 0) return std::nullopt;
+    const std::optional<std::uint64_t> at = placement(st, *k, sectors);
+    if (!at) return std::nullopt;
+    const Record r = st.dir.record(*k);
+    const bool own = *at >= r.offset && *at + sectors <= std::uint64_t{r.offset} + r.size;
     // A shorter entry's zero fill ends with its new last sector.
-    return ImgExtent{dir.record(*k).offset, static_cast<std::uint32_t>(sectors)};
+    return ImgOverwrite{{static_cast<std::uint32_t>(*at), static_cast<std::uint32_t>(sectors)}, own};
 }
 
 void ImgSession::write(std::string_view entry_name, std::string_view data) {
     State& st = open_state();
     write_entry(st, entry_name, data);
+    st.changed();
     st.file.start_writeback();
 }
 
@@ -441,17 +527,17 @@ void ImgSession::write_entry(State& st, std::string_view entry_name, std::string
 
     if (const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name))) {
         const Record r = dir.record(*k);
-        if (!fits_in_place(dir, *k, sectors)) {
+        if (const std::optional<std::uint64_t> at = placement(st, *k, sectors)) {
+            // The zero fill leaves no byte of the old data behind in the last sector, so the
+            // entry reads as it would anywhere else.
+            write_sectors(file, *at, data);
+            if (*at != r.offset || sectors != r.size) dir.set(*k, *at, sectors);
+        } else {
             // The old sectors stay behind, unreferenced; the record moves to the copy at the end.
             check_sector_range(file, end, sectors);
             write_sectors(file, end, data);
             dir.grew_to((end + sectors) * SECTOR);
             dir.set(*k, end, sectors);
-        } else {
-            // The zero fill leaves no byte of the old data behind in the last sector, so the
-            // entry reads as it would anywhere else.
-            write_sectors(file, r.offset, data);
-            if (sectors != r.size) dir.set(*k, r.offset, sectors);
         }
         return;
     }
@@ -476,10 +562,11 @@ void ImgSession::write_entry(State& st, std::string_view entry_name, std::string
 }
 
 bool ImgSession::remove(std::string_view entry_name) {
-    Directory& dir = open_state().dir;
-    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
+    State& st = open_state();
+    const std::optional<std::size_t> k = st.dir.find_last(up_to_zero(entry_name));
     if (!k) return false;
-    dir.erase(*k);
+    st.dir.erase(*k);
+    st.changed();
     return true;
 }
 
@@ -511,8 +598,32 @@ void ImgSession::commit() {
             file.sync();
         }
         if (count != st.original_count) file.write_at(COUNT_OFFSET, u32_bytes(count));
+        if (count < st.original_count) {
+            // The slots past the shorter directory hold zeros again, as before the records that
+            // went were added; only once the count no longer takes them in.
+            file.sync();
+            file.write_at(record_position(count), std::string(static_cast<std::size_t>(RECORD_SIZE * (st.original_count - count)), '\0'));
+        }
     }
     file.close();
+}
+
+bool img_trim(const fs::path& archive) {
+    ArchiveFile file(archive, "rb+");
+    const Directory dir(file);
+    dir.check_whole(file);
+    std::uint64_t end = record_position(dir.count());
+    for (std::size_t i = 0; i < dir.count(); ++i) {
+        const Record r = dir.record(i);
+        if (r.size != 0) end = std::max(end, (std::uint64_t{r.offset} + r.size) * SECTOR);
+    }
+    if (end >= dir.file_size()) return false;
+    if (::ftruncate(file.descriptor(), static_cast<off_t>(end)) != 0) {
+        file.fail(GameErrorKind::WriteFailed, "cutting the archive's unused end failed: " + errno_text());
+    }
+    file.sync();
+    file.close();
+    return true;
 }
 
 void img_write_entry(const fs::path& archive, std::string_view entry_name, std::string_view data) {

@@ -14,7 +14,17 @@
 // (appended, or in place over an entry's own sectors) is followed by zero bytes up to the end of
 // its last sector, so an entry reads the same wherever it was written.
 // Records need not follow the order of their data, and the data area may hold sectors that no
-// record refers to; nothing here ever compacts the data area or shortens the file. The directory
+// record refers to.
+//
+// Where written data goes: an entry's new data goes to the lowest run of sectors that is free
+// for it, past the directory and before the file's end; a sector is free for it when no other
+// record claims it and none claimed it when the session began, or when it is one of the entry's
+// own sectors. So an entry that still fits its own sectors stays there, and one that no longer
+// does takes the lowest hole that holds it (the sectors a replaced original left are such a hole,
+// so an original put back goes back where it was); only where no run holds it, it goes to the
+// end of the file. A new entry goes to the end. img_trim cuts sectors at the end that no record
+// claims, and a directory that loses records holds zeros in the slots they leave, so that an
+// install and its removal give the archive back as it was. The directory
 // must end at or before the lowest entry's first byte, so adding a record may first move the
 // lowest data blocks to the end.
 //
@@ -58,6 +68,13 @@ struct ImgExtent {
     std::uint32_t size = 0;
 };
 
+// Sectors of the file that a write would write over: the entry's own (`own`), or a free run,
+// which may also take in the entry's own sectors.
+struct ImgOverwrite {
+    ImgExtent sectors;
+    bool own = false;
+};
+
 // The number of records. Throws GameFileError when the archive cannot be opened or its
 // directory runs past the end of the file.
 std::uint32_t img_entry_count(const std::filesystem::path& archive);
@@ -72,6 +89,10 @@ void img_check_archive(const std::filesystem::path& archive);
 
 // Replaces the named entry's data, or adds the entry. Throws GameFileError.
 void img_write_entry(const std::filesystem::path& archive, std::string_view entry_name, std::string_view data);
+// Cuts the sectors at the end of the file that no record claims, never below the directory, and
+// flushes; false when there were none. Meant for after a run, when nothing needs those sectors
+// to undo it. Throws GameFileError.
+bool img_trim(const std::filesystem::path& archive);
 
 // Takes the named record out of the directory; false when no record matched (nothing changed).
 // Throws GameFileError.
@@ -93,17 +114,18 @@ public:
 
     // As img_read_entry, with this session's changes.
     std::optional<std::string> read(std::string_view entry_name);
-    // The sectors that writing `length` bytes under the name would write over, the entry's own
-    // sectors replaced in place; empty when the data would go to new sectors at the end.
-    std::optional<ImgExtent> overwrites(std::string_view entry_name, std::uint64_t length) const;
+    // The sectors of the file that writing `length` bytes under the name would write over; empty
+    // when the data would go to new sectors at the end.
+    std::optional<ImgOverwrite> overwrites(std::string_view entry_name, std::uint64_t length) const;
     // As img_write_entry and img_remove_entry; the directory changes only in memory.
     void write(std::string_view entry_name, std::string_view data);
     bool remove(std::string_view entry_name);
     // Flushes the data, writes the directory and closes the archive; the session ends.
     void commit();
 
-private:
     struct State;
+
+private:
     State& open_state() const;
     static void write_entry(State& st, std::string_view entry_name, std::string_view data);
     std::unique_ptr<State> state_;

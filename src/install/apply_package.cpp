@@ -15,6 +15,7 @@
 #include "package/package_error.h"
 #include "package/package_writer.h"
 #include "game/game_error.h"
+#include "platform/ascii.h"
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
 #include "platform/desktop_entry.h"
@@ -22,6 +23,7 @@
 #include "platform/special_folders.h"
 #include "platform/temp_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -171,14 +173,23 @@ public:
             own_.retired = RollbackJournal::retired_file_in(folder);
         }
         // The record names the menu entry made by the install; an uninstaller it does not know
-        // has the entry of its own name, unless that entry starts another uninstaller.
-        if (const InstalledMod* mine = work_.record.find(work_.own_name); mine != nullptr) {
-            own_.menu_entry = mine->menu_entry;
-            return;
-        }
+        // has the entry of its own name. Either is deleted only when it is a desktop entry in the
+        // menu's folder of uninstallers that starts this uninstaller: the record comes with the
+        // game folder, which may have been copied from anywhere, and must not name what goes.
         try {
+            const fs::path menu_folder = special_folder(SpecialFolder::Programs, false) / "Vetrolet";
+            const auto own_entry = [&](const fs::path& entry) {
+                return entry.parent_path() == menu_folder && entry.extension() == ".desktop" &&
+                       desktop_entry_starts(entry, own_.uninstaller);
+            };
+            if (const InstalledMod* mine = work_.record.find(work_.own_name); mine != nullptr && !mine->menu_entry.empty()) {
+                if (own_entry(fs::path(mine->menu_entry))) {
+                    own_.menu_entry = mine->menu_entry;
+                    return;
+                }
+            }
             const fs::path entry = uninstaller_menu_entry(request_.program_name);
-            if (desktop_entry_starts(entry, own_.uninstaller)) own_.menu_entry = entry;
+            if (own_entry(entry)) own_.menu_entry = entry;
         } catch (const std::exception& e) {
             own_.menu_entry_error = e.what();
         }
@@ -187,10 +198,53 @@ public:
     // What did not work out after the changes that count.
     const std::vector<InstallProblem>& warnings() const { return warnings_; }
 
-    // An install writes an uninstaller when it replaces anything that can be put back.
-    bool needs_uninstaller() const {
+    // An install writes an uninstaller when it replaces anything that can be put back, or deletes
+    // anything that stands there.
+    bool needs_uninstaller(const Plan& plan) const {
         const PackageHeader& h = package_.header;
-        return install_ && (h.entry_count != 0 || h.file_count != 0 || h.edit_file_count != 0 || h.data_line_count != 0);
+        if (!install_) return false;
+        if (h.entry_count != 0 || h.file_count != 0 || h.edit_file_count != 0 || h.data_line_count != 0) return true;
+        for (std::size_t i = 0; i < package_.entry_removals.size(); ++i) {
+            if (saves_entry_removal(plan, i) && img_read_entry(plan.removal_archives[i], text_of(package_.entry_removals[i].entry_name))) {
+                return true;
+            }
+        }
+        for (std::size_t i = 0; i < package_.file_removals.size(); ++i) {
+            std::error_code ec;
+            if (saves_file_removal(plan, i) && fs::is_regular_file(fs::status(plan.file_removals[i], ec))) return true;
+        }
+        return false;
+    }
+
+    // Whether the uninstaller saves what entry removal `i` of the installer takes out, as it saves
+    // what the entries replace: not when the entries or an earlier removal name that entry, whose
+    // state before the install is kept already, nor when the uninstaller, which gives its entries
+    // the names that fit its vehicle, would write it back under another name (a tuning part of
+    // another vehicle goes to the chosen vehicle's part, or nowhere).
+    bool saves_entry_removal(const Plan& plan, std::size_t i) const {
+        const fs::path& archive = plan.removal_archives[i];
+        const std::string name(text_of(package_.entry_removals[i].entry_name));
+        const auto same = [&](const fs::path& a, std::string_view n) { return a == archive && equal_ignoring_ascii_case(n, name); };
+        for (const Plan::Entry& e : plan.entries) {
+            if (same(e.archive, e.name)) return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (same(plan.removal_archives[j], text_of(package_.entry_removals[j].entry_name))) return false;
+        }
+        std::string written = name;
+        return entry_fits_vehicle(written, request_.chosen_vehicle) && written == name;
+    }
+
+    // Likewise for file removal `i`: not when the files or an earlier removal name that file.
+    bool saves_file_removal(const Plan& plan, std::size_t i) const {
+        const std::string& file = plan.file_removals[i].native();
+        for (const fs::path& f : plan.files) {
+            if (equal_ignoring_ascii_case(f.native(), file)) return false;
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (equal_ignoring_ascii_case(plan.file_removals[j].native(), file)) return false;
+        }
+        return true;
     }
 
     Plan make_plan() const {
@@ -404,8 +458,10 @@ public:
             // New data goes where the old directory points nowhere, and needs no keeping.
             const auto keep_overwritten = [&](std::size_t i) {
                 const Plan::Entry& e = plan.entries[i];
-                if (const std::optional<ImgExtent> overwritten = session(e.archive).overwrites(e.name, package_.entries[i].data.size)) {
-                    journal.keep_archive_sectors(e.archive, *overwritten, saved_copies[i] ? &*saved_copies[i] : nullptr);
+                if (const std::optional<ImgOverwrite> overwritten = session(e.archive).overwrites(e.name, package_.entries[i].data.size)) {
+                    // The uninstaller's copy is of the entry's own sectors only.
+                    const bool copied = overwritten->own && saved_copies[i];
+                    journal.keep_archive_sectors(e.archive, overwritten->sectors, copied ? &*saved_copies[i] : nullptr);
                 }
             };
             journal.batch();
@@ -425,7 +481,18 @@ public:
             }
         }
         journal.flush();
-        if (writer != nullptr && h.entry_count != 0) {
+        // What the installer's own removals take out is saved like what its entries replace,
+        // before the section of saved entries closes.
+        for (std::size_t i = 0; writer != nullptr && i < package_.entry_removals.size(); ++i) {
+            const EntryRemovalRecord& r = package_.entry_removals[i];
+            if (!saves_entry_removal(plan, i)) continue;
+            if (std::optional<std::string> old = session(plan.removal_archives[i]).read(text_of(r.entry_name))) {
+                change("the uninstaller's entries");
+                writer->entry_backup(r.archive_path, text_of(r.entry_name), *old);
+                ++saved;
+            }
+        }
+        if (writer != nullptr && (h.entry_count != 0 || saved != 0)) {
             change("the uninstaller's entries");
             writer->close_entries(saved, added);
         }
@@ -488,7 +555,16 @@ public:
                 ++created;
             }
         }
-        if (writer != nullptr && h.file_count != 0) {
+        // What the installer's own removals delete is saved like what its files replace, before
+        // the section of saved files closes.
+        for (std::size_t i = 0; writer != nullptr && i < package_.file_removals.size(); ++i) {
+            std::error_code ec;
+            if (!saves_file_removal(plan, i) || !fs::is_regular_file(fs::status(plan.file_removals[i], ec))) continue;
+            change("the uninstaller's files");
+            writer->file_backup(package_.file_removals[i].path, plan.file_removals[i]);
+            ++saved;
+        }
+        if (writer != nullptr && (h.file_count != 0 || saved != 0)) {
             change("the uninstaller's files");
             writer->close_files(saved, created);
         }
@@ -528,14 +604,13 @@ public:
                 ++added;
                 writer->added_line(data_file_path(r.kind), new_line);
             } else {
-                if (old[0].size() >= field::max_data_line) {
-                    throw std::runtime_error("the line of " + utf8(request_.chosen_vehicle) + " in " +
-                                             std::string(data_file_path(r.kind)) + " is " + std::to_string(old[0].size()) +
-                                             " characters long; the uninstaller can keep at most " +
-                                             std::to_string(field::max_data_line - 1));
-                }
-                if (old.size() > 1) writer->restored_lines(data_file_path(r.kind), new_line, old);
-                kept.emplace_back(r.kind, std::move(old[0]));
+                // A line too long for a data-line record is given back whole by an edit record,
+                // as further lines of the vehicle are; the uninstaller applies it before its data
+                // lines, and the data-line record holds the empty text, which leaves the line as
+                // that edit gave it back. A line too long for an edit record is refused there.
+                const bool fits = old[0].size() < field::max_data_line;
+                if (old.size() > 1 || !fits) writer->restored_lines(data_file_path(r.kind), new_line, old);
+                kept.emplace_back(r.kind, fits ? std::move(old[0]) : std::string());
             }
         }
         if (writer != nullptr && h.data_line_count != 0) {
@@ -553,7 +628,7 @@ public:
         }
         if (!install_) {
             hand_over();
-            take_away_own_files();
+            take_away_own_files(journal);
         }
         if (!steps.empty()) {
             // From here on a crash, or a failure, leaves the run to be finished: the archive's
@@ -613,12 +688,21 @@ private:
     // Inside the run, kept by keep_files, so that a crash before the journal is gone puts them
     // back with everything else, and one after it finds the removal finished: the uninstaller can never outlive a
     // finished removal, nor vanish from an undone one.
-    void take_away_own_files() {
+    void take_away_own_files(RollbackJournal& journal) {
         if (!own_.menu_entry.empty()) {
             change("the uninstaller's menu entry");
             std::error_code ec;
             fs::remove(own_.menu_entry, ec);
             if (ec) warnings_.push_back({InstallProblemKind::MenuEntryLeft, own_.menu_entry, {}, ec.message()});
+            // The menu's folder of uninstallers goes with the last entry in it. It is kept, so that
+            // a removal undone finds its menu entry's folder again.
+            const fs::path folder = own_.menu_entry.parent_path();
+            if (!ec && fs::is_directory(fs::symlink_status(folder, ec)) && fs::is_empty(folder, ec) && !ec) {
+                change("the uninstaller's menu folder");
+                journal.keep_removed_folder(folder);
+                // Only an empty folder goes; one that another install filled meanwhile stays.
+                fs::remove(folder, ec);
+            }
         } else {
             warnings_.push_back({InstallProblemKind::MenuEntryLeft, {}, {}, own_.menu_entry_error});
         }
@@ -696,6 +780,22 @@ bool finished_removal_of(const ApplyRequest& request, const std::optional<Instal
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// Once a run is over, nothing needs the sectors at an archive's end that no record claims any
+// more: they are cut, so that an install and its removal leave the archive as long as before. A
+// failure here leaves a valid archive that is only longer.
+void trim_archives(const Plan& plan) {
+    std::set<std::string> done;
+    const auto trim = [&](const fs::path& archive) {
+        if (!done.insert(archive.string()).second) return;
+        try {
+            img_trim(archive);
+        } catch (const std::exception&) {
+        }
+    };
+    for (const Plan::Entry& e : plan.entries) trim(e.archive);
+    for (const fs::path& a : plan.removal_archives) trim(a);
 }
 
 // The game file to blame for an exception, where it names one.
@@ -856,7 +956,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
             reporter.failed({InstallProblemKind::DamagedArchive, damage->file(), {}, damage->detail()});
             return result;
         }
-        if (run.needs_uninstaller()) {
+        if (run.needs_uninstaller(plan)) {
             UninstallerNames names = uninstaller_names(request.game_folder, request.program_name, request.chosen_vehicle);
             std::error_code ec;
             if (fs::exists(fs::symlink_status(names.file, ec))) {
@@ -880,6 +980,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
         const DeferredFlush flush_at_commit;
         run.run(plan, *journal, writer.get());
         journal->commit();
+        trim_archives(plan);
     } catch (const std::exception& e) {
         if (journal->past_turning_point()) {
             // The journal stays: the next start finishes the run.

@@ -160,7 +160,8 @@ InstalledMods InstalledMods::decode(std::string_view bytes) {
                 item.what = get_text(in, "an item's name");
                 m.items.push_back(std::move(item));
             }
-            if (m.uninstaller.empty() || m.uninstaller.find('/') != std::string::npos || m.uninstaller == "." || m.uninstaller == "..") {
+            if (own_file(m.uninstaller) || m.uninstaller.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos ||
+                m.uninstaller == "..") {
                 throw PackageError(PackageErrorKind::UnsafePath, in.tell(), "an uninstaller's name is no file name");
             }
             record.mods.push_back(std::move(m));

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -22,27 +23,48 @@ namespace {
 enum class Section { Entries, EntryRemovals, Files, FileRemovals, InverseEdits, LineEdits, DataLines };
 constexpr int kSections = 7;
 
-// One record of an uninstaller's package, encoded as it is to be written, with what it keeps.
+// One record of a package, encoded as it is to be written, with what it keeps. The large data of
+// an entry or a file is not copied: `payload` points into the uninstaller read whole, or into
+// `owned` for a saved copy made anew; `bytes` stand before it and `after` follows it.
 struct Rec {
     Section section;
     std::size_t index = 0;  // in its vector of the ModPackage; edit records count in edit_files
     ModItem item;
     std::string bytes;
+    std::string_view payload;
+    std::string after;
+    std::shared_ptr<const std::string> owned;
     // What the hand-over rules look into.
     EditFileRecord edit;       // edit records
     std::string stored_path;   // files
-    std::string content;       // files: the saved copy
     std::uint8_t remove_on_uninstall = 1;
     std::string line;          // data lines: the kept line, whole
+
+    // A file record holding `content`.
+    void set_file(std::string_view path, std::shared_ptr<const std::string> content, std::uint8_t remove) {
+        owned = std::move(content);
+        set_file(path, std::string_view(*owned), remove);
+    }
+    void set_file(std::string_view path, std::string_view content, std::uint8_t remove) {
+        ByteWriter head;
+        head.counted(path, "a file path");
+        if (content.size() > 0xFFFFFFFFu) throw std::runtime_error("a saved file is larger than 4 GiB");
+        head.u32(static_cast<std::uint32_t>(content.size()));
+        bytes = head.take();
+        payload = content;
+        after = std::string(1, static_cast<char>(remove));
+    }
 
     Rec(Section s, std::size_t i, ModItem it, std::string b) : section(s), index(i), item(std::move(it)), bytes(std::move(b)) {}
 };
 
 std::string read_whole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) throw std::runtime_error("cannot read " + file.string());
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0) throw std::runtime_error("cannot read " + file.string());
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), size)) throw std::runtime_error("cannot read " + file.string());
     return bytes;
 }
 
@@ -73,9 +95,8 @@ Unpacked unpack(const fs::path& file, const ModPackage& p, std::uint16_t inverse
     const RecordItems items = record_items(p, inverse_edits);
     for (std::size_t i = 0; i < p.entries.size(); ++i) {
         const EntryRecord& e = p.entries[i];
-        const std::string_view data = slice(u.file_bytes, e.data);
         Rec r{Section::Entries, i, items.entries[i], encode_entry_head(e.archive_path, text_of(e.entry_name), e.data.size)};
-        r.bytes += data;
+        r.payload = slice(u.file_bytes, e.data);
         u.recs.push_back(std::move(r));
     }
     for (std::size_t i = 0; i < p.entry_removals.size(); ++i) {
@@ -86,9 +107,8 @@ Unpacked unpack(const fs::path& file, const ModPackage& p, std::uint16_t inverse
         const FileRecord& f = p.files[i];
         Rec r{Section::Files, i, items.files[i], {}};
         r.stored_path = f.path;
-        r.content = std::string(slice(u.file_bytes, f.data));
         r.remove_on_uninstall = f.remove_on_uninstall;
-        r.bytes = encode_file(f.path, r.content, f.remove_on_uninstall);
+        r.set_file(f.path, slice(u.file_bytes, f.data), f.remove_on_uninstall);
         u.recs.push_back(std::move(r));
     }
     for (std::size_t i = 0; i < p.file_removals.size(); ++i) {
@@ -223,11 +243,11 @@ std::vector<Rec> handed_records(const std::vector<const Rec*>& own, const std::v
                     out.push_back(*r);
                     continue;
                 }
-                std::vector<std::string> lines = split_lines(r->content);
+                // Each line keeps its own end, as the removed mod's uninstaller would have left it.
+                std::vector<TextLine> lines = split_text_lines(r->payload);
                 for (const Rec* e : own) apply_line_edits(lines, e->edit, EditTexts::Whole);
                 Rec saved = *r;
-                saved.content = join_lines(lines);
-                saved.bytes = encode_file(saved.stored_path, saved.content, saved.remove_on_uninstall);
+                saved.set_file(saved.stored_path, std::make_shared<const std::string>(join_text_lines(lines)), saved.remove_on_uninstall);
                 out.push_back(std::move(saved));
             }
             return out;
@@ -289,8 +309,17 @@ std::string repack(const Unpacked& u, const std::vector<Rec>& recs) {
     std::string out = u.file_bytes.substr(0, PACKAGE_OFFSET);
     out += header;
     out += slice(u.file_bytes, {shots, static_cast<std::uint32_t>(shots_end - shots)});
+    std::size_t size = out.size() + (p.end_offset - p.toolbar_blobs[0].offset);
     for (const auto& section : sections) {
-        for (const Rec* r : section) out += r->bytes;
+        for (const Rec* r : section) size += r->bytes.size() + r->payload.size() + r->after.size();
+    }
+    out.reserve(size);
+    for (const auto& section : sections) {
+        for (const Rec* r : section) {
+            out += r->bytes;
+            out += r->payload;
+            out += r->after;
+        }
     }
     out += u.file_bytes.substr(p.toolbar_blobs[0].offset, p.end_offset - p.toolbar_blobs[0].offset);
     return out;

@@ -166,9 +166,14 @@ bool below(const fs::path& inner, const fs::path& outer, bool or_same) {
     return outer_done && (or_same || !inner_done);
 }
 
-// Whether a path from a journal may be touched: absolute, and below one of the roots. A new
-// folder may also be one of a root's missing parents: undoing it only removes it when empty.
-bool allowed_path(const fs::path& given, bool folder, const std::vector<fs::path>& roots) {
+// What a path from a journal may be besides a path below a root: a folder the run makes may also
+// be one of a root's missing parents, since undoing it only removes it when empty; a folder the
+// run deletes may be a root itself, which undoing makes again.
+enum class Reach { Below, OrRoot, OrRootsParent };
+
+// Whether a path from a journal may be touched: absolute, and below one of the roots, or as far
+// as `reach` lets it.
+bool allowed_path(const fs::path& given, Reach reach, const std::vector<fs::path>& roots) {
     if (!given.is_absolute()) return false;
     const fs::path path = given.lexically_normal();
     for (const fs::path& part : path) {
@@ -176,7 +181,7 @@ bool allowed_path(const fs::path& given, bool folder, const std::vector<fs::path
     }
     for (const fs::path& root : roots) {
         const fs::path normal = root.lexically_normal();
-        if (below(path, normal, false) || (folder && below(normal, path, true))) return true;
+        if (below(path, normal, reach == Reach::OrRoot) || (reach == Reach::OrRootsParent && below(normal, path, true))) return true;
     }
     return false;
 }
@@ -430,6 +435,14 @@ void RollbackJournal::keep_new_folders(const fs::path& given) {
     }
 }
 
+void RollbackJournal::keep_removed_folder(const fs::path& folder) {
+    Change change{Kind::Folder, folder};
+    std::error_code ec;
+    change.existed = true;
+    change.perms = fs::symlink_status(folder, ec).permissions();
+    record(std::move(change));
+}
+
 void RollbackJournal::keep_archive(const fs::path& given, std::uint32_t count, std::uint64_t added_records) {
     const fs::path archive = fs::absolute(given);
     if (archives_.count(archive.string()) != 0) return;
@@ -513,6 +526,12 @@ void RollbackJournal::make_archive_steps(const std::vector<ArchiveStep>& steps, 
         // them; the journal's commit flushes the archive before the journal goes.
         session->commit();
     }
+    // The sectors at the end that no record claims any more go too. Finishing the run again
+    // after a crash puts the kept length back and makes the same steps, which read nothing there.
+    for (auto& [archive, session] : sessions) {
+        change("an archive's unused end");
+        img_trim(archive);
+    }
 }
 
 void RollbackJournal::turning_point(const std::vector<ArchiveStep>& steps, const fs::path& source) {
@@ -566,8 +585,14 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
         }
         break;
     case Kind::Folder:
-        // Only an empty folder goes: whatever else is in it was not made by the run.
-        fs::remove(change.path, ec);
+        if (!change.existed) {
+            // Only an empty folder goes: whatever else is in it was not made by the run.
+            fs::remove(change.path, ec);
+        } else if (!fs::is_directory(fs::symlink_status(change.path, ec))) {
+            // Made again, unless the run ended before it deleted it.
+            fs::create_directory(change.path);
+            fs::permissions(change.path, change.perms, fs::perm_options::replace, ec);
+        }
         break;
     case Kind::ArchiveRange: {
         reset_file_attributes(change.path);
@@ -709,7 +734,7 @@ bool RollbackJournal::finishable(JournalRun run, std::vector<ArchiveStep>& steps
     const std::uint64_t size = fs::is_regular_file(status) ? fs::file_size(source, ec) : 0;
     if (!fs::is_regular_file(status) || ec) throw std::runtime_error("the retired uninstaller " + source.string() + " is missing");
     for (const ArchiveStep& step : steps) {
-        if (!allowed_path(step.archive, false, allowed_roots)) {
+        if (!allowed_path(step.archive, Reach::Below, allowed_roots)) {
             throw std::runtime_error("a record naming a file outside the game folder and the program's own folders");
         }
         if (archives_.count(step.archive.string()) == 0) throw std::runtime_error("a turning point naming an archive that was not kept");
@@ -814,8 +839,9 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
                     throw std::runtime_error("a record whose length does not add up");
                 }
                 if (c.source.empty()) c.blob.offset = at + 16 + fields_size;
-                if (!allowed_path(c.path, c.kind == Kind::Folder, allowed_roots) ||
-                    (!c.source.empty() && !allowed_path(c.source, false, allowed_roots))) {
+                const Reach reach = c.kind != Kind::Folder ? Reach::Below : c.existed ? Reach::OrRoot : Reach::OrRootsParent;
+                if (!allowed_path(c.path, reach, allowed_roots) ||
+                    (!c.source.empty() && !allowed_path(c.source, Reach::Below, allowed_roots))) {
                     throw std::runtime_error("a record naming a file outside the game folder and the program's own folders");
                 }
                 change = std::move(c);

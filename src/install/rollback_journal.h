@@ -54,12 +54,13 @@ enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
 //   18  1   1 when the journal made the Vetrolet folder, which then goes with it
 //   19  ... records, each: u64 length L, u64 its complement (~L), L bytes of payload, u64 check
 //           value of the payload.
-// A payload: u8 kind (0 file, 1 new folder, 2 archive, 3 archive sectors, 4 retired file, 5
-// turning point), u8 whether the file existed, u32 its permissions, u64 position (archive: its
-// old length; sectors: where they go), u32 count and bytes of the path (turning point: the
-// retired uninstaller that holds the steps' data), u32 count and bytes of a source file's path
-// (empty: the bytes follow here; a retired file: the name it waits under), u64 offset in that
-// source, u64 length of the kept bytes, then the kept bytes when they are held here. The bytes
+// A payload: u8 kind (0 file, 1 folder, 2 archive, 3 archive sectors, 4 retired file, 5 turning
+// point), u8 whether the file existed (a folder that did is one the run deletes, one that did not
+// one it makes), u32 its permissions, u64 position (archive: its old length; sectors: where they
+// go), u32 count and bytes of the path (turning point: the retired uninstaller that holds the
+// steps' data), u32 count and bytes of a source file's path (empty: the bytes follow here; a
+// retired file: the name it waits under), u64 offset in that source, u64 length of the kept
+// bytes, then the kept bytes when they are held here. The bytes
 // of a turning point: u32 number of steps, each: u8 what (0 write, 1 remove), u32 count and
 // bytes of the archive's path, u32 count and bytes of the entry's name, u64 offset of the data in
 // the retired uninstaller and u64 its length (0 and 0 for a removal). The turning point is the
@@ -86,6 +87,8 @@ public:
     void keep_file(const std::filesystem::path& file);
     // Before `folder` is made with its parents: the ones that are missing.
     void keep_new_folders(const std::filesystem::path& folder);
+    // Before an empty folder is deleted: undoing makes it again, with its permissions.
+    void keep_removed_folder(const std::filesystem::path& folder);
     // Before an archive is first changed: its length, and its header and directory area with room
     // for the records that may be added, `count` being its number of records as the archive
     // module read them.

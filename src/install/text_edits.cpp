@@ -5,6 +5,7 @@
 #include "platform/atomic_write.h"
 #include "platform/game_path.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -39,9 +40,9 @@ bool line_matches(std::string_view line, std::string_view match, std::uint16_t k
 // matched) and fit a stored text.
 bool matchable(std::string_view line) { return !line.empty() && line.size() < field::max_edit_text; }
 
-bool first_of_its_kind(const std::vector<std::string>& lines, std::size_t at) {
+bool first_of_its_kind(const std::vector<TextLine>& lines, std::size_t at) {
     for (std::size_t i = 0; i < at; ++i) {
-        if (lines[i] == lines[at]) return false;
+        if (lines[i].text == lines[at].text) return false;
     }
     return true;
 }
@@ -52,7 +53,7 @@ bool first_of_its_kind(const std::vector<std::string>& lines, std::size_t at) {
 // the file would put the line back in another place, perhaps another section, which is worse
 // than leaving it deleted. So only a neighbour that is the first of its kind is used, and without
 // one there is no inverse.
-std::optional<LineEdit> reinsert(const std::vector<std::string>& lines, std::size_t at, const std::string& removed) {
+std::optional<LineEdit> reinsert(const std::vector<TextLine>& lines, std::size_t at, const std::string& removed) {
     if (removed.size() >= field::max_edit_text) return std::nullopt;
     struct Neighbour {
         std::size_t index;
@@ -62,11 +63,11 @@ std::optional<LineEdit> reinsert(const std::vector<std::string>& lines, std::siz
     if (at > 0) neighbours.push_back({at - 1, EditAction::InsertAfter});
     if (at < lines.size()) neighbours.push_back({at, EditAction::InsertBefore});
     for (const Neighbour& n : neighbours) {
-        if (!matchable(lines[n.index]) || !first_of_its_kind(lines, n.index)) continue;
+        if (!matchable(lines[n.index].text) || !first_of_its_kind(lines, n.index)) continue;
         LineEdit edit;
         edit.match_kind = static_cast<std::uint16_t>(MatchKind::Exact);
         edit.action = static_cast<std::uint16_t>(n.action);
-        edit.match_text = with_zero(lines[n.index]);
+        edit.match_text = with_zero(lines[n.index].text);
         edit.new_text = with_zero(removed);
         return edit;
     }
@@ -89,19 +90,10 @@ std::string read_whole(const fs::path& file) {
 }  // namespace
 
 std::vector<std::string> split_lines(std::string_view content) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t lf = content.find('\n', start);
-        if (lf == std::string_view::npos) {
-            lines.emplace_back(content.substr(start));
-            return lines;
-        }
-        std::size_t end = lf;
-        if (end > start && content[end - 1] == '\r') --end;
-        lines.emplace_back(content.substr(start, end - start));
-        start = lf + 1;
-    }
+    std::vector<TextLine> lines = split_text_lines(content);
+    std::vector<std::string> texts(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) texts[i] = std::move(lines[i].text);
+    return texts;
 }
 
 std::string join_lines(const std::vector<std::string>& lines) {
@@ -113,8 +105,9 @@ std::string join_lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const EditFileRecord& record, EditTexts texts) {
+std::vector<LineEdit> apply_line_edits(std::vector<TextLine>& lines, const EditFileRecord& record, EditTexts texts) {
     const bool whole_word = is_handling_file(text_of(record.path));
+    const LineEnd added_end = prevailing_line_end(lines);
     const auto text = [texts](std::string_view stored) { return texts == EditTexts::Whole ? whole_text_of(stored) : text_of(stored); };
     std::vector<LineEdit> inverse;
     inverse.reserve(record.edits.size());
@@ -124,7 +117,7 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
         // The inverse edits are read whole: they hold the new text as this edit writes it.
         const std::string written = whole_text_of(edit.new_text) == new_text ? edit.new_text : with_zero(new_text);
         std::size_t at = 0;
-        while (at < lines.size() && (lines[at].empty() || !line_matches(lines[at], match, edit.match_kind, whole_word))) {
+        while (at < lines.size() && (lines[at].text.empty() || !line_matches(lines[at].text, match, edit.match_kind, whole_word))) {
             ++at;
         }
         const bool found = at < lines.size();
@@ -138,30 +131,30 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
         switch (static_cast<EditAction>(edit.action)) {
         case EditAction::Replace:
             if (found) {
-                if (lines[at].size() >= field::max_edit_text) {
+                if (lines[at].text.size() >= field::max_edit_text) {
                     throw std::runtime_error("a line of " + std::string(text_of(record.path)) + " is " +
-                                             std::to_string(lines[at].size()) +
+                                             std::to_string(lines[at].text.size()) +
                                              " characters long; the uninstaller can keep at most " +
                                              std::to_string(field::max_edit_text - 1));
                 }
-                undo.new_text = with_zero(lines[at]);
-                lines[at] = new_text;
+                undo.new_text = with_zero(lines[at].text);
+                lines[at].text = new_text;
             } else {
                 undo.new_text = written;
             }
             break;
         case EditAction::Delete:
             if (found) {
-                const std::string removed = std::move(lines[at]);
-                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+                const std::string removed = std::move(lines[at].text);
+                erase_text_line(lines, at);
                 if (std::optional<LineEdit> back = reinsert(lines, at, removed)) undo = std::move(*back);
             }
             break;
         case EditAction::InsertBefore:
-            if (found) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::string(new_text));
+            if (found) insert_text_line(lines, at, std::string(new_text), added_end);
             break;
         case EditAction::InsertAfter:
-            if (found) lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::string(new_text));
+            if (found) insert_text_line(lines, at + 1, std::string(new_text), added_end);
             break;
         }
         // A Delete inverse is right only for a line this edit inserted. Anywhere else (an edit that
@@ -176,17 +169,29 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
         }
         inverse.push_back(std::move(undo));
     }
-    return {inverse.rbegin(), inverse.rend()};
+    std::reverse(inverse.begin(), inverse.end());
+    return inverse;
+}
+
+std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const EditFileRecord& record, EditTexts texts) {
+    std::vector<TextLine> ended(lines.size(), TextLine{{}, LineEnd::CrLf});
+    for (std::size_t i = 0; i < lines.size(); ++i) ended[i].text = std::move(lines[i]);
+    std::vector<LineEdit> inverse = apply_line_edits(ended, record, texts);
+    lines.resize(ended.size());
+    for (std::size_t i = 0; i < ended.size(); ++i) lines[i] = std::move(ended[i].text);
+    return inverse;
 }
 
 std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const fs::path& file, EditTexts texts) {
     reset_file_attributes(file);
-    std::vector<std::string> lines = split_lines(read_whole(file));
+    const std::string content = read_whole(file);
+    std::vector<TextLine> lines = split_text_lines(content);
     std::vector<LineEdit> inverse = apply_line_edits(lines, record, texts);
-    if (!record.edits.empty()) {
+    const std::string edited = join_text_lines(lines);
+    if (edited != content) {
         std::error_code ec;
         const fs::perms mode = fs::status(file, ec).permissions();
-        write_file_atomically(file, join_lines(lines), ec ? fs::perms(0644) : mode);
+        write_file_atomically(file, edited, ec ? fs::perms(0644) : mode);
     }
     return inverse;
 }

@@ -1,14 +1,15 @@
 #pragma once
 
 // Writes the uninstaller while an install goes on: our own program part followed
-// by a package of mode 2 whose sections hold what the install replaced, and a menu entry that
-// starts it. Undoing a failed install is the rollback journal's work: it keeps every file and
+// by a package of mode 2 whose sections hold what the install replaced or deleted, and a menu
+// entry that starts it. Undoing a failed install is the rollback journal's work: it keeps every file and
 // folder named in UninstallerNames before start() is called.
 //
 // The sections must stand in the package's order, but the install learns their records out of
 // that order: an entry that did not exist before belongs to the removals, which follow all saved
 // entries, and a file that the install creates belongs to the file removals, which follow all
-// saved files. Such records wait in two list files, "Vetrolet_tempfile" in the private temporary
+// saved files. (What the installer's own removal records take out is saved as entries and files
+// are, before their sections close.) Such records wait in two list files, "Vetrolet_tempfile" in the private temporary
 // folder and "tmp" in the uninstaller's folder, and are appended when their section closes. The
 // header is written first with placeholder counters, which are patched once the true counts are
 // known:
@@ -100,7 +101,8 @@ public:
     // Exact Replace of `new_line` by each old line, in file order. The uninstaller applies it
     // before its data lines, and each edit takes the first copy of `new_line` still left, so every
     // line gets its own text back in its own place; the kept data line then finds the first line
-    // as it already is. Throws std::runtime_error when a text is too long for an edit.
+    // as it already is, or, kept empty for a first line too long for it, leaves it so. Throws
+    // std::runtime_error when a text is too long for an edit.
     void restored_lines(std::string_view data_file, std::string_view new_line, const std::vector<std::string>& old_lines);
     void kept_line(std::uint8_t kind, std::string_view line);
     void close_data_lines(unsigned kept, unsigned added);

@@ -154,7 +154,12 @@ bool desktop_entry_starts(const std::filesystem::path& entry_file, const std::fi
     const std::optional<std::string> command = unescape_value(*exec);
     if (!command) return false;
     const std::optional<std::string> found = exec_program(*command);
-    return found && std::filesystem::path(*found) == program;
+    if (!found) return false;
+    if (std::filesystem::path(*found) == program) return true;
+    // The same file under another name: a game folder reached through a link, or a Wine drive
+    // letter's link to its folder.
+    std::error_code ec;
+    return std::filesystem::path(*found).is_absolute() && std::filesystem::equivalent(*found, program, ec) && !ec;
 }
 
 }  // namespace vetrolet

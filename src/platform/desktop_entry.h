@@ -36,6 +36,7 @@ void write_desktop_entry(const std::filesystem::path& file, const DesktopEntry& 
 // doubled percent signs; a program that is not quoted must hold none of the characters that ask
 // for quotes. Anything it cannot read or make sense of is false: a missing or unreadable file,
 // another file format, no Exec or two of them, a field code in the program, broken quoting.
+// A program named otherwise that is the same existing file counts as it.
 bool desktop_entry_starts(const std::filesystem::path& entry_file, const std::filesystem::path& program);
 
 }  // namespace vetrolet

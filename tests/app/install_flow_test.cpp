@@ -102,17 +102,15 @@ protected:
         return files;
     }
 
-    // The game after the mod's removal: as `before`, but for what a removal never brings back
-    // (the entry and the file that the mod took out, the file it made to stay) and the archive's
-    // layout, which keeps each entry's bytes.
+    // The game after the mod's removal: as `before`, the entry and the file that the mod took out
+    // too, but for the file it made to stay and the archive's layout, which keeps each entry's
+    // bytes.
     void expect_removed(const fs::path& game, std::map<std::string, std::string> expected) {
-        expected.erase("junk.txt");
         expected["text"] = expected["text/new"] = "<folder>";
         expected["text/new/deep.txt"] = "DEEP";
-        std::vector<ImgEntry> archive_expected = img_entries(expected["models/gta3.img"]);
-        std::erase_if(archive_expected, [](const ImgEntry& e) { return e.name == "old.dff"; });
         auto after = game_files(game);
-        EXPECT_EQ(img_entries(after["models/gta3.img"]), archive_expected);
+        EXPECT_EQ(test::entries_by_name(img_entries(after["models/gta3.img"])),
+                  test::entries_by_name(img_entries(expected["models/gta3.img"])));
         after.erase("models/gta3.img");
         expected.erase("models/gta3.img");
         EXPECT_EQ(differences(after, expected), std::vector<std::string>{});

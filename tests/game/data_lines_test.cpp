@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 namespace vetrolet {
@@ -54,18 +55,22 @@ TEST(DataLines, EditReplacesTheFirstLineAndKeepsTheFilesShape) {
     };
     const std::string long_line(1200, 'L');
     const Case cases[] = {
-        {"final line end kept", "a\r\nkey 1\r\nb\r\n", "", "a\r\nNEW\r\nb\r\n", {"key 1"}},
+        {"CR LF kept", "a\r\nkey 1\r\nb\r\n", "", "a\r\nNEW\r\nb\r\n", {"key 1"}},
+        {"LF kept", "a\nkey 1\nb", "", "a\nNEW\nb", {"key 1"}},
+        {"each line keeps its own end", "a\nkey 1\r\nb\nkey 2\n", "", "a\nNEW\r\nb\nNEW\n", {"key 1", "key 2"}},
         {"no final line end", "a\r\nkey 1", "", "a\r\nNEW", {"key 1"}},
-        {"LF only becomes CR LF", "a\nkey 1\nb", "", "a\r\nNEW\r\nb", {"key 1"}},
-        {"every line of the key replaced", "key 1\nb\nkey 2\n", "", "NEW\r\nb\r\nNEW\r\n", {"key 1", "key 2"}},
-        {"only the first when asked", "key 1\nb\nkey 2\n", "", "NEW\r\nb\r\nkey 2\r\n", {"key 1"}, KeyLines::First},
-        {"long lines stay whole", long_line + "\nkey " + long_line + "\n", "", long_line + "\r\nNEW\r\n",
+        {"only the first when asked", "key 1\nb\nkey 2\n", "", "NEW\nb\nkey 2\n", {"key 1"}, KeyLines::First},
+        {"long lines stay whole", long_line + "\nkey " + long_line + "\n", "", long_line + "\nNEW\n",
          {"key " + long_line}},
-        {"no match, no header", "a\nb\n", "", "a\r\nb\r\n", {}},
-        {"inserted after the header", "mods\nmods \nx\n", "mods", "mods\r\nNEW\r\nmods \r\nx\r\n", {}},
-        {"header on the last line", "x\ncar", "car", "x\r\ncar\r\nNEW", {}},
-        {"header twice", "car\ncar\n", "car", "car\r\nNEW\r\ncar\r\nNEW\r\n", {}},
-        {"no insertion when a line matched", "car\nkey 1\n", "car", "car\r\nNEW\r\n", {"key 1"}},
+        {"no match, no header", "a\nb\r\n", "", "a\nb\r\n", {}},
+        // An inserted line takes the more common of LF and CR LF; CR LF on a tie or with neither.
+        {"inserted with the more common LF", "mods\nmods \r\nx\n", "mods", "mods\nNEW\nmods \r\nx\n", {}},
+        {"inserted with the more common CR LF", "mods\nx\r\ny\r\n", "mods", "mods\nNEW\r\nx\r\ny\r\n", {}},
+        {"inserted with CR LF on a tie", "mods\nx\r\n", "mods", "mods\nNEW\r\nx\r\n", {}},
+        {"header on the last line", "x\ncar", "car", "x\ncar\nNEW", {}},
+        {"header alone, without a line end", "car", "car", "car\r\nNEW", {}},
+        {"header twice", "car\ncar\n", "car", "car\nNEW\ncar\nNEW\n", {}},
+        {"no insertion when a line matched", "car\nkey 1\n", "car", "car\nNEW\n", {"key 1"}},
         {"empty file", "", "car", "", {}},
         {"lone CR on the last line kept", "key 1\r\nb\r", "", "NEW\r\nb\r", {"key 1"}},
     };
@@ -108,16 +113,16 @@ TEST_F(DataFileTest, ReplacesTheVehiclesLineInEachFile) {
     };
     const Case cases[] = {
         {0, "Admiral", "445, \tadmiral, old\n4450, x\n",
-         "445, \tadmiral, \tadmiral, \tcar, \t\tADMIRAL, \tADMIRAL,\tPKG\r\n4450, x\r\n", "445, \tadmiral, old"},
-        {1, "Bike", "CHOPPERBX 1\nCHOPPERB 1 2\n", "CHOPPERBX 1\r\nCHOPPERB\tPKG\r\n", "CHOPPERB 1 2"},
-        {2, "Monster", "car\nmonstera, 1\nmonster, 2\n", "car\r\nmonstera, 1\r\nmonster,\tPKG\r\n", "monster, 2"},
-        {2, "Camper", "car\ncar4\nx\n", "car\r\ncar4\r\ncamper,\tPKG\r\nx\r\n", ""},
-        {2, "Squalo", "car\ncar4\n", "car\r\ncar4\r\nsqualo,\tPKG\r\n", ""},
-        {2, "Cement", "car4\ncar\n", "car4\r\ncement,\tPKG\r\ncar\r\n", ""},
-        {2, "Admiral", "car\ncar4\n", "car\r\nadmiral,\tPKG\r\ncar4\r\n", ""},
-        {2, "Cargobob", "car\n", "car\r\ncargobob,\tPKG\r\n", ""},
-        {3, "Admiral", "mods\nx\n", "mods\r\nadmiral,\tPKG\r\nx\r\n", ""},
-        {1, "Admiral", "A\nB", "A\r\nB", ""},
+         "445, \tadmiral, \tadmiral, \tcar, \t\tADMIRAL, \tADMIRAL,\tPKG\n4450, x\n", "445, \tadmiral, old"},
+        {1, "Bike", "CHOPPERBX 1\r\nCHOPPERB 1 2\r\n", "CHOPPERBX 1\r\nCHOPPERB\tPKG\r\n", "CHOPPERB 1 2"},
+        {2, "Monster", "car\nmonstera, 1\nmonster, 2\n", "car\nmonstera, 1\nmonster,\tPKG\n", "monster, 2"},
+        {2, "Camper", "car\ncar4\nx\n", "car\ncar4\ncamper,\tPKG\nx\n", ""},
+        {2, "Squalo", "car\r\ncar4\r\n", "car\r\ncar4\r\nsqualo,\tPKG\r\n", ""},
+        {2, "Cement", "car4\ncar\n", "car4\ncement,\tPKG\ncar\n", ""},
+        {2, "Admiral", "car\ncar4\n", "car\nadmiral,\tPKG\ncar4\n", ""},
+        {2, "Cargobob", "car\n", "car\ncargobob,\tPKG\n", ""},
+        {3, "Admiral", "mods\nx\n", "mods\nadmiral,\tPKG\nx\n", ""},
+        {1, "Admiral", "A\nB", "A\nB", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + c.vehicle);
@@ -132,9 +137,30 @@ TEST_F(DataFileTest, AnUninstallerPutsTheKeptLineBackUnchanged) {
     for (int kind = 0; kind < 4; ++kind) {
         SCOPED_TRACE(kind);
         const std::string installed = new_data_line("Admiral", kind, "mod values", false);
-        write_file(data_file(kind), "first\r\n" + installed + "\r\n");
+        write_file(data_file(kind), "first\r\n" + installed + "\n");
         EXPECT_EQ(replace_data_line(game_text, "Admiral", kind, "the original line", true), std::vector<std::string>{installed});
-        EXPECT_EQ(read_file(data_file(kind)), "first\r\nthe original line\r\n");
+        EXPECT_EQ(read_file(data_file(kind)), "first\r\nthe original line\n");
+    }
+}
+
+// A file whose text stays the same is not written: neither when the vehicle has no line and the
+// file no header for it, nor when an uninstaller's empty line leaves the line to its edit records.
+TEST_F(DataFileTest, AFileThatStaysTheSameIsNotWritten) {
+    const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    const struct {
+        int kind;
+        const char* vehicle;
+        const char* package_line;
+        bool uninstaller;
+    } cases[] = {{1, "Admiral", "PKG", false}, {3, "Alpha", "PKG", false}, {1, "Alpha", "", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.vehicle);
+        const std::string text = "; no header\nALPHA 1.0\r\nmodsx\n";
+        write_file(data_file(c.kind), text);
+        fs::last_write_time(data_file(c.kind), long_ago);
+        replace_data_line(game_text, c.vehicle, c.kind, c.package_line, c.uninstaller);
+        EXPECT_EQ(read_file(data_file(c.kind)), text);
+        EXPECT_EQ(fs::last_write_time(data_file(c.kind)), long_ago);
     }
 }
 
@@ -159,7 +185,7 @@ TEST_F(DataFileTest, TheFileIsFoundIgnoringCaseAndKeepsItsPermissions) {
     write_file(file, "mods\n");
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, fs::perm_options::replace);
     replace_data_line(game_text + "\\", "Admiral", 3, "PKG", false);
-    EXPECT_EQ(read_file(file), "mods\r\nadmiral,\tPKG\r\n");
+    EXPECT_EQ(read_file(file), "mods\nadmiral,\tPKG\n");
     EXPECT_EQ(fs::status(file).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1) << "no temporary file left";
@@ -172,7 +198,7 @@ TEST_F(DataFileTest, ALinkedFileStaysALink) {
     fs::create_symlink(real, data_file(3));
     replace_data_line(game_text, "Admiral", 3, "PKG", false);
     EXPECT_TRUE(fs::is_symlink(data_file(3)));
-    EXPECT_EQ(read_file(real), "mods\r\nadmiral,\tPKG\r\n");
+    EXPECT_EQ(read_file(real), "mods\nadmiral,\tPKG\n");
 }
 
 GameFileError error_of(const std::function<void()>& operation) {

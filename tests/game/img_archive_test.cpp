@@ -356,9 +356,10 @@ TEST_F(ImgArchiveTest, ASessionSaysWhichSectorsAWriteWouldOverwrite) {
     write_archive({{"a.dff", 1, 2, filled('a', 2)}, {"alias.dff", 3, 1, ""}, {"shared.dff", 3, 1, filled('s', 1)}});
     const ImgSession session(archive);
     const auto extent = [&](const char* name, std::uint64_t length) -> std::optional<std::pair<std::uint32_t, std::uint32_t>> {
-        const std::optional<ImgExtent> e = session.overwrites(name, length);
+        const std::optional<ImgOverwrite> e = session.overwrites(name, length);
         if (!e) return std::nullopt;
-        return std::make_pair(e->offset, e->size);
+        EXPECT_TRUE(e->own) << name;
+        return std::make_pair(e->sectors.offset, e->sectors.size);
     };
     EXPECT_EQ(extent("a.dff", 2 * SECTOR), std::make_pair(1u, 2u)) << "same size: its own sectors";
     EXPECT_EQ(extent("A.DFF", 10), std::make_pair(1u, 1u)) << "shorter: its new sectors";
@@ -376,7 +377,7 @@ TEST_F(ImgArchiveTest, RemovalShiftsLaterRecordsAndLeavesTheDataAlone) {
 
     EXPECT_EQ(parse_directory(after),
               (std::vector<Parsed>{{1, 1, "a.dff"}, {2, 1, "b.dff"}, {4, 1, "c.dff"}}));
-    EXPECT_EQ(after.substr(8 + 3 * 32, 32), before.substr(8 + 3 * 32, 32)) << "old last position not cleared";
+    EXPECT_EQ(after.substr(8 + 3 * 32, 32), std::string(32, '\0')) << "the slot left holds zeros";
     EXPECT_EQ(after.size(), before.size());
     EXPECT_EQ(after.substr(SECTOR), before.substr(SECTOR));
 }
@@ -523,13 +524,15 @@ TEST_F(ImgArchiveTest, AReplacementNeverWritesIntoSectorsThatOthersClaim) {
     struct Case {
         const char* what;
         std::vector<Block> blocks;
+        std::uint32_t at;  // where the new data goes; 0: the end
     };
     std::vector<Block> under_directory = {{"low.dff", 1, 1, ""}, {"high.dff", 3, 1, filled('h', 1)}};
     for (int i = 2; i < 127; ++i) under_directory.push_back({"e" + std::to_string(i), 3, 1, ""});
     const Case cases[] = {
-        {"two records of one block", {{"a.dff", 1, 2, filled('A', 2)}, {"alias.dff", 1, 2, ""}}},
-        {"a record inside the written one", {{"a.dff", 1, 2, filled('A', 2)}, {"head.dff", 1, 1, ""}}},
-        {"data under the directory", under_directory},
+        {"two records of one block", {{"a.dff", 1, 2, filled('A', 2)}, {"alias.dff", 1, 2, ""}}, 0},
+        {"a record inside the written one", {{"a.dff", 1, 2, filled('A', 2)}, {"head.dff", 1, 1, ""}}, 0},
+        // Sector 2, past the directory, is claimed by none.
+        {"data under the directory", under_directory, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -541,8 +544,11 @@ TEST_F(ImgArchiveTest, AReplacementNeverWritesIntoSectorsThatOthersClaim) {
         auto expected = contents(before);
         expected[name] = "NEW" + std::string(SECTOR - 3, '\0');
         EXPECT_EQ(contents(after), expected);
-        EXPECT_EQ(after.substr(0, before.size()).substr(8 + 32), before.substr(8 + 32)) << "nothing old overwritten";
-        EXPECT_EQ(parse_directory(after).at(0).offset, before.size() / SECTOR);
+        // Nothing but the written sector and the first record changes within the old file.
+        std::string unchanged = after.substr(0, before.size());
+        if (c.at != 0) unchanged.replace(c.at * SECTOR, SECTOR, before.substr(c.at * SECTOR, SECTOR));
+        EXPECT_EQ(unchanged.substr(8 + 32), before.substr(8 + 32)) << "nothing old overwritten";
+        EXPECT_EQ(parse_directory(after).at(0).offset, c.at == 0 ? before.size() / SECTOR : c.at);
     }
 }
 
@@ -569,6 +575,88 @@ TEST_F(ImgArchiveTest, AFailedWriteIsReportedAndTheDirectoryStaysValid) {
     const std::string after = read_file(archive);
     EXPECT_EQ(after.substr(0, SECTOR * 2), before);
     EXPECT_EQ(parse_directory(after), (std::vector<Parsed>{{1, 1, "a.dff"}}));
+}
+
+}  // namespace
+}  // namespace vetrolet
+
+namespace vetrolet {
+namespace {
+
+// An install's changes made and then undone as its removal makes them: every entry it replaced
+// written back with the whole sectors it had, every entry it added taken out, then the unused
+// end cut. The archive comes back byte for byte, since a replaced original goes back into the
+// sectors it left and the slots of the records taken out hold zeros again.
+TEST_F(ImgArchiveTest, AnInstallAndItsRemovalGiveTheArchiveBackByteForByte) {
+    // The directory has room for more records in its sector; a.dff, b.dff and c.dff follow it.
+    const std::vector<Block> base = {{"a.dff", 1, 2, filled('a', 2)}, {"b.dff", 3, 1, filled('b', 1)}, {"c.dff", 4, 3, filled('c', 3)}};
+    struct Write {
+        const char* name;
+        std::size_t length;  // 0: the entry is taken out
+    };
+    struct Case {
+        const char* what;
+        std::vector<Write> install;
+    };
+    const Case cases[] = {
+        {"a smaller entry", {{"a.dff", 100}}},
+        {"a larger entry", {{"a.dff", 3 * SECTOR + 1}}},
+        {"larger and smaller entries", {{"a.dff", 5 * SECTOR}, {"c.dff", SECTOR}, {"b.dff", 2 * SECTOR}}},
+        {"new entries", {{"new.dff", 10}, {"a.dff", 4 * SECTOR}, {"wheels.dff", 3 * SECTOR}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_archive(base);
+        const std::string original = read_file(archive);
+        for (int cycle = 1; cycle <= 2; ++cycle) {
+            SCOPED_TRACE("cycle " + std::to_string(cycle));
+            std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+            {
+                ImgSession install(archive);
+                for (const Write& w : c.install) {
+                    saved.emplace_back(w.name, install.read(w.name));
+                    install.write(w.name, std::string(w.length, 'N'));
+                }
+                install.commit();
+            }
+            img_trim(archive);
+            {
+                ImgSession removal(archive);
+                for (const auto& [name, old] : saved) {
+                    if (old) {
+                        removal.write(name, *old);
+                    } else {
+                        removal.remove(name);
+                    }
+                }
+                removal.commit();
+            }
+            img_trim(archive);
+            const std::string now = read_file(archive);
+            ASSERT_EQ(parse_directory(now), parse_directory(original));
+            ASSERT_EQ(now.size(), original.size());
+            ASSERT_TRUE(now == original) << "the same directory and length, other bytes";
+        }
+    }
+}
+
+// Within one session, sectors that a record claimed when it began are not written over, even
+// once that record has moved: the directory on disk still points there until the commit.
+TEST_F(ImgArchiveTest, SectorsLeftInASessionAreFreeOnlyInTheNext) {
+    write_archive({{"a.dff", 1, 2, filled('a', 2)}, {"b.dff", 3, 1, filled('b', 1)}});
+    {
+        ImgSession session(archive);
+        session.write("a.dff", std::string(3 * SECTOR, 'A'));  // to the end: 4
+        EXPECT_FALSE(session.overwrites("b.dff", 2 * SECTOR).has_value()) << "a.dff's old sectors are still claimed";
+        session.write("b.dff", std::string(2 * SECTOR, 'B'));
+        session.commit();
+    }
+    EXPECT_EQ(parse_directory(read_file(archive)), (std::vector<Parsed>{{4, 3, "a.dff"}, {7, 2, "b.dff"}}));
+    ImgSession next(archive);
+    const std::optional<ImgOverwrite> hole = next.overwrites("b.dff", 2 * SECTOR);
+    ASSERT_TRUE(hole.has_value());
+    EXPECT_EQ(hole->sectors.offset, 1u);
+    EXPECT_FALSE(hole->own);
 }
 
 }  // namespace

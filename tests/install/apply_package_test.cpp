@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 namespace vetrolet {
 namespace {
 
 namespace fs = std::filesystem;
+using test::entries_by_name;
 using test::ImgEntry;
 using test::RawBytes;
 using test::RecordingReporter;
@@ -23,17 +25,20 @@ using test::z;
 std::string expected_admiral_uninstaller() {
     using namespace test::mod_data;
     RawBytes b;
-    b.header("Admiral Classic", description, "Admiral", 2, 1, 3, 3, 1, 1, 1, 4);
+    b.header("Admiral Classic", description, "Admiral", 2, 1, 4, 3, 2, 1, 1, 4);
     b.fixed("jpg", 4).u32(8).raw("JPEGDATA");
-    // Saved entries: their whole sectors, in package order.
+    // Saved entries: their whole sectors, in package order, then the one the installer removed.
     b.counted("models\\gta3.img").u32(4096).fixed("admiral.dff", 24).raw(whole_sectors(std::string(3000, 'A')));
     b.counted("models\\gta3.img").u32(2048).fixed("admiral.txd", 24).raw(std::string(2048, 'B'));
     b.counted("models\\gta3.img").u32(2048).fixed("admiral1.txd", 24).raw(whole_sectors(std::string(1000, 'C')));
+    b.counted("models\\gta3.img").u32(2048).fixed("old.dff", 24).raw(whole_sectors(std::string(10, 'O')));
     // Added entries, their archive paths copied as stored.
     b.counted(z("models\\gta3.img")).fixed("admiral2.txd", 24);
     b.counted("models\\gta3.img").fixed("mod_nto_b_l.dff", 24);
     b.counted("models\\gta3.img").fixed("wheels.dff", 24);
+    // Saved files, the one the installer deleted last; then the created one.
     b.counted("data\\existing.txt").u32(10).raw("OLDCONTENT").u8(1);
+    b.counted("junk.txt").u32(4).raw("JUNK").u8(1);
     b.counted("data\\readme.txt");
     // The inverse edits, last edit first; the deleted line goes back after its neighbour.
     b.counted("data\\gta.dat").u16(3);
@@ -54,15 +59,17 @@ std::string expected_admiral_uninstaller() {
 std::string expected_alpha_uninstaller() {
     using namespace test::mod_data;
     RawBytes b;
-    b.header("Admiral Classic", description, "Alpha", 2, 1, 2, 4, 1, 1, 3, 2);
+    b.header("Admiral Classic", description, "Alpha", 2, 1, 3, 4, 2, 1, 3, 2);
     b.fixed("jpg", 4).u32(8).raw("JPEGDATA");
     b.counted("models\\gta3.img").u32(4096).fixed("alpha.dff", 24).raw(whole_sectors(std::string(3000, 'E')));
     b.counted("models\\gta3.img").u32(2048).fixed("alpha.txd", 24).raw(std::string(2048, 'F'));
+    b.counted("models\\gta3.img").u32(2048).fixed("old.dff", 24).raw(whole_sectors(std::string(10, 'O')));
     b.counted("models\\gta3.img").fixed("alpha1.txd", 24);
     b.counted(z("models\\gta3.img")).fixed("alpha2.txd", 24);
     b.counted("models\\gta3.img").fixed("mod_nto_b_l.dff", 24);
     b.counted("models\\gta3.img").fixed("wheels.dff", 24);
     b.counted("data\\existing.txt").u32(10).raw("OLDCONTENT").u8(1);
+    b.counted("junk.txt").u32(4).raw("JUNK").u8(1);
     b.counted("data\\readme.txt");
     b.counted("data\\gta.dat").u16(3);
     b.u16(1).u16(3).counted(z("admiral 9")).counted(z("alpha 2"));
@@ -107,6 +114,16 @@ protected:
     }
     std::string read(const char* relative) const { return test::read_file(game_ / relative); }
     fs::path menu_folder() const { return dir_ / "home/.local/share/applications/Vetrolet"; }
+    // Every file of the game folder as in `files`, and the archive's entries as `entries` by
+    // name: an entry put back by a removal may stand elsewhere in the directory.
+    void expect_game_as(const std::map<std::string, std::string>& files, const std::vector<ImgEntry>& entries) const {
+        auto after = test::tree(game_);
+        auto expected = files;
+        after.erase("models/gta3.img");
+        expected.erase("models/gta3.img");
+        EXPECT_EQ(after, expected);
+        EXPECT_EQ(entries_by_name(archive()), entries_by_name(entries));
+    }
 
     test::TestFolder dir_;
     fs::path game_ = dir_ / "game";
@@ -183,20 +200,17 @@ TEST_F(ApplyPackage, RetargetedToAlphaRenamesEntriesAndLinesAndUndoesThemAgain) 
     EXPECT_TRUE(removal.silent());
     EXPECT_FALSE(fs::exists(menu_folder() / "Uninstall mod_admiral Alpha.desktop"));
 
-    // Back as it was, but for what removals never bring back: the entry and the file that the
-    // installer itself took out, and the file it made to stay. The uninstaller is gone with its
-    // folder.
+    // Back as it was, the entry and the file that the installer itself took out too, but for the
+    // file it made to stay. The uninstaller is gone with its folder, and so is its menu folder.
     auto expected = before;
-    expected.erase("junk.txt");
     expected["text"] = expected["text/new"] = "<folder>";
     expected["text/new/deep.txt"] = "DEEP";
     auto after = test::tree(game_);
     expected.erase("models/gta3.img");
     after.erase("models/gta3.img");
     EXPECT_EQ(after, expected);
-    std::vector<ImgEntry> archive_expected = archive_before;
-    std::erase_if(archive_expected, [](const ImgEntry& e) { return e.name == "old.dff"; });
-    EXPECT_EQ(archive(), archive_expected);
+    EXPECT_EQ(entries_by_name(archive()), entries_by_name(archive_before));
+    EXPECT_FALSE(fs::exists(menu_folder()));
 }
 
 TEST_F(ApplyPackage, RemovalRestoresTheFilesLinesAndEntriesOfAnInstallOverTheModsOwnVehicle) {
@@ -207,14 +221,13 @@ TEST_F(ApplyPackage, RemovalRestoresTheFilesLinesAndEntriesOfAnInstallOverTheMod
     ASSERT_TRUE(remove(result.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
     auto after = test::tree(game_);
     for (const char* same : {"data/vehicles.ide", "data/handling.cfg", "data/carcols.dat", "data/carmods.dat",
-                             "data/gta.dat", "data/existing.txt"}) {
+                             "data/gta.dat", "data/existing.txt", "junk.txt"}) {
         EXPECT_EQ(after[same], before.at(same)) << same;
     }
     EXPECT_EQ(after.count("data/readme.txt"), 0u);
     std::vector<ImgEntry> expected = test::game_archive_entries();
     for (ImgEntry& e : expected) e.data = whole_sectors(e.data);
-    std::erase_if(expected, [](const ImgEntry& e) { return e.name == "old.dff"; });
-    EXPECT_EQ(archive(), expected);
+    EXPECT_EQ(entries_by_name(archive()), entries_by_name(expected));
 }
 
 TEST_F(ApplyPackage, TuningPartsAreSavedUnderTheNamesTheyAreWrittenAs) {
@@ -248,23 +261,86 @@ TEST_F(ApplyPackage, TuningPartsAreSavedUnderTheNamesTheyAreWrittenAs) {
     EXPECT_EQ(test::read_file(result.uninstaller), test::program_part() + u.str());
 }
 
-TEST_F(ApplyPackage, AnInstallerOfRemovalsOnlyWritesNoUninstaller) {
+// What the installer's own removal records take out is saved like what it replaces: an installer
+// of removals alone writes an uninstaller when it deletes anything, and that puts it all back.
+TEST_F(ApplyPackage, AnInstallerOfRemovalsSavesWhatItDeletesAndTheRemovalPutsItBack) {
     RawBytes p;
-    p.header("Cleanup", "", "Admiral", 1, 1, 0, 1, 0, 1, 0, 0);
+    p.header("Cleanup", "", "Admiral", 1, 1, 0, 2, 0, 2, 0, 0);
     p.fixed("png", 4).u32(3).raw("PNG");
-    p.counted("models\\gta3.img").fixed("OLD.DFF", 24);
+    p.counted("models\\gta3.img").fixed("old.dff", 24);
+    p.counted("models\\gta3.img").fixed("missing.dff", 24);
     p.counted("junk.txt");
+    p.counted("data\\missing.txt");
     p.u32(1).raw("E").u32(1).raw("R");
     const fs::path file = dir_ / "cleanup.exe";
     test::write_file(file, test::installer(p));
+    const auto before = test::tree(game_);
+    const std::vector<ImgEntry> archive_before = archive();
+
     RecordingReporter reporter;
     const ApplyResult result = apply_package(request(file), reporter);
-    ASSERT_TRUE(result.ok);
-    EXPECT_TRUE(result.uninstaller.empty());
+    ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.failures);
     EXPECT_EQ(entry("old.dff"), "<absent>");
     EXPECT_FALSE(fs::exists(game_ / "junk.txt"));
+    RawBytes u;
+    u.header("Cleanup", "", "Admiral", 2, 1, 1, 0, 1, 0, 0, 0);
+    u.fixed("png", 4).u32(3).raw("PNG");
+    u.counted("models\\gta3.img").u32(2048).fixed("old.dff", 24).raw(whole_sectors(std::string(10, 'O')));
+    u.counted("junk.txt").u32(4).raw("JUNK").u8(1);
+    u.u32(1).raw("E").u32(1).raw("R");
+    EXPECT_EQ(test::read_file(result.uninstaller), test::program_part() + u.str());
+
+    ASSERT_TRUE(remove(result.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+    expect_game_as(before, archive_before);
+
+    // One whose removals find nothing there writes none.
+    RawBytes q;
+    q.header("Nothing", "", "Admiral", 1, 0, 0, 1, 0, 1, 0, 0);
+    q.counted("models\\gta3.img").fixed("missing.dff", 24);
+    q.counted("data\\missing.txt");
+    q.u32(0).u32(0);
+    const fs::path nothing = dir_ / "nothing.exe";
+    test::write_file(nothing, test::installer(q));
+    const ApplyResult none = apply_package(request(nothing), reporter);
+    ASSERT_TRUE(none.ok) << testing::PrintToString(reporter.failures);
+    EXPECT_TRUE(none.uninstaller.empty());
     EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
     EXPECT_FALSE(fs::exists(menu_folder()));
+}
+
+// An entry or a file that the mod writes and then removes again is saved once, as it was before
+// the install.
+TEST_F(ApplyPackage, WhatTheModWritesAndRemovesAgainIsSavedAsItWasBefore) {
+    RawBytes p;
+    p.header("Back and forth", "", "Admiral", 1, 0, 2, 2, 2, 2, 0, 0);
+    p.counted("models\\gta3.img").u32(3).fixed("admiral.dff", 24).raw("NEW");
+    p.counted("models\\gta3.img").u32(3).fixed("added.dff", 24).raw("ADD");
+    p.counted("models\\gta3.img").fixed("ADMIRAL.DFF", 24);
+    p.counted("models\\gta3.img").fixed("added.dff", 24);
+    p.counted("junk.txt").u32(3).raw("NEW").u8(1);
+    p.counted("data\\made.txt").u32(4).raw("MADE").u8(1);
+    p.counted("JUNK.TXT");
+    p.counted("data\\made.txt");
+    p.u32(0).u32(0);
+    const fs::path file = dir_ / "forth.exe";
+    test::write_file(file, test::installer(p));
+    const auto before = test::tree(game_);
+    const std::vector<ImgEntry> archive_before = archive();
+
+    RecordingReporter reporter;
+    const ApplyResult result = apply_package(request(file), reporter);
+    ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.failures);
+    RawBytes u;
+    u.header("Back and forth", "", "Admiral", 2, 0, 1, 1, 1, 1, 0, 0);
+    u.counted("models\\gta3.img").u32(4096).fixed("admiral.dff", 24).raw(whole_sectors(std::string(3000, 'A')));
+    u.counted("models\\gta3.img").fixed("added.dff", 24);
+    u.counted("junk.txt").u32(4).raw("JUNK").u8(1);
+    u.counted("data\\made.txt");
+    u.u32(0).u32(0);
+    EXPECT_EQ(test::read_file(result.uninstaller), test::program_part() + u.str());
+
+    ASSERT_TRUE(remove(result.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+    expect_game_as(before, archive_before);
 }
 
 // Every change point of an install, made to fail in turn: each time the game folder, the home
@@ -551,15 +627,41 @@ TEST_F(ApplyPackage, AnInstallThatFailsInAnotherFolderLeavesTheFirstFoldersMenuE
     }
 }
 
-TEST_F(ApplyPackage, ADataLineTooLongForTheUninstallerToKeepIsRefusedAndPutBack) {
-    // The uninstaller keeps a replaced line of at most 254 characters, and a later line of the
-    // same vehicle of at most 999; a longer one would come back cut, so the install does not take
-    // place.
-    const std::pair<std::string, const char*> cases[] = {
-        {"ADMIRAL " + std::string(300, '1') + "\r\n", "308 characters long"},
+// A modded handling.cfg may hold a vehicle's line with extra columns, longer than a data-line
+// record keeps: such a line is kept whole by an edit record and comes back byte for byte, also as
+// the first of two lines of the vehicle. Only a line longer than an edit record keeps would come
+// back cut: that install is refused and leaves nothing changed.
+TEST_F(ApplyPackage, ALongVehicleLineComesBackWholeAndOneTooLongForEveryRecordIsRefused) {
+    std::string long_line = "ADMIRAL";
+    for (int column = 0; long_line.size() < 320; ++column) long_line += "\t" + std::to_string(1000 + column) + ".25";
+    long_line.resize(320);
+    RawBytes p;
+    p.header("Handling", "", "Admiral", 1, 0, 0, 0, 0, 0, 0, 1);
+    p.u8(1).counted(z("1700.0 4000.0 2.2"));
+    p.u32(0).u32(0);
+    test::write_file(installer_, test::installer(p));
+
+    const std::pair<const char*, std::string> kept[] = {
+        {"one line", "; handling\n" + long_line + "\nALPHA 1500.0\n"},
+        {"the first of two lines", "; handling\r\n" + long_line + "\r\nADMIRAL 1.0\r\n"},
+        {"the second of two lines", "ADMIRAL 1.0\n" + long_line},
+    };
+    for (const auto& [what, handling] : kept) {
+        SCOPED_TRACE(what);
+        test::write_file(game_ / "data/handling.cfg", handling);
+        RecordingReporter reporter;
+        const ApplyResult installed = install("Admiral", reporter);
+        ASSERT_TRUE(installed.ok) << testing::PrintToString(reporter.failures);
+        EXPECT_EQ(read("data/handling.cfg").find(long_line), std::string::npos);
+        ASSERT_TRUE(remove(installed.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
+        EXPECT_EQ(read("data/handling.cfg"), handling);
+    }
+
+    const std::pair<std::string, const char*> refused[] = {
+        {"ADMIRAL " + std::string(1000, '1') + "\r\n", "1008 characters long"},
         {"ADMIRAL 1\r\nADMIRAL " + std::string(1000, '1') + "\r\n", "1008 characters long"},
     };
-    for (const auto& [handling, message] : cases) {
+    for (const auto& [handling, message] : refused) {
         test::write_file(game_ / "data/handling.cfg", handling);
         const auto before = test::tree(dir_.path());
         RecordingReporter reporter;
@@ -572,7 +674,10 @@ TEST_F(ApplyPackage, ADataLineTooLongForTheUninstallerToKeepIsRefusedAndPutBack)
 
 // Modded data files often hold two or three lines of one vehicle, and the game takes the last:
 // the install gives every one of them the mod's line, and the removal gives each its own text
-// back in its own place.
+// back in its own place. Whatever the file's line ends, each line keeps its own, and the removal
+// gives the file back byte for byte. A file without a line of the vehicle gets the mod's line
+// after its section header, with the file's prevailing line end, or, without one, is not
+// written at all.
 TEST_F(ApplyPackage, EveryLineOfTheVehicleGetsTheModsLineAndComesBackOnRemoval) {
     struct Shape {
         const char* header;
@@ -589,17 +694,28 @@ TEST_F(ApplyPackage, EveryLineOfTheVehicleGetsTheModsLineAndComesBackOnRemoval) 
         {"mods", "admiral, nto_b_l, wheel_", "alpha, nto_b_s", "admiral,\tMOD 3"},
     };
     // V the vehicle's lines in turn, O another vehicle's, h the header, e "end".
-    const char* layouts[] = {"VVhOe", "hVVOe", "hOeVV", "hVOVe", "VVVhO", "hVOVeV", "hVe"};
+    const char* layouts[] = {"VVhOe", "hVVOe", "hOeVV", "hVOVe", "VVVhO", "hVOVeV", "hVe", "hOe"};
     struct Ending {
         const char* name;
-        const char* line_end;
+        std::vector<std::string> line_ends;  // of the lines in turn, over again
         bool final_line_end;
+        std::string added;                   // the end of a line that the install adds to the file
     };
-    const Ending endings[] = {{"CR LF", "\r\n", true}, {"LF only", "\n", true}, {"no final line end", "\r\n", false}};
-    const auto join = [](const std::vector<std::string>& lines, std::string_view line_end, bool final_line_end) {
+    const Ending endings[] = {
+        {"CR LF", {"\r\n"}, true, "\r\n"},
+        {"LF only", {"\n"}, true, "\n"},
+        {"mixed, mostly CR LF", {"\n", "\r\n", "\r\n"}, true, "\r\n"},
+        {"mixed, mostly LF", {"\r\n", "\n", "\n"}, true, "\n"},
+        {"CR LF, no final line end", {"\r\n"}, false, "\r\n"},
+        {"LF, no final line end", {"\n"}, false, "\n"},
+        {"mixed as much, no final line end", {"\r\n", "\n"}, false, "\r\n"},
+    };
+    const auto join = [](const std::vector<std::string>& lines, const Ending& ending) {
         std::string text;
-        for (const std::string& line : lines) text += line + std::string(line_end);
-        if (!final_line_end) text.resize(text.size() - line_end.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            text += lines[i];
+            if (i + 1 < lines.size() || ending.final_line_end) text += ending.line_ends[i % ending.line_ends.size()];
+        }
         return text;
     };
     RawBytes p;
@@ -609,6 +725,7 @@ TEST_F(ApplyPackage, EveryLineOfTheVehicleGetsTheModsLineAndComesBackOnRemoval) 
     const fs::path installer = dir_ / "two_lines.exe";
     test::write_file(installer, test::installer(p));
     const char* files[4] = {"data/vehicles.ide", "data/handling.cfg", "data/carcols.dat", "data/carmods.dat"};
+    const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
 
     int run = 0;
     for (const char* layout : layouts) {
@@ -616,7 +733,7 @@ TEST_F(ApplyPackage, EveryLineOfTheVehicleGetsTheModsLineAndComesBackOnRemoval) 
             SCOPED_TRACE(std::string(layout) + ", " + ending.name);
             const fs::path game = dir_ / ("game" + std::to_string(run++));
             test::make_game_folder(game);
-            std::string restored[4];
+            std::string original[4];
             std::string installed[4];
             for (int kind = 0; kind < 4; ++kind) {
                 const Shape& shape = shapes[kind];
@@ -631,9 +748,14 @@ TEST_F(ApplyPackage, EveryLineOfTheVehicleGetsTheModsLineAndComesBackOnRemoval) 
                     lines.push_back(line);
                     mod_lines.push_back(*c == 'V' ? shape.mod : line);
                 }
-                test::write_file(game / files[kind], join(lines, ending.line_end, ending.final_line_end));
-                installed[kind] = join(mod_lines, "\r\n", ending.final_line_end);
-                restored[kind] = join(lines, "\r\n", ending.final_line_end);
+                original[kind] = join(lines, ending);
+                installed[kind] = join(mod_lines, ending);
+                if (digit == '1' && kind >= 2) {
+                    // The header "car" or "mods" stands first: the mod's line follows it.
+                    installed[kind].insert(std::string_view(shape.header).size() + ending.line_ends[0].size(), shape.mod + ending.added);
+                }
+                test::write_file(game / files[kind], original[kind]);
+                fs::last_write_time(game / files[kind], long_ago);
             }
 
             ApplyRequest r = request(installer);
@@ -641,12 +763,20 @@ TEST_F(ApplyPackage, EveryLineOfTheVehicleGetsTheModsLineAndComesBackOnRemoval) 
             RecordingReporter reporter;
             const ApplyResult result = apply_package(r, reporter);
             ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.failures);
-            for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(test::read_file(game / files[kind]), installed[kind]) << files[kind];
+            for (int kind = 0; kind < 4; ++kind) {
+                EXPECT_EQ(test::read_file(game / files[kind]), installed[kind]) << files[kind];
+                EXPECT_EQ(fs::last_write_time(game / files[kind]) == long_ago, installed[kind] == original[kind]) << files[kind];
+            }
 
             ApplyRequest back = request(result.uninstaller);
             back.game_folder = game.string();
             ASSERT_TRUE(apply_package(back, reporter).ok) << testing::PrintToString(reporter.failures);
-            for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(test::read_file(game / files[kind]), restored[kind]) << files[kind];
+            for (int kind = 0; kind < 4; ++kind) {
+                EXPECT_EQ(test::read_file(game / files[kind]), original[kind]) << files[kind];
+                if (installed[kind] == original[kind]) {
+                    EXPECT_EQ(fs::last_write_time(game / files[kind]), long_ago) << files[kind];
+                }
+            }
         }
     }
 }
@@ -662,7 +792,7 @@ TEST_F(ApplyPackage, AnEditFileThatThePackageWritesNeedNotExistYet) {
     RecordingReporter reporter;
     const ApplyResult result = apply_package(request(file), reporter);
     ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.no_access_messages) << testing::PrintToString(reporter.failures);
-    EXPECT_EQ(read("data/New.txt"), "A\r\nX\r\nC\r\n");
+    EXPECT_EQ(read("data/New.txt"), "A\nX\nC\n");
 }
 
 TEST_F(ApplyPackage, ASecondInstallOverTheSameVehicleIsRefusedWhileItsUninstallerExists) {
@@ -723,7 +853,8 @@ TEST_F(ApplyPackage, InstallRemoveInstallRemoveGivesTheFolderBackByteForByte) {
     EXPECT_EQ(reporter.warnings, std::vector<std::string>{});
 }
 
-// Another vehicle's uninstaller keeps the folder.
+// Another vehicle's uninstaller keeps the folder, and its menu entry the menu's folder; both go
+// with the last.
 TEST_F(ApplyPackage, TheUninstallersFolderStaysWhileItHoldsAnother) {
     RecordingReporter reporter;
     const ApplyResult admiral = install("Admiral", reporter);
@@ -732,8 +863,13 @@ TEST_F(ApplyPackage, TheUninstallersFolderStaysWhileItHoldsAnother) {
     ASSERT_TRUE(remove(alpha.uninstaller, "Alpha", reporter).ok) << testing::PrintToString(reporter.failures);
     EXPECT_FALSE(fs::exists(alpha.uninstaller));
     EXPECT_TRUE(fs::exists(admiral.uninstaller));
+    EXPECT_FALSE(fs::exists(menu_folder() / "Uninstall mod_admiral Alpha.desktop"));
+    EXPECT_TRUE(fs::exists(menu_folder() / "Uninstall mod_admiral Admiral.desktop"));
     ASSERT_TRUE(remove(admiral.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
     EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
+    EXPECT_FALSE(fs::exists(menu_folder()));
+    EXPECT_TRUE(fs::exists(menu_folder().parent_path()));
+    EXPECT_EQ(reporter.warnings, std::vector<std::string>{});
 }
 
 // Files are bytes: a line with a zero byte that the install replaces, by a line edit or as the

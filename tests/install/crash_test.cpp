@@ -313,7 +313,6 @@ ImgExtent extent_of(const std::string& archive, std::string_view name) {
 TEST_F(CrashSafety, FinishingARemovalIsRepeatedWholeAfterAnotherCrash) {
     const ApplyRequest removal = installed_for_removal(installer_, "Admiral");
     ASSERT_FALSE(removal.package_file.empty());
-    const std::string archive_before = test::read_file(game_ / "models/gta3.img");
     const std::vector<std::string> names = test::change_names(removal);
     const Tree after = everything();
 
@@ -326,7 +325,7 @@ TEST_F(CrashSafety, FinishingARemovalIsRepeatedWholeAfterAnotherCrash) {
         bool scribble;
     };
     const Case cases[] = {{"after the first entry", point_before(names, "an archive entry", 2), false},
-                          {"after the directory, half written", point_before(names, "the journal's deletion"), true}};
+                          {"after the directory, half written", point_before(names, "an archive's unused end"), true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restore_state();
@@ -334,10 +333,11 @@ TEST_F(CrashSafety, FinishingARemovalIsRepeatedWholeAfterAnotherCrash) {
         ASSERT_EQ(test::run_dying_before(removal, c.died_before), test::kDiedAtChange);
         if (c.scribble) {
             std::string archive = test::read_file(game_ / "models/gta3.img");
-            // Within what the removal writes there: two sectors of admiral.dff, one of admiral.txd.
+            // Within what the removal writes there, where the entries it puts back end up: two
+            // sectors of admiral.dff, one of admiral.txd.
             for (const auto& [entry, length] :
                  {std::pair{"admiral.dff", test::kSector + 100}, std::pair{"admiral.txd", test::kSector - 100}}) {
-                const ImgExtent e = extent_of(archive_before, entry);
+                const ImgExtent e = extent_of(after.at("game/models/gta3.img"), entry);
                 ASSERT_GT(e.size, 0u) << entry;
                 archive.replace(std::size_t{e.offset} * test::kSector, length, length, 'X');
             }

@@ -81,6 +81,14 @@ inline std::vector<ImgEntry> img_entries(const std::string& archive) {
     return entries;
 }
 
+// The entries by name: an entry that a removal puts back need not take its old place in the
+// directory.
+inline std::map<std::string, std::string> entries_by_name(const std::vector<ImgEntry>& entries) {
+    std::map<std::string, std::string> found;
+    for (const ImgEntry& e : entries) found[e.name] = e.data;
+    return found;
+}
+
 // Every file and folder below `root`: relative path to content, "<folder>" for folders.
 inline std::map<std::string, std::string> tree(const fixture_fs::path& root) {
     std::map<std::string, std::string> found;

@@ -199,3 +199,29 @@ TEST_F(SeveralMods, AnyOrderOfInstallsAndRemovalsGivesTheRemainingModsAndAtLastT
 
 }  // namespace
 }  // namespace vetrolet
+
+namespace vetrolet {
+namespace {
+
+// The record comes with the game folder, which may have been copied from anywhere: a menu entry
+// it names is deleted only when it is a desktop entry of ours that starts this uninstaller.
+TEST_F(SeveralMods, ARemovalDeletesOnlyItsOwnMenuEntryWhateverTheRecordSays) {
+    const ModSpec& mod = mods()[0];
+    install(game_, mod);
+    const fs::path precious = dir_ / "home" / "precious.txt";
+    test::write_file(precious, "keep me");
+    InstalledMods record = InstalledMods::read(game_ / "Vetrolet");
+    ASSERT_EQ(record.mods.size(), 1u);
+    const fs::path own_entry = record.mods[0].menu_entry;
+    ASSERT_TRUE(fs::exists(own_entry));
+    record.mods[0].menu_entry = precious.string();
+    record.write(game_ / "Vetrolet");
+
+    remove(game_, mod);
+    EXPECT_EQ(test::read_file(precious), "keep me");
+    // Its own entry, which the record no longer names, is found by its name as it starts it.
+    EXPECT_FALSE(fs::exists(own_entry));
+}
+
+}  // namespace
+}  // namespace vetrolet

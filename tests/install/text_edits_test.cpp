@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <chrono>
 
 namespace vetrolet {
 namespace {
@@ -30,17 +30,22 @@ void expect_edits(const std::vector<LineEdit>& actual, const std::vector<LineEdi
     }
 }
 
-TEST(TextLines, SplitAtLineFeedsAndJoinWithCrLf) {
-    EXPECT_EQ(split_lines("A\r\nB\r\nC\r\n"), (std::vector<std::string>{"A", "B", "C", ""}));
-    EXPECT_EQ(split_lines("A\nB"), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(split_lines(""), (std::vector<std::string>{""}));
-    // A carriage return counts as part of a line end only before a line feed.
-    EXPECT_EQ(split_lines("A\rB\r"), (std::vector<std::string>{"A\rB\r"}));
-    EXPECT_EQ(join_lines({"A", "B", "C", ""}), "A\r\nB\r\nC\r\n");
-    EXPECT_EQ(join_lines({"A", "B"}), "A\r\nB");
+TEST(TextLines, EachLineKeepsItsOwnEnd) {
+    using L = LineEnd;
+    EXPECT_EQ(split_text_lines("A\r\nB\nC\r\n"), (std::vector<TextLine>{{"A", L::CrLf}, {"B", L::Lf}, {"C", L::CrLf}, {"", L::None}}));
+    EXPECT_EQ(split_text_lines("A\nB"), (std::vector<TextLine>{{"A", L::Lf}, {"B", L::None}}));
+    EXPECT_EQ(split_text_lines(""), (std::vector<TextLine>{{"", L::None}}));
+    // A carriage return counts as part of a line end only just before a line feed.
+    EXPECT_EQ(split_text_lines("A\rB\r"), (std::vector<TextLine>{{"A\rB\r", L::None}}));
+    EXPECT_EQ(split_text_lines("A\r\r\n"), (std::vector<TextLine>{{"A\r", L::CrLf}, {"", L::None}}));
+    for (const std::string_view text : {"A\r\nB\nC\r\n", "A\nB", "", "A\rB\r", "\n\r\n\r", "A\r\r\n\n"}) {
+        EXPECT_EQ(join_text_lines(split_text_lines(text)), text);
+    }
     // Lines are never cut by length.
     const std::string long_line(1200, 'x');
     EXPECT_EQ(split_lines(long_line + "\nend"), (std::vector<std::string>{long_line, "end"}));
+    // Texts that come without their ends are joined by CR LF.
+    EXPECT_EQ(join_lines({"A", "B", ""}), "A\r\nB\r\n");
 }
 
 struct EditCase {
@@ -182,18 +187,66 @@ TEST(LineEdits, ReplacingALineTooLongToKeepIsRefused) {
     EXPECT_NO_THROW(apply_line_edits(fits, record("data\\gta.dat", {edit(MK::Prefix, EA::Replace, z("a"), z("b"))})));
 }
 
-TEST(EditFile, RewritesWithCrLfAndKeepsPermissions) {
+// A line that an edit replaces keeps its end; a line it adds takes the more common of LF and
+// CR LF in the file (CR LF on a tie or with neither); the last line stays the one without an end.
+// Applied to the file as the uninstaller applies them, the inverse edits give its bytes back.
+TEST(EditFile, LinesKeepTheirEndsAndAddedLinesTakeTheFilesPrevailingOne) {
+    struct Case {
+        const char* what;
+        std::string file;
+        LineEdit edit;
+        std::string edited;
+    };
+    const Case cases[] = {
+        {"replace in a mixed file", "A\nB\r\nC\n", edit(MK::Exact, EA::Replace, z("B"), z("X")), "A\nX\r\nC\n"},
+        {"replace the last line", "A\r\nB\nC", edit(MK::Exact, EA::Replace, z("C"), z("X")), "A\r\nB\nX"},
+        {"insert with the more common LF", "A\r\nB\nC\n", edit(MK::Exact, EA::InsertBefore, z("A"), z("N")), "N\nA\r\nB\nC\n"},
+        {"insert with the more common CR LF", "A\nB\r\nC\r\n", edit(MK::Exact, EA::InsertAfter, z("A"), z("N")),
+         "A\nN\r\nB\r\nC\r\n"},
+        {"insert with CR LF on a tie", "A\nB\r\n", edit(MK::Exact, EA::InsertAfter, z("A"), z("N")), "A\nN\r\nB\r\n"},
+        {"insert with CR LF without any line end", "A", edit(MK::Exact, EA::InsertAfter, z("A"), z("N")), "A\r\nN"},
+        {"insert after the last line", "A\nB", edit(MK::Exact, EA::InsertAfter, z("B"), z("N")), "A\nB\nN"},
+        {"delete", "A\nB\nC\n", edit(MK::Exact, EA::Delete, z("B"), ""), "A\nC\n"},
+        {"delete the last line", "A\nB\nC", edit(MK::Exact, EA::Delete, z("C"), ""), "A\nB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TestFolder dir;
+        const fs::path file = dir / "gta.dat";
+        test::write_file(file, c.file);
+        const std::vector<LineEdit> inverse = apply_edit_file(record("data\\gta.dat", {c.edit}), file);
+        EXPECT_EQ(test::read_file(file), c.edited);
+        apply_edit_file(record("data\\gta.dat", inverse), file, EditTexts::Whole);
+        EXPECT_EQ(test::read_file(file), c.file);
+    }
+}
+
+TEST(EditFile, KeepsPermissionsAndLeavesNoTemporaryFile) {
     test::TestFolder dir;
     const fs::path file = dir / "game" / "gta.dat";
     test::write_file(file, "A\nB\nC\n");
     fs::permissions(file, fs::perms(0640), fs::perm_options::replace);
     const std::vector<LineEdit> inverse =
         apply_edit_file(record("data\\gta.dat", {edit(MK::Exact, EA::Replace, z("B"), z("X"))}), file);
-    EXPECT_EQ(test::read_file(file), "A\r\nX\r\nC\r\n");
+    EXPECT_EQ(test::read_file(file), "A\nX\nC\n");
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
     expect_edits(inverse, {edit(MK::Exact, EA::Replace, z("X"), z("B"))});
-    // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+}
+
+// Edits that find nothing, or put in what stands there, leave the file unwritten: the same bytes
+// and the same modification time.
+TEST(EditFile, AFileThatTheEditsLeaveAsItWasIsNotWritten) {
+    test::TestFolder dir;
+    const fs::path file = dir / "gta.dat";
+    test::write_file(file, "A\nB\r\n");
+    const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(file, long_ago);
+    apply_edit_file(record("data\\gta.dat", {edit(MK::Exact, EA::Replace, z("Q"), z("X")), edit(MK::Exact, EA::Delete, z("Q"), ""),
+                                              edit(MK::Exact, EA::Replace, z("B"), z("B"))}),
+                    file);
+    EXPECT_EQ(test::read_file(file), "A\nB\r\n");
+    EXPECT_EQ(fs::last_write_time(file), long_ago);
 }
 
 TEST(EditFile, ARecordWithoutEditsLeavesTheFileAlone) {

@@ -42,18 +42,17 @@ test::RawBytes sport_package() {
     return b;
 }
 
-// The game folder is back as before the install, but for what a removal never brings back: the
-// entry and the file that the installer took out, and the file it made to stay. The archive is
-// compared by its entries, whose bytes need not be back in their first places.
+// The game folder is back as before the install, the entry and the file that the installer took
+// out too, but for the file it made to stay. The archive is compared by its entries, whose bytes
+// need not be back in their first places.
 void expect_removed(const Tree& before_install, const fs::path& game) {
     Tree expected = before_install;
-    expected.erase("junk.txt");
     expected["text"] = expected["text/new"] = "<folder>";
     expected["text/new/deep.txt"] = "DEEP";
-    std::vector<test::ImgEntry> entries = test::img_entries(expected.at("models/gta3.img"));
-    std::erase_if(entries, [](const test::ImgEntry& e) { return e.name == "old.dff"; });
     Tree now = test::tree(game);
-    EXPECT_TRUE(test::img_entries(now.at("models/gta3.img")) == entries) << "the archive's entries";
+    EXPECT_TRUE(test::entries_by_name(test::img_entries(now.at("models/gta3.img"))) ==
+                test::entries_by_name(test::img_entries(expected.at("models/gta3.img"))))
+        << "the archive's entries";
     expected.erase("models/gta3.img");
     now.erase("models/gta3.img");
     EXPECT_EQ(now, expected);
