@@ -199,6 +199,22 @@ struct Later {
     Unpacked unpacked;
 };
 
+// The vehicle's line that a mod's records of one data-line item give back: the first old line of
+// its edits that give duplicate or long lines back, else its kept line. A line too long for a
+// data-line record is kept empty there and stands in the edits alone.
+std::optional<std::string> kept_line_of(const std::vector<const Rec*>& recs) {
+    for (const Rec* r : recs) {
+        if (r->section != Section::LineEdits) continue;
+        for (const LineEdit& e : r->edit.edits) {
+            if (e.action == static_cast<std::uint16_t>(EditAction::Replace)) return std::string(whole_text_of(e.new_text));
+        }
+    }
+    for (const Rec* r : recs) {
+        if (r->section == Section::DataLines && !r->line.empty()) return r->line;
+    }
+    return std::nullopt;
+}
+
 // The line that mod `j` installed for the data-line item `key`: what the next later mod that
 // replaced it kept, else the data file's line now.
 std::optional<std::string> installed_line(const std::vector<Later>& later, std::size_t j, const std::string& key, const ModItem& item,
@@ -211,9 +227,7 @@ std::optional<std::string> installed_line(const std::vector<Later>& later, std::
         }
     }
     for (std::size_t n = j + 1; n < later.size(); ++n) {
-        for (const Rec* r : later[n].unpacked.with_key(key)) {
-            if (r->section == Section::DataLines) return r->line;
-        }
+        if (std::optional<std::string> kept = kept_line_of(later[n].unpacked.with_key(key))) return kept;
     }
     return current_line(game_folder, item.what, data_file_kind(item.where));
 }
@@ -262,10 +276,7 @@ std::vector<Rec> handed_records(const std::vector<const Rec*>& own, const std::v
     case ItemKind::DataLine: {
         // The later mod kept the removed mod's line; the removed mod's edits name that line and
         // are aimed at the later mod's own.
-        std::optional<std::string> removed_line;
-        for (const Rec* r : later_recs) {
-            if (r->section == Section::DataLines) removed_line = r->line;
-        }
+        const std::optional<std::string> removed_line = kept_line_of(later_recs);
         const std::optional<std::string> line = installed_line(later, j, key, item, game_folder);
         for (const Rec* r : own) {
             if (r->section != Section::LineEdits || !removed_line || !line) {

@@ -225,3 +225,42 @@ TEST_F(SeveralMods, ARemovalDeletesOnlyItsOwnMenuEntryWhateverTheRecordSays) {
 
 }  // namespace
 }  // namespace vetrolet
+
+namespace vetrolet {
+namespace {
+
+// Three mods over a vehicle whose handling line is too long for a data-line record, the first of
+// them with a line as long: every order of removal gives each step's line as the remaining mods
+// make it, and at last the long line.
+TEST_F(SeveralMods, ALongLineComesBackThroughEveryOrderOfRemoval) {
+    const std::string long_line = "ADMIRAL " + std::string(300, '7') + "\t1.0\t2.0";
+    std::string handling = test::game_text::handling_cfg;
+    handling.replace(handling.find("ADMIRAL 1650.0 3851.4 2.0"), 25, long_line);
+    test::write_file(game_ / "data/handling.cfg", handling);
+    original_ = test::tree(game_);
+    std::vector<ModSpec> three;
+    const auto text = [](const std::string& name) { return name + (name == "modX" ? std::string(240, 'x') : "") + " 1.0 2.0"; };
+    for (const char* name : {"modX", "modY", "modZ"}) {
+        ModSpec m{name, "Admiral", {}, {}, {}, {{1, text(name)}}};
+        test::write_file(installer_of(m), m.installer());
+        three.push_back(m);
+    }
+    std::vector<std::size_t> order = {0, 1, 2};
+    do {
+        std::string steps;
+        for (const std::size_t i : order) steps += " -" + three[i].name;
+        SCOPED_TRACE("removed" + steps);
+        for (const ModSpec& m : three) ASSERT_NO_FATAL_FAILURE(install(game_, m));
+        std::vector<std::size_t> left = {0, 1, 2};
+        for (const std::size_t i : order) {
+            ASSERT_NO_FATAL_FAILURE(remove(game_, three[i]));
+            std::erase(left, i);
+            const std::string line = left.empty() ? long_line : "ADMIRAL\t" + text(three[left.back()].name);
+            EXPECT_NE(test::read_file(game_ / "data/handling.cfg").find(line + "\r\n"), std::string::npos) << line;
+        }
+        ASSERT_EQ(test::read_file(game_ / "data/handling.cfg"), handling);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+}  // namespace
+}  // namespace vetrolet
