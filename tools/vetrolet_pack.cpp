@@ -30,6 +30,7 @@ constexpr const char* kUsage =
     "  vetrolet-pack find-game\n"
     "  vetrolet-pack recover [--game DIR]\n"
     "  vetrolet-pack list [--game DIR] [--json]\n"
+    "  vetrolet-pack --help | --version\n"
     "\n"
     "Builds GTA San Andreas mod installers, and installs, removes and lists their mods from the\n"
     "terminal.\n"
@@ -173,6 +174,10 @@ int main(int argc, char** argv) {
     if (it == commands.end()) {
         if (command == "--help" || command == "-h") {
             std::cout << kUsage;
+            return 0;
+        }
+        if (command == "--version") {
+            std::cout << "vetrolet-pack " VETROLET_VERSION "\n";
             return 0;
         }
         return usage_error("unknown command \"" + command + "\"");

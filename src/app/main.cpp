@@ -20,10 +20,18 @@ namespace {
 constexpr const char* OWN_FILE = "/proc/self/exe";
 constexpr int STARTUP_FAILED = 2;
 
-// Asked before the application exists, so that it answers without a display.
-bool asks_for_help(int argc, char** argv) {
+// The help or the version, asked before the application exists, so that they answer without a
+// display; whether the arguments asked for one.
+bool answered_without_window(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(vetrolet::app::help_text().toLocal8Bit().constData(), stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs(vetrolet::app::version_text(), stdout);
+            return true;
+        }
     }
     return false;
 }
@@ -31,25 +39,30 @@ bool asks_for_help(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (asks_for_help(argc, argv)) {
-        std::fputs(vetrolet::app::help_text().toLocal8Bit().constData(), stdout);
-        return 0;
+    if (answered_without_window(argc, argv)) return 0;
+    if (const char* missing = vetrolet::app::missing_display(argc, argv)) {
+        std::fprintf(stderr, "vetrolet-installer: %s\n", missing);
+        return STARTUP_FAILED;
     }
     QApplication app(argc, argv);
     // Before the startup work, which takes fonts on its own thread.
     vetrolet::skin::install_font_substitutions();
-    const vetrolet::app::CommandLine line = vetrolet::app::parse_command_line(QCoreApplication::arguments(), OWN_FILE);
+    vetrolet::app::CommandLine line = vetrolet::app::parse_command_line(QCoreApplication::arguments(), OWN_FILE);
     if (line.action != vetrolet::app::CommandLine::Action::Run) {
         std::fprintf(stderr, "vetrolet-installer: %s\n", line.error.toLocal8Bit().constData());
         return STARTUP_FAILED;
     }
+    // The windows end the program themselves (after the fade-out, or when the language chooser
+    // is closed while the main window waits hidden), so the file dialog's closing does not.
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The plain program asks for an installer; a cancelled dialog ends it quietly.
+    const std::optional<std::filesystem::path> file = vetrolet::app::file_to_show(line, OWN_FILE);
+    if (!file) return 0;
+    line.package_file = *file;
     // Read and drawn while the main window's controls are made.
     const vetrolet::app::StartupWorkGuard started(vetrolet::app::start_startup_work(
         line.package_file, vetrolet::app::TForm1::THUMBNAIL_BOX, vetrolet::ui::ScreenshotStrip::SLOTS));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(vetrolet::skin::window_icon(64))));
-    // The windows end the program themselves: after the fade-out, or when the language chooser
-    // is closed while the main window waits hidden.
-    QApplication::setQuitOnLastWindowClosed(false);
     using vetrolet::gui::MessageKind;
     try {
         const vetrolet::SettingsStore settings;

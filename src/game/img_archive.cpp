@@ -256,8 +256,8 @@ public:
         put_u32(records_.data() + RECORD_SIZE * i, static_cast<std::uint32_t>(offset));
         put_u32(records_.data() + RECORD_SIZE * i + 4, static_cast<std::uint32_t>(size));
     }
-    void append(std::string_view record) {
-        records_.append(record);
+    void insert(std::size_t i, std::string_view record) {
+        records_.insert(RECORD_SIZE * i, record);
         ++count_;
     }
     void erase(std::size_t i) {
@@ -413,6 +413,7 @@ struct ImgSession::State {
     Directory dir;
     std::string original;  // the records as read
     std::uint32_t original_count;
+    std::vector<std::string> moved;  // names of records that a grown directory moved
     std::uint64_t original_size;
     // The sectors [first, end) of every record as read: never written before the commit, so that
     // the directory on disk stays whole until then and a session made again from it finds the
@@ -436,6 +437,16 @@ ImgSession::State& ImgSession::open_state() const {
     return *state_;
 }
 
+std::vector<std::string> ImgSession::moved_blocks() const { return open_state().moved; }
+
+std::optional<ImgExtent> ImgSession::extent_of(std::string_view entry_name) const {
+    const Directory& dir = open_state().dir;
+    const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));
+    if (!k) return std::nullopt;
+    const Record r = dir.record(*k);
+    return ImgExtent{r.offset, r.size};
+}
+
 std::optional<std::string> ImgSession::read(std::string_view entry_name) {
     State& st = open_state();
     return read_last(st.file, st.dir, entry_name);
@@ -443,15 +454,17 @@ std::optional<std::string> ImgSession::read(std::string_view entry_name) {
 
 namespace {
 
-// Where data of `sectors` that replaces record k goes, when not at the end. A sector is free when
-// no record claims it and none claimed it when the session began. In this order: the lowest run
-// of free sectors below the entry's own that holds it; its own sectors with the free ones right
-// after them; the lowest run of free sectors anywhere; all of them past the directory and inside
-// the file as it was when the session began.
+// Where data of `sectors` that replaces record k goes, when not at the end; the rule is stated at
+// ImgSession in the header. A sector is free when no record claims it and none claimed it when
+// the session began; every run lies past the directory and inside the file as it was when the
+// session began.
+// A new entry (k = NEW_RECORD) has no sectors of its own, and the directory counts it too.
+constexpr std::size_t NEW_RECORD = SIZE_MAX;
+
 std::optional<std::uint64_t> placement(const ImgSession::State& st, std::size_t k, std::uint64_t sectors) {
     const Directory& dir = st.dir;
-    const Record own = dir.record(k);
-    if (sectors == 0) return own.offset;
+    const Record own = k == NEW_RECORD ? Record{} : dir.record(k);
+    if (sectors == 0) return k == NEW_RECORD ? std::nullopt : std::optional<std::uint64_t>(own.offset);
     const std::uint64_t own_end = std::uint64_t{own.offset} + own.size;
     // Claimed by others: now by another record, or at the start by any record but for the
     // entry's own sectors, which are its to write over.
@@ -469,8 +482,9 @@ std::optional<std::uint64_t> placement(const ImgSession::State& st, std::size_t 
     for (; start != st.claimed_at_start.end(); ++start) {
         if (!(own.size != 0 && start->first >= own.offset && start->second <= own_end)) others.push_back(*start);
     }
-    const std::uint64_t limit = std::min(dir.file_sectors(), sectors_of(st.original_size));
-    const std::uint64_t lowest = std::max<std::uint64_t>(1, sectors_of(record_position(dir.count())));
+    // Whole sectors only: a started last sector is the file's end.
+    const std::uint64_t limit = std::min(dir.file_size(), st.original_size) / SECTOR;
+    const std::uint64_t lowest = std::max<std::uint64_t>(1, sectors_of(record_position(std::uint64_t{dir.count()} + (k == NEW_RECORD ? 1 : 0))));
 
     // The lowest run that meets neither the others nor the own sectors.
     std::optional<std::uint64_t> free_run;
@@ -487,13 +501,18 @@ std::optional<std::uint64_t> placement(const ImgSession::State& st, std::size_t 
     }
     if (!own_passed && own.offset < at + sectors) at = std::max(at, own_end);
     if (at + sectors <= limit) free_run = at;
-    if (free_run && *free_run < own.offset) return free_run;
 
-    if (own.size != 0 && own.offset >= lowest && own.offset + sectors <= std::max(limit, own_end)) {
+    bool in_place = false;
+    if (own.size != 0 && own.offset >= lowest) {
         const std::uint64_t end = own.offset + sectors;
-        const bool clear = std::none_of(others.begin(), others.end(), [&](const auto& o) { return o.first < end && own.offset < o.second; });
-        if (clear && (end <= own_end || end <= limit)) return own.offset;
+        in_place = (end <= own_end || end <= limit) &&
+                   std::none_of(others.begin(), others.end(), [&](const auto& o) { return o.first < end && own.offset < o.second; });
     }
+    // Growing data keeps its place where the free sectors after it make room; data of the same
+    // size or smaller takes a lower hole first: an original put back returns to where it was.
+    if (in_place && sectors > own.size) return own.offset;
+    if (free_run && *free_run < own.offset) return free_run;
+    if (in_place) return own.offset;
     return free_run;
 }
 
@@ -503,11 +522,11 @@ std::optional<ImgOverwrite> ImgSession::overwrites(std::string_view entry_name, 
     const State& st = open_state();
     const std::optional<std::size_t> k = st.dir.find_last(up_to_zero(entry_name));
     const std::uint64_t sectors = sectors_of(length);
-    if (!k || sectors == 0) return std::nullopt;
-    const std::optional<std::uint64_t> at = placement(st, *k, sectors);
+    if (sectors == 0) return std::nullopt;
+    const std::optional<std::uint64_t> at = placement(st, k ? *k : NEW_RECORD, sectors);
     if (!at) return std::nullopt;
-    const Record r = st.dir.record(*k);
-    const bool own = *at >= r.offset && *at + sectors <= std::uint64_t{r.offset} + r.size;
+    const Record r = k ? st.dir.record(*k) : Record{};
+    const bool own = k && *at >= r.offset && *at + sectors <= std::uint64_t{r.offset} + r.size;
     // A shorter entry's zero fill ends with its new last sector.
     return ImgOverwrite{{static_cast<std::uint32_t>(*at), static_cast<std::uint32_t>(sectors)}, own};
 }
@@ -548,8 +567,15 @@ void ImgSession::write_entry(State& st, std::string_view entry_name, std::string
     // The grown directory may reach past the file's last sector when no data follows it; new
     // data must then start after the directory, not under its last record.
     const MovedBlocks moved = copy_blocks_below(file, dir, directory_end, std::max(end, sectors_of(directory_end)));
-    for (const auto& [i, to] : moved.records) dir.set(i, to, dir.record(i).size);
-    const std::uint64_t next = moved.end;
+    for (const auto& [i, to] : moved.records) {
+        dir.set(i, to, dir.record(i).size);
+        st.moved.emplace_back(dir.name(i));
+    }
+    // Into the lowest hole that holds it, else after the moved blocks at the end.
+    dir.grew_to(moved.end * SECTOR);
+    st.changed();
+    const std::optional<std::uint64_t> hole = placement(st, NEW_RECORD, sectors);
+    const std::uint64_t next = hole ? *hole : moved.end;
     check_sector_range(file, next, sectors);
     write_sectors(file, next, data);
     dir.grew_to((next + sectors) * SECTOR);
@@ -558,7 +584,16 @@ void ImgSession::write_entry(State& st, std::string_view entry_name, std::string
     put_u32(record.data(), static_cast<std::uint32_t>(next));
     put_u32(record.data() + 4, static_cast<std::uint32_t>(sectors));
     std::copy(name.begin(), name.end(), record.begin() + 8);
-    dir.append(record);
+    // A record in a hole stands after the records whose data lies before it: in a directory in
+    // the order of its data, as the game's is, an entry put back takes its old place again.
+    std::size_t at = dir.count();
+    if (hole) {
+        at = 0;
+        for (std::size_t i = 0; i < dir.count(); ++i) {
+            if (dir.record(i).offset < next) at = i + 1;
+        }
+    }
+    dir.insert(at, record);
 }
 
 bool ImgSession::remove(std::string_view entry_name) {

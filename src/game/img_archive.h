@@ -16,13 +16,14 @@
 // Records need not follow the order of their data, and the data area may hold sectors that no
 // record refers to.
 //
-// Where written data goes: an entry's new data goes to the lowest run of sectors that is free
-// for it, past the directory and before the file's end; a sector is free for it when no other
-// record claims it and none claimed it when the session began, or when it is one of the entry's
-// own sectors. So an entry that still fits its own sectors stays there, and one that no longer
-// does takes the lowest hole that holds it (the sectors a replaced original left are such a hole,
-// so an original put back goes back where it was); only where no run holds it, it goes to the
-// end of the file. A new entry goes to the end. img_trim cuts sectors at the end that no record
+// Where written data goes. A sector is free when no record claims it and none claimed it when the
+// session began (so the directory on disk stays whole until the commit); runs lie past the
+// directory and before the file's end. An entry's new data that is larger than its sectors stays
+// where it is when the free sectors right after them make room; otherwise data goes to the lowest
+// free run below the entry's own sectors that holds it, else into its own sectors when it fits
+// them, else to the lowest free run anywhere, else to the end of the file. So an original put
+// back returns to the sectors it left (they are such a run), and a grown entry keeps its place.
+// A new entry goes to the end. img_trim cuts sectors at the end that no record
 // claims, and a directory that loses records holds zeros in the slots they leave, so that an
 // install and its removal give the archive back as it was. The directory
 // must end at or before the lowest entry's first byte, so adding a record may first move the
@@ -51,6 +52,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vetrolet {
 
@@ -119,6 +121,11 @@ public:
     std::optional<ImgOverwrite> overwrites(std::string_view entry_name, std::uint64_t length) const;
     // As img_write_entry and img_remove_entry; the directory changes only in memory.
     void write(std::string_view entry_name, std::string_view data);
+    // The names of the records whose data this session moved to the end to make room for new
+    // records, in the order it moved them.
+    std::vector<std::string> moved_blocks() const;
+    // Where the named entry's data lies now; empty when no record matches.
+    std::optional<ImgExtent> extent_of(std::string_view entry_name) const;
     bool remove(std::string_view entry_name);
     // Flushes the data, writes the directory and closes the archive; the session ends.
     void commit();

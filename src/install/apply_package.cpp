@@ -481,11 +481,21 @@ public:
             }
         }
         journal.flush();
+        if (writer != nullptr) saved += save_moved_blocks(plan, sessions, *writer);
         // What the installer's own removals take out is saved like what its entries replace,
         // before the section of saved entries closes.
+        // In the order of their data: the removal adds them back in that order, each into the
+        // lowest hole that holds it, which is then the one it left.
+        std::vector<std::pair<std::uint32_t, std::size_t>> removed;
         for (std::size_t i = 0; writer != nullptr && i < package_.entry_removals.size(); ++i) {
-            const EntryRemovalRecord& r = package_.entry_removals[i];
             if (!saves_entry_removal(plan, i)) continue;
+            if (const std::optional<ImgExtent> at = session(plan.removal_archives[i]).extent_of(text_of(package_.entry_removals[i].entry_name))) {
+                removed.emplace_back(at->offset, i);
+            }
+        }
+        std::stable_sort(removed.begin(), removed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [offset, i] : removed) {
+            const EntryRemovalRecord& r = package_.entry_removals[i];
             if (std::optional<std::string> old = session(plan.removal_archives[i]).read(text_of(r.entry_name))) {
                 change("the uninstaller's entries");
                 writer->entry_backup(r.archive_path, text_of(r.entry_name), *old);
@@ -505,6 +515,34 @@ public:
             change("an archive's directory");
             img->commit();
         }
+    }
+
+    // Blocks of the game's that a grown directory moved to the end are saved like what the entries
+    // replace: the removal, once the shorter directory is on disk, writes them back, and they go
+    // into the sectors they left. Only those that the uninstaller writes back under their own names.
+    unsigned save_moved_blocks(const Plan& plan, const std::map<std::string, std::unique_ptr<ImgSession>>& sessions,
+                               UninstallerWriter& writer) const {
+        unsigned saved = 0;
+        for (const auto& [archive, session] : sessions) {
+            std::set<std::string> written;
+            const std::string* stored_path = nullptr;
+            for (std::size_t i = 0; i < plan.entries.size(); ++i) {
+                if (plan.entries[i].archive.string() != archive) continue;
+                written.insert(lower_ascii(plan.entries[i].name));
+                if (stored_path == nullptr) stored_path = &package_.entries[i].archive_path;
+            }
+            if (stored_path == nullptr) continue;
+            for (const std::string& name : session->moved_blocks()) {
+                std::string same = name;
+                if (!written.insert(lower_ascii(name)).second || !entry_fits_vehicle(same, request_.chosen_vehicle) || same != name) continue;
+                if (std::optional<std::string> data = session->read(name)) {
+                    change("the uninstaller's entries");
+                    writer.entry_backup(*stored_path, name, *data);
+                    ++saved;
+                }
+            }
+        }
+        return saved;
     }
 
     // Paths are resolved again as each record is applied: a folder or file that an earlier record
@@ -806,17 +844,13 @@ fs::path file_of(const std::exception& e) {
 
 }  // namespace
 
-std::string no_access_message(const fs::path& file) {
-    return "Ошибка! Нет доступа к файлу " + file.string() + " !!!";
-}
-
 std::string describe(const InstallProblem& p) {
     const std::string detail = p.detail.empty() ? std::string() : ": " + p.detail;
     switch (p.kind) {
         case InstallProblemKind::BadPackage: return p.file.string() + " holds no usable package" + detail;
         case InstallProblemKind::WrongVehicle: return "cannot restore " + in_quotes(p.vehicle) + detail;
         case InstallProblemKind::UnknownVehicle: return in_quotes(p.vehicle) + " is not a vehicle of the game" + detail;
-        case InstallProblemKind::NoAccess: return no_access_message(p.file);
+        case InstallProblemKind::NoAccess: return "no access to the file " + p.file.string() + ": it is missing or cannot be updated";
         case InstallProblemKind::AlreadyInstalled:
             return "this mod is installed over " + utf8(p.vehicle) + "; run its uninstaller " + p.file.string() + " first";
         case InstallProblemKind::CannotStart: return "the work cannot start" + detail;

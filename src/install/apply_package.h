@@ -52,7 +52,7 @@ struct InstallProblem {
     std::string detail;          // the technical reason in English (a system message), or empty
 };
 
-// One English line for the problem; the fixed no-access text for NoAccess.
+// One English line for the problem.
 std::string describe(const InstallProblem& problem);
 
 // How the engine tells its user what went wrong; the windows show message boxes, the command-line
@@ -114,8 +114,5 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
 // For tests: `before_change` is called before each change that finishing a removal makes.
 std::optional<InstallProblem> recover_game_folder(const std::string& game_folder,
                                                   const std::function<void(std::string_view what)>& before_change = {});
-
-// The fixed message of a file that cannot be opened for update.
-std::string no_access_message(const std::filesystem::path& file);
 
 }  // namespace vetrolet

@@ -2,6 +2,7 @@
 
 #include "game/img_archive.h"
 #include "install/file_io.h"
+#include "install/journal_reader.h"
 #include "platform/atomic_write.h"
 #include "platform/game_path.h"
 
@@ -10,11 +11,13 @@
 #include <cstring>
 #include <exception>
 #include <map>
+#include <set>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -28,55 +31,11 @@ namespace {
 
 constexpr std::string_view TAG = "Vetrolet journal";
 constexpr char VERSION = 2;
-// Journals of the version before, which knew no turning point, are read too.
-constexpr char FIRST_VERSION = 1;
-constexpr std::uint64_t HEADER_SIZE = TAG.size() + 3;
 constexpr std::uint64_t SECTOR = IMG_SECTOR;
 constexpr std::uint64_t RECORD = IMG_RECORD_SIZE;
 constexpr std::uint64_t DIRECTORY = IMG_HEADER_SIZE;
 constexpr std::size_t CHUNK = 1 << 20;
 constexpr const char* FILE_NAME = "journal";
-
-// The check value of a record's payload: 64-bit words mixed in turn, the length last.
-class CheckValue {
-public:
-    void add(const char* p, std::size_t n) {
-        length_ += n;
-        while (n > 0 && pending_count_ != 0) take(*p++), --n;
-        for (; n >= 8; p += 8, n -= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            mix(word);
-        }
-        while (n > 0) take(*p++), --n;
-    }
-    void add(std::string_view bytes) { add(bytes.data(), bytes.size()); }
-    std::uint64_t value() const {
-        CheckValue end = *this;
-        end.mix(end.pending_);
-        end.mix(length_);
-        return end.h_;
-    }
-
-private:
-    void take(char c) {
-        pending_ |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * pending_count_);
-        if (++pending_count_ == 8) {
-            mix(pending_);
-            pending_ = 0;
-            pending_count_ = 0;
-        }
-    }
-    void mix(std::uint64_t word) {
-        h_ = (h_ ^ word) * 0x9E3779B97F4A7C15ull;
-        h_ ^= h_ >> 29;
-    }
-
-    std::uint64_t h_ = 0x6A09E667F3BCC908ull;
-    std::uint64_t pending_ = 0;
-    unsigned pending_count_ = 0;
-    std::uint64_t length_ = 0;
-};
 
 void put_u32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -89,34 +48,6 @@ std::string u64_bytes(std::uint64_t v) {
     put_u64(out, v);
     return out;
 }
-
-// Reads a payload's fields with bounds checks; a field that does not fit throws.
-class FieldReader {
-public:
-    explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
-    std::uint64_t u(int width) {
-        need(static_cast<std::size_t>(width));
-        std::uint64_t v = 0;
-        for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes_[at_ + static_cast<std::size_t>(i)]);
-        at_ += static_cast<std::size_t>(width);
-        return v;
-    }
-    std::string counted() {
-        const std::uint64_t n = u(4);
-        need(n);
-        std::string text(bytes_.substr(at_, static_cast<std::size_t>(n)));
-        at_ += static_cast<std::size_t>(n);
-        return text;
-    }
-    std::size_t at() const { return at_; }
-
-private:
-    void need(std::uint64_t n) const {
-        if (n > bytes_.size() - at_) throw std::runtime_error("a record ends inside its fields");
-    }
-    std::string_view bytes_;
-    std::size_t at_ = 0;
-};
 
 std::string encode_steps(const std::vector<RollbackJournal::ArchiveStep>& steps) {
     std::string out;
@@ -131,71 +62,6 @@ std::string encode_steps(const std::vector<RollbackJournal::ArchiveStep>& steps)
         put_u64(out, step.length);
     }
     return out;
-}
-
-// The steps of a turning point; throws when they do not read as such.
-std::vector<RollbackJournal::ArchiveStep> decode_steps(std::string_view bytes) {
-    FieldReader fields(bytes);
-    const std::uint64_t count = fields.u(4);
-    std::vector<RollbackJournal::ArchiveStep> steps;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        RollbackJournal::ArchiveStep step;
-        const std::uint64_t what = fields.u(1);
-        if (what > 1) throw std::runtime_error("a turning point with a step of an unknown kind");
-        step.remove = what == 1;
-        step.archive = fields.counted();
-        step.entry = fields.counted();
-        step.offset = fields.u(8);
-        step.length = fields.u(8);
-        if (!RollbackJournal::notable(step)) throw std::runtime_error("a turning point with an entry name that no archive record can hold");
-        if (step.remove && (step.offset != 0 || step.length != 0)) throw std::runtime_error("a turning point whose removal carries data");
-        steps.push_back(std::move(step));
-    }
-    if (fields.at() != bytes.size()) throw std::runtime_error("a turning point with bytes after its steps");
-    return steps;
-}
-
-// Whether `inner` lies below `outer` (both lexically normal); `or_same` lets them be equal.
-bool below(const fs::path& inner, const fs::path& outer, bool or_same) {
-    auto o = outer.begin();
-    auto i = inner.begin();
-    for (; o != outer.end() && !o->empty() && i != inner.end() && !i->empty() && *o == *i; ++o, ++i) {
-    }
-    const bool outer_done = o == outer.end() || o->empty();
-    const bool inner_done = i == inner.end() || i->empty();
-    return outer_done && (or_same || !inner_done);
-}
-
-// What a path from a journal may be besides a path below a root: a folder the run makes may also
-// be one of a root's missing parents, since undoing it only removes it when empty; a folder the
-// run deletes may be a root itself, which undoing makes again.
-enum class Reach { Below, OrRoot, OrRootsParent };
-
-// Whether a path from a journal may be touched: absolute, and below one of the roots, or as far
-// as `reach` lets it.
-bool allowed_path(const fs::path& given, Reach reach, const std::vector<fs::path>& roots) {
-    if (!given.is_absolute()) return false;
-    const fs::path path = given.lexically_normal();
-    for (const fs::path& part : path) {
-        if (part == "..") return false;
-    }
-    for (const fs::path& root : roots) {
-        const fs::path normal = root.lexically_normal();
-        if (below(path, normal, reach == Reach::OrRoot) || (reach == Reach::OrRootsParent && below(normal, path, true))) return true;
-    }
-    return false;
-}
-
-// Whether the file holds only zero bytes from `at` to `size`.
-bool zeros_from(int fd, std::uint64_t at, std::uint64_t size) {
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size - at, CHUNK)));
-    for (std::uint64_t done = at; done < size;) {
-        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
-        read_exact(fd, buffer.data(), step, done, "the journal");
-        if (std::any_of(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(step), [](char c) { return c != 0; })) return false;
-        done += step;
-    }
-    return true;
 }
 
 }  // namespace
@@ -330,7 +196,7 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
     const std::string what = "the journal " + file_.string();
     std::uint64_t at = store_size_;
     try {
-        CheckValue check;
+        JournalCheckValue check;
         const std::string length = u64_bytes(meta.size() + held) + u64_bytes(~(meta.size() + held));
         write_exact(store_, length.data(), length.size(), at, what);
         at += length.size();
@@ -506,29 +372,37 @@ void RollbackJournal::make_archive_steps(const std::vector<ArchiveStep>& steps, 
     if (largest > 0) in.emplace(source, O_RDONLY);
     // One buffer for every entry.
     const EntryBuffer data(largest);
-    // One session per archive: each directory is read once and written once, at the end.
-    std::map<std::string, std::unique_ptr<ImgSession>> sessions;
-    for (const ArchiveStep& step : steps) {
-        std::unique_ptr<ImgSession>& session = sessions[step.archive.string()];
-        if (!session) session = std::make_unique<ImgSession>(step.archive);
-        if (step.remove) {
-            change("an archive entry removal");
-            session->remove(step.entry);
-        } else {
-            change("an archive entry");
-            read_exact(in->get(), data.get(), static_cast<std::size_t>(step.length), step.offset, source.string());
-            session->write(step.entry, std::string_view(data.get(), static_cast<std::size_t>(step.length)));
+    // The removals first, in sessions of their own: once the shorter directories are on disk,
+    // the sectors that the records taken out held under a grown directory are free, so an entry
+    // written back afterwards (a block that the growth moved away) returns to where it was. One
+    // session per archive and pass: each directory is read once and written once.
+    std::set<std::string> archives;
+    for (const bool removals : {true, false}) {
+        std::map<std::string, std::unique_ptr<ImgSession>> sessions;
+        for (const ArchiveStep& step : steps) {
+            if (step.remove != removals) continue;
+            std::unique_ptr<ImgSession>& session = sessions[step.archive.string()];
+            if (!session) session = std::make_unique<ImgSession>(step.archive);
+            if (step.remove) {
+                change("an archive entry removal");
+                session->remove(step.entry);
+            } else {
+                change("an archive entry");
+                read_exact(in->get(), data.get(), static_cast<std::size_t>(step.length), step.offset, source.string());
+                session->write(step.entry, std::string_view(data.get(), static_cast<std::size_t>(step.length)));
+            }
         }
-    }
-    for (auto& [archive, session] : sessions) {
-        change("an archive's directory");
-        // Ordered as every commit is, so that new sectors are on disk before a record points at
-        // them; the journal's commit flushes the archive before the journal goes.
-        session->commit();
+        for (auto& [archive, session] : sessions) {
+            change("an archive's directory");
+            // Ordered as every commit is, so that new sectors are on disk before a record points
+            // at them; the journal's commit flushes the archive before the journal goes.
+            session->commit();
+            archives.insert(archive);
+        }
     }
     // The sectors at the end that no record claims any more go too. Finishing the run again
     // after a crash puts the kept length back and makes the same steps, which read nothing there.
-    for (auto& [archive, session] : sessions) {
+    for (const std::string& archive : archives) {
         change("an archive's unused end");
         img_trim(archive);
     }
@@ -710,13 +584,12 @@ void RollbackJournal::remove_journal() {
     store_ = -1;
 }
 
-// Whether the journal read from a file ends in a turning point, whose steps it then gives; throws
-// when that point, its steps or their data do not hold up, before anything is written.
-bool RollbackJournal::finishable(JournalRun run, std::vector<ArchiveStep>& steps, const std::vector<fs::path>& allowed_roots) {
-    const auto point = std::find_if(changes_.begin(), changes_.end(), [](const Change& c) { return c.kind == Kind::TurningPoint; });
-    if (point == changes_.end()) return false;
-    if (std::next(point) != changes_.end()) throw std::runtime_error("a record after the turning point");
-    if (run != JournalRun::Removal) throw std::runtime_error("a turning point in the journal of an install");
+// Whether the journal read from a file ends in a turning point; throws when its data, in the
+// retired uninstaller, does not hold up, before anything is written. The reader has checked the
+// point and its steps themselves.
+bool RollbackJournal::finishable(const std::vector<ArchiveStep>& steps) {
+    if (changes_.empty() || changes_.back().kind != Kind::TurningPoint) return false;
+    const auto point = std::prev(changes_.end());
     // Its data waits in the removal's own uninstaller, under the retired name of this folder.
     const fs::path source = point->path.lexically_normal();
     const bool retired = std::any_of(changes_.begin(), point, [&](const Change& c) {
@@ -728,16 +601,11 @@ bool RollbackJournal::finishable(JournalRun run, std::vector<ArchiveStep>& steps
     for (std::size_t i = 0; i < changes_.size(); ++i) {
         if (changes_[i].kind == Kind::Archive) archives_[changes_[i].path.string()] = KeptArchive{changes_[i].position, 0, i};
     }
-    steps = decode_steps(point->bytes);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(source, ec);
     const std::uint64_t size = fs::is_regular_file(status) ? fs::file_size(source, ec) : 0;
     if (!fs::is_regular_file(status) || ec) throw std::runtime_error("the retired uninstaller " + source.string() + " is missing");
     for (const ArchiveStep& step : steps) {
-        if (!allowed_path(step.archive, Reach::Below, allowed_roots)) {
-            throw std::runtime_error("a record naming a file outside the game folder and the program's own folders");
-        }
-        if (archives_.count(step.archive.string()) == 0) throw std::runtime_error("a turning point naming an archive that was not kept");
         if (step.length > size || step.offset > size - step.length) {
             throw std::runtime_error("the retired uninstaller " + source.string() + " is shorter than the turning point's data");
         }
@@ -769,11 +637,27 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
     struct stat info {};
     std::unique_ptr<RollbackJournal> journal;
     bool finishing = false;
-    std::vector<ArchiveStep> steps;
+    JournalReading reading;
     try {
         if (::fstat(fd, &info) != 0) throw std::runtime_error(error_text());
         const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
-        if (zeros_from(fd, 0, size)) {
+        // The whole journal is judged before anything is undone; a mapping spares reading the
+        // files it keeps into memory. The lock keeps other runs from changing it meanwhile.
+        struct Mapping {
+            void* at = nullptr;
+            std::size_t size = 0;
+            ~Mapping() {
+                if (at != nullptr) ::munmap(at, size);
+            }
+        } mapping;
+        if (size > 0) {
+            void* at = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+            if (at == MAP_FAILED) throw std::runtime_error("cannot read the journal: " + error_text());
+            mapping.at = at;
+            mapping.size = static_cast<std::size_t>(size);
+        }
+        const std::string_view bytes(static_cast<const char*>(mapping.at), mapping.size);
+        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; })) {
             // Made by a run that a power cut stopped before it was first flushed, and so before
             // the run changed anything.
             if (::unlink(result.journal.c_str()) != 0 && errno != ENOENT) throw std::runtime_error(error_text());
@@ -786,90 +670,22 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
             remove_journal_leftovers(fs::absolute(folder));
             return result;
         }
-        if (size < HEADER_SIZE) throw std::runtime_error("it is too short to be a journal");
-        const std::string header = read_at(fd, 0, HEADER_SIZE, result.journal.string());
-        const char version = header[TAG.size()];
-        if (header.substr(0, TAG.size()) != TAG || (version != VERSION && version != FIRST_VERSION)) {
-            throw std::runtime_error("it is no journal of this program");
+        reading = read_journal(bytes, allowed_roots);
+        if (reading.problem) throw std::runtime_error(reading.problem->message());
+        result.run = reading.contents.run;
+        journal.reset(new RollbackJournal(fd, result.journal, reading.contents.made_folder));
+        for (const JournalRecord& record : reading.contents.records) {
+            static_assert(static_cast<int>(Kind::TurningPoint) == static_cast<int>(JournalRecordKind::TurningPoint));
+            Change c(static_cast<Kind>(record.kind), record.path);
+            c.existed = record.existed;
+            c.perms = record.perms;
+            c.position = record.position;
+            c.source = record.source;
+            c.blob = {record.offset, record.length};
+            if (c.kind == Kind::Archive || c.kind == Kind::TurningPoint) c.bytes = std::string(bytes.substr(record.offset, record.length));
+            journal->changes_.push_back(std::move(c));
         }
-        const char run = header[TAG.size() + 1];
-        if (run != static_cast<char>(JournalRun::Install) && run != static_cast<char>(JournalRun::Removal)) {
-            throw std::runtime_error("it names no install or removal");
-        }
-        result.run = static_cast<JournalRun>(run);
-        journal.reset(new RollbackJournal(fd, result.journal, header[TAG.size() + 2] == '\1'));
-
-        for (std::uint64_t at = HEADER_SIZE; at < size;) {
-            // The last record, cut short before its change began: its length, or the rest of it.
-            if (size - at < 24) break;
-            const std::string length_bytes = read_at(fd, at, 16, "the journal");
-            FieldReader lengths(length_bytes);
-            const std::uint64_t length = lengths.u(8);
-            if (lengths.u(8) != ~length) {
-                // A file that a power cut left longer than what was written reads as zeros there.
-                if (zeros_from(fd, at, size)) break;
-                throw std::runtime_error("a record whose length is damaged at byte " + std::to_string(at));
-            }
-            if (length > size - at - 24) break;
-            const std::uint64_t end = at + 16 + length + 8;
-            // The fields, without held bytes, are small; read them first, then check the whole.
-            const std::string head = read_at(fd, at + 16, std::min<std::uint64_t>(length, 1 << 16), "the journal");
-            CheckValue check;
-            std::optional<Change> change;
-            std::uint64_t fields_size = 0;
-            std::string failure;
-            try {
-                FieldReader fields(head);
-                const auto kind = static_cast<Kind>(fields.u(1));
-                if (kind != Kind::File && kind != Kind::Folder && kind != Kind::Archive && kind != Kind::ArchiveRange &&
-                    kind != Kind::Retired && (kind != Kind::TurningPoint || version == FIRST_VERSION)) {
-                    throw std::runtime_error("a record of an unknown kind");
-                }
-                Change c(kind, fs::path());
-                c.existed = fields.u(1) != 0;
-                c.perms = static_cast<fs::perms>(fields.u(4)) & fs::perms::mask;
-                c.position = fields.u(8);
-                c.path = fields.counted();
-                c.source = fields.counted();
-                c.blob.offset = fields.u(8);
-                c.blob.length = fields.u(8);
-                fields_size = fields.at();
-                if (!c.source.empty() && c.kind != Kind::ArchiveRange && c.kind != Kind::Retired) throw std::runtime_error("a record whose source does not fit its kind");
-                if ((c.source.empty() ? c.blob.length : 0) != length - fields_size) {
-                    throw std::runtime_error("a record whose length does not add up");
-                }
-                if (c.source.empty()) c.blob.offset = at + 16 + fields_size;
-                const Reach reach = c.kind != Kind::Folder ? Reach::Below : c.existed ? Reach::OrRoot : Reach::OrRootsParent;
-                if (!allowed_path(c.path, reach, allowed_roots) ||
-                    (!c.source.empty() && !allowed_path(c.source, Reach::Below, allowed_roots))) {
-                    throw std::runtime_error("a record naming a file outside the game folder and the program's own folders");
-                }
-                change = std::move(c);
-            } catch (const std::exception& e) {
-                failure = e.what();
-            }
-            if (change) {
-                check.add(head.data(), static_cast<std::size_t>(fields_size));
-                std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(CHUNK, length - fields_size)));
-                for (std::uint64_t done = fields_size; done < length;) {
-                    const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
-                    read_exact(fd, buffer.data(), step, at + 16 + done, "the journal");
-                    check.add(buffer.data(), step);
-                    done += step;
-                }
-                if (check.value() != FieldReader(read_at(fd, end - 8, 8, "the journal")).u(8)) failure = "a record whose check value is wrong";
-            }
-            if (!failure.empty()) {
-                if (end == size) break;  // the last record, cut short by a crash: never started
-                throw std::runtime_error(failure + " at byte " + std::to_string(at));
-            }
-            if (change->kind == Kind::Archive || change->kind == Kind::TurningPoint) {
-                change->bytes = read_at(fd, change->blob.offset, change->blob.length, "the journal");
-            }
-            journal->changes_.push_back(std::move(*change));
-            at = end;
-        }
-        finishing = journal->finishable(result.run, steps, allowed_roots);
+        finishing = journal->finishable(reading.contents.steps);
     } catch (const std::exception& e) {
         if (!journal) ::close(fd);
         result.outcome = Recovery::Outcome::Damaged;
@@ -879,7 +695,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
 
     if (finishing) {
         try {
-            journal->finish(steps, before_change);
+            journal->finish(reading.contents.steps, before_change);
         } catch (const std::exception& e) {
             result.outcome = Recovery::Outcome::Failed;
             result.detail = e.what();

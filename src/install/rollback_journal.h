@@ -70,6 +70,7 @@ enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
 // last one, or a length that does not match its complement, makes the journal damaged. The header
 // reaches the disk with the first records, so a journal that is empty or zeros throughout belongs
 // to a run that changed nothing.
+// Recovery judges the whole file with read_journal (journal_reader.h) before it changes anything.
 class RollbackJournal {
 public:
     // Starts a journal in `folder`, making the folder when it is missing. Throws
@@ -201,7 +202,7 @@ private:
     // Which changed files a flush takes: all, all but the archives, or the archives alone.
     enum class Changed { All, Files, Archives };
     void sync_changed(Changed which = Changed::All, const std::filesystem::path& also = {}) const;
-    bool finishable(JournalRun run, std::vector<ArchiveStep>& steps, const std::vector<std::filesystem::path>& allowed_roots);
+    bool finishable(const std::vector<ArchiveStep>& steps);
     void finish(const std::vector<ArchiveStep>& steps, const std::function<void(std::string_view)>& before_change);
     void remove_journal();
 

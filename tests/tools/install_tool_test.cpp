@@ -110,7 +110,8 @@ TEST_F(InstallCommand, NamesTheFileThatCannotBeUpdated) {
     fs::remove(game_ / "data/handling.cfg");
     const test::ToolResult r = tool({"install", installer_.string(), "--game", game_.string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "vetrolet-pack: Ошибка! Нет доступа к файлу " + (game_ / "data/handling.cfg").string() + " !!!\n");
+    EXPECT_EQ(r.err, "vetrolet-pack: no access to the file " + (game_ / "data/handling.cfg").string() +
+                         ": it is missing or cannot be updated\n");
     EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
 }
 

@@ -173,6 +173,17 @@ TEST(PackTool, BuildsTheExampleMod) {
     EXPECT_TRUE(seen["description"].get<std::string>().starts_with("Полностью новая"));
 }
 
+TEST(PackTool, AnswersItsVersionAndHelp) {
+    // A folder of its own: an earlier test may have left TMPDIR in one now gone.
+    test::TestFolder dir;
+    const test::ToolResult version = pack({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "vetrolet-pack " VETROLET_VERSION "\n");
+    const test::ToolResult help = pack({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("vetrolet-pack --help | --version"), std::string::npos) << help.out;
+}
+
 TEST(PackTool, RefusesBadInputWithOneLine) {
     test::TestFolder dir;
     const auto [bytes, expected] = RandomPackage(3).make();

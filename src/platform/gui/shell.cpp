@@ -12,6 +12,11 @@ FolderChooser& chooser() {
     return c;
 }
 
+FileChooser& file_chooser() {
+    static FileChooser c;
+    return c;
+}
+
 AddressOpener& opener() {
     static AddressOpener o;
     return o;
@@ -27,6 +32,15 @@ std::optional<QString> choose_folder(QWidget* parent, const QString& title, cons
 }
 
 void set_folder_chooser(FolderChooser c) { chooser() = std::move(c); }
+
+std::optional<QString> choose_file(QWidget* parent, const QString& title, const QString& filters) {
+    if (file_chooser()) return file_chooser()(title, filters);
+    const QString file = QFileDialog::getOpenFileName(parent, title, QString(), filters);
+    if (file.isEmpty()) return std::nullopt;
+    return file;
+}
+
+void set_file_chooser(FileChooser c) { file_chooser() = std::move(c); }
 
 void open_address(const QUrl& address) {
     if (opener()) {

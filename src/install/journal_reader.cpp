@@ -1,0 +1,271 @@
+#include "install/journal_reader.h"
+
+#include "package/byte_reader.h"
+#include "package/package_error.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view TAG = "Vetrolet journal";
+constexpr std::uint8_t VERSION = 2;
+constexpr std::uint8_t FIRST_VERSION = 1;  // knew no turning point
+constexpr std::uint64_t HEADER_SIZE = TAG.size() + 3;
+constexpr std::uint64_t FRAME = 8 + 8 + 8;     // length, its complement, check value
+constexpr std::uint64_t SMALLEST_STEP = 1 + 4 + 4 + 8 + 8;
+
+std::uint64_t u64(ByteReader& in, const char* what) {
+    const std::uint64_t low = in.u32(what);
+    return low | std::uint64_t{in.u32(what)} << 32;
+}
+
+// Whether `inner` lies below `outer` (both lexically normal); `or_same` lets them be equal.
+bool below(const fs::path& inner, const fs::path& outer, bool or_same) {
+    auto o = outer.begin();
+    auto i = inner.begin();
+    for (; o != outer.end() && !o->empty() && i != inner.end() && !i->empty() && *o == *i; ++o, ++i) {
+    }
+    const bool outer_done = o == outer.end() || o->empty();
+    const bool inner_done = i == inner.end() || i->empty();
+    return outer_done && (or_same || !inner_done);
+}
+
+// What a path from a journal may be besides a path below a root: a folder the run makes may also
+// be one of a root's missing parents, since undoing it only removes it when empty; a folder the
+// run deletes may be a root itself, which undoing makes again.
+enum class Reach { Below, OrRoot, OrRootsParent };
+
+bool allowed_path(const fs::path& given, Reach reach, const std::vector<fs::path>& roots) {
+    if (!given.is_absolute()) return false;
+    const fs::path path = given.lexically_normal();
+    for (const fs::path& part : path) {
+        if (part == "..") return false;
+    }
+    for (const fs::path& root : roots) {
+        const fs::path normal = root.lexically_normal();
+        if (below(path, normal, reach == Reach::OrRoot) || (reach == Reach::OrRootsParent && below(normal, path, true))) return true;
+    }
+    return false;
+}
+
+// A failure inside one record's or the steps' bytes, at an offset of the journal.
+struct Fault {
+    JournalProblemKind kind;
+    std::uint64_t offset;
+};
+
+// A u32 count and that many bytes; the count is checked against what is left first.
+std::string counted(ByteReader& in, std::uint64_t base, const char* what) {
+    const std::uint64_t count_at = in.tell();
+    const std::uint32_t count = in.u32(what);
+    if (count > in.remaining()) throw Fault{JournalProblemKind::PathCountTooLarge, base + count_at};
+    return in.bytes(count, what);
+}
+
+// The fields of the record whose payload is `payload`, standing at `base` of the journal.
+JournalRecord read_fields(std::string_view payload, std::uint64_t base, std::uint8_t version, const std::vector<fs::path>& roots) {
+    ByteReader in(payload);
+    JournalRecord r;
+    try {
+        const std::uint8_t kind = in.u8("the record's kind");
+        if (kind > static_cast<std::uint8_t>(JournalRecordKind::TurningPoint) ||
+            (kind == static_cast<std::uint8_t>(JournalRecordKind::TurningPoint) && version == FIRST_VERSION)) {
+            throw Fault{JournalProblemKind::UnknownRecordKind, base};
+        }
+        r.kind = static_cast<JournalRecordKind>(kind);
+        r.existed = in.u8("whether it existed") != 0;
+        r.perms = static_cast<fs::perms>(in.u32("its permissions")) & fs::perms::mask;
+        r.position = u64(in, "its position");
+        const std::uint64_t path_at = in.tell();
+        r.path = counted(in, base, "its path");
+        const std::uint64_t source_at = in.tell();
+        r.source = counted(in, base, "its source");
+        r.offset = u64(in, "its offset");
+        r.length = u64(in, "its length");
+        const std::uint64_t fields = in.tell();
+        if (!r.source.empty() && r.kind != JournalRecordKind::ArchiveRange && r.kind != JournalRecordKind::Retired) {
+            throw Fault{JournalProblemKind::SourceDoesNotFitKind, base + source_at};
+        }
+        if ((r.source.empty() ? r.length : 0) != payload.size() - fields) throw Fault{JournalProblemKind::LengthDoesNotAddUp, base + fields - 8};
+        if (r.source.empty()) r.offset = base + fields;
+        const Reach reach = r.kind != JournalRecordKind::Folder ? Reach::Below : r.existed ? Reach::OrRoot : Reach::OrRootsParent;
+        if (!allowed_path(r.path, reach, roots)) throw Fault{JournalProblemKind::PathOutside, base + path_at};
+        if (!r.source.empty() && !allowed_path(r.source, Reach::Below, roots)) throw Fault{JournalProblemKind::PathOutside, base + source_at};
+    } catch (const PackageError& e) {
+        throw Fault{JournalProblemKind::FieldPastRecord, base + e.offset()};
+    }
+    return r;
+}
+
+// The steps of a turning point whose bytes stand at `base` of the journal.
+std::vector<RollbackJournal::ArchiveStep> read_steps(std::string_view bytes, std::uint64_t base) {
+    ByteReader in(bytes);
+    std::vector<RollbackJournal::ArchiveStep> steps;
+    try {
+        const std::uint32_t count = in.u32("the number of steps");
+        if (count > in.remaining() / SMALLEST_STEP) throw Fault{JournalProblemKind::StepCountTooLarge, base};
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::uint64_t at = in.tell();
+            RollbackJournal::ArchiveStep step;
+            const std::uint8_t what = in.u8("a step's kind");
+            if (what > 1) throw Fault{JournalProblemKind::StepOfUnknownKind, base + at};
+            step.remove = what == 1;
+            step.archive = counted(in, base, "a step's archive");
+            step.entry = counted(in, base, "a step's entry");
+            step.offset = u64(in, "a step's offset");
+            step.length = u64(in, "a step's length");
+            if (!RollbackJournal::notable(step)) throw Fault{JournalProblemKind::StepNameNotNotable, base + at};
+            if (step.remove && (step.offset != 0 || step.length != 0)) throw Fault{JournalProblemKind::RemovalStepWithData, base + at};
+            steps.push_back(std::move(step));
+        }
+    } catch (const PackageError& e) {
+        throw Fault{JournalProblemKind::FieldPastRecord, base + e.offset()};
+    }
+    if (in.remaining() != 0) throw Fault{JournalProblemKind::BytesAfterSteps, base + in.tell()};
+    return steps;
+}
+
+JournalContents read_all(std::string_view bytes, const std::vector<fs::path>& roots) {
+    if (bytes.size() < HEADER_SIZE) throw Fault{JournalProblemKind::TooShort, 0};
+    ByteReader in(bytes);
+    if (in.bytes(TAG.size(), "the tag") != TAG) throw Fault{JournalProblemKind::BadTag, 0};
+    const std::uint8_t version = in.u8("the version");
+    if (version != VERSION && version != FIRST_VERSION) throw Fault{JournalProblemKind::UnknownVersion, TAG.size()};
+    const std::uint8_t run = in.u8("the run");
+    if (run != static_cast<std::uint8_t>(JournalRun::Install) && run != static_cast<std::uint8_t>(JournalRun::Removal)) {
+        throw Fault{JournalProblemKind::BadRun, TAG.size() + 1};
+    }
+    JournalContents contents;
+    contents.run = static_cast<JournalRun>(run);
+    contents.made_folder = in.u8("whether it made the folder") == 1;
+
+    while (in.remaining() > 0) {
+        const std::uint64_t at = in.tell();
+        // The last record, cut short before its change began: its length, or the rest of it.
+        if (in.remaining() < FRAME) break;
+        const std::uint64_t length = u64(in, "a record's length");
+        if (u64(in, "its complement") != ~length) {
+            // A file that a power cut left longer than what was written reads as zeros there.
+            if (std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), [](char c) { return c == 0; })) break;
+            throw Fault{JournalProblemKind::LengthDamaged, at};
+        }
+        if (length > in.remaining() - 8) break;
+        const std::uint64_t end = at + FRAME + length;
+        const std::string_view payload = bytes.substr(at + 16, length);
+        std::optional<Fault> fault;
+        JournalRecord record;
+        try {
+            record = read_fields(payload, at + 16, version, roots);
+            record.at = at;
+            JournalCheckValue check;
+            check.add(payload);
+            in.seek(end - 8);
+            if (u64(in, "its check value") != check.value()) fault = Fault{JournalProblemKind::CheckValueWrong, end - 8};
+        } catch (const Fault& f) {
+            fault = f;
+        }
+        if (fault) {
+            if (end == bytes.size()) break;  // the last record, cut short by a crash: never started
+            throw *fault;
+        }
+        if (contents.turning_point) throw Fault{JournalProblemKind::RecordAfterTurningPoint, at};
+        contents.turning_point = record.kind == JournalRecordKind::TurningPoint;
+        contents.records.push_back(std::move(record));
+        in.seek(end);
+    }
+
+    if (contents.turning_point) {
+        const JournalRecord& point = contents.records.back();
+        if (contents.run != JournalRun::Removal) throw Fault{JournalProblemKind::TurningPointInInstall, point.at};
+        contents.steps = read_steps(bytes.substr(point.offset, point.length), point.offset);
+        for (const RollbackJournal::ArchiveStep& step : contents.steps) {
+            if (!allowed_path(step.archive, Reach::Below, roots)) throw Fault{JournalProblemKind::PathOutside, point.offset};
+            const bool kept = std::any_of(contents.records.begin(), contents.records.end(), [&](const JournalRecord& r) {
+                return r.kind == JournalRecordKind::Archive && r.path.string() == step.archive.string();
+            });
+            if (!kept) throw Fault{JournalProblemKind::StepArchiveNotKept, point.offset};
+        }
+    }
+    return contents;
+}
+
+}  // namespace
+
+JournalReading read_journal(std::string_view bytes, const std::vector<fs::path>& allowed_roots) {
+    JournalReading reading;
+    try {
+        reading.contents = read_all(bytes, allowed_roots);
+    } catch (const Fault& f) {
+        reading.problem = JournalProblem{f.kind, f.offset};
+    } catch (const PackageError& e) {
+        reading.problem = JournalProblem{JournalProblemKind::FieldPastRecord, e.offset()};
+    }
+    return reading;
+}
+
+std::string JournalProblem::message() const {
+    using K = JournalProblemKind;
+    const char* text = "";
+    switch (kind) {
+    case K::TooShort: return "it is too short to be a journal";
+    case K::BadTag:
+    case K::UnknownVersion: return "it is no journal of this program";
+    case K::BadRun: return "it names no install or removal";
+    case K::LengthDamaged: text = "a record whose length is damaged"; break;
+    case K::FieldPastRecord: text = "a record ends inside its fields"; break;
+    case K::PathCountTooLarge: text = "a record whose path is longer than the record"; break;
+    case K::UnknownRecordKind: text = "a record of an unknown kind"; break;
+    case K::SourceDoesNotFitKind: text = "a record whose source does not fit its kind"; break;
+    case K::LengthDoesNotAddUp: text = "a record whose length does not add up"; break;
+    case K::PathOutside: text = "a record naming a file outside the game folder and the program's own folders"; break;
+    case K::CheckValueWrong: text = "a record whose check value is wrong"; break;
+    case K::RecordAfterTurningPoint: text = "a record after the turning point"; break;
+    case K::TurningPointInInstall: text = "a turning point in the journal of an install"; break;
+    case K::StepCountTooLarge: text = "a turning point with more steps than its bytes hold"; break;
+    case K::StepOfUnknownKind: text = "a turning point with a step of an unknown kind"; break;
+    case K::StepNameNotNotable: text = "a turning point with an entry name that no archive record can hold"; break;
+    case K::RemovalStepWithData: text = "a turning point whose removal carries data"; break;
+    case K::BytesAfterSteps: text = "a turning point with bytes after its steps"; break;
+    case K::StepArchiveNotKept: text = "a turning point naming an archive that was not kept"; break;
+    }
+    return std::string(text) + " at byte " + std::to_string(offset);
+}
+
+void JournalCheckValue::add(const char* p, std::size_t n) {
+    length_ += n;
+    while (n > 0 && pending_count_ != 0) take(*p++), --n;
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        mix(word);
+    }
+    while (n > 0) take(*p++), --n;
+}
+
+std::uint64_t JournalCheckValue::value() const {
+    JournalCheckValue end = *this;
+    end.mix(end.pending_);
+    end.mix(length_);
+    return end.h_;
+}
+
+void JournalCheckValue::take(char c) {
+    pending_ |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * pending_count_);
+    if (++pending_count_ == 8) {
+        mix(pending_);
+        pending_ = 0;
+        pending_count_ = 0;
+    }
+}
+
+void JournalCheckValue::mix(std::uint64_t word) {
+    h_ = (h_ ^ word) * 0x9E3779B97F4A7C15ull;
+    h_ ^= h_ >> 29;
+}
+
+}  // namespace vetrolet

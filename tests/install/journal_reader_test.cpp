@@ -1,0 +1,359 @@
+#include "install/journal_reader.h"
+#include "install/rollback_journal.h"
+#include "mod_fixture.h"
+#include "support/test_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace vetrolet {
+namespace {
+
+namespace fs = std::filesystem;
+using K = JournalProblemKind;
+
+// Journals spelled out from the documented format, so that each case below damages one thing.
+std::string u32(std::uint32_t v) {
+    std::string out;
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return out;
+}
+std::string u64(std::uint64_t v) { return u32(static_cast<std::uint32_t>(v)) + u32(static_cast<std::uint32_t>(v >> 32)); }
+std::string counted(std::string_view text) { return u32(static_cast<std::uint32_t>(text.size())) + std::string(text); }
+
+struct Fields {
+    JournalRecordKind kind = JournalRecordKind::File;
+    std::string path;
+    std::string source;
+    std::string kept;  // held in the journal when there is no source
+    std::uint64_t offset = 0;
+    std::optional<std::uint64_t> length;  // the kept bytes' length unless given
+    std::uint8_t existed = 1;
+    std::uint64_t position = 0;
+
+    Fields(std::string p, JournalRecordKind k = JournalRecordKind::File) : kind(k), path(std::move(p)) {}
+    Fields& keep(std::string bytes) { return kept = std::move(bytes), *this; }
+    Fields& from(std::string file, std::uint64_t at = 0, std::uint64_t n = 0) { return source = std::move(file), offset = at, length = n, *this; }
+    Fields& len(std::uint64_t n) { return length = n, *this; }
+    Fields& made() { return existed = 0, *this; }
+    Fields& pos(std::uint64_t p) { return position = p, *this; }
+};
+
+// Fields come first in a payload: 1 kind, 1 existed, 4 permissions, 8 position, then the path.
+constexpr std::uint64_t PATH_FIELD = 14;
+
+std::string payload(const Fields& f) {
+    return std::string(1, static_cast<char>(f.kind)) + static_cast<char>(f.existed) + u32(0644) + u64(f.position) + counted(f.path) +
+           counted(f.source) + u64(f.offset) + u64(f.length.value_or(f.kept.size())) + f.kept;
+}
+
+struct Step {
+    std::uint8_t what = 0;
+    std::string archive;
+    std::string entry;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+
+    Step(std::uint8_t w = 0, std::string a = "/game/models/gta3.img", std::string e = "admiral.dff", std::uint64_t o = 100, std::uint64_t n = 50)
+        : what(w), archive(std::move(a)), entry(std::move(e)), offset(o), length(n) {}
+};
+
+std::string steps(const std::vector<Step>& list, std::optional<std::uint32_t> count = {}) {
+    std::string out = u32(count.value_or(static_cast<std::uint32_t>(list.size())));
+    for (const Step& s : list) out += static_cast<char>(s.what) + counted(s.archive) + counted(s.entry) + u64(s.offset) + u64(s.length);
+    return out;
+}
+
+struct Journal {
+    std::string bytes;
+    std::vector<std::uint64_t> at;  // where each record begins
+
+    explicit Journal(JournalRun run = JournalRun::Removal, char version = 2) {
+        bytes = std::string("Vetrolet journal") + version + static_cast<char>(run) + '\1';
+    }
+    Journal& raw_record(const std::string& body, bool right_check = true) {
+        at.push_back(bytes.size());
+        JournalCheckValue check;
+        check.add(body);
+        bytes += u64(body.size()) + u64(~std::uint64_t{body.size()}) + body + u64(check.value() ^ (right_check ? 0 : 1));
+        return *this;
+    }
+    Journal& record(const Fields& f, bool right_check = true) { return raw_record(payload(f), right_check); }
+    // Where record `i`'s payload, and so its kind, begins.
+    std::uint64_t payload_at(std::size_t i) const { return at.at(i) + 16; }
+    std::uint64_t check_at(std::size_t i) const { return (i + 1 < at.size() ? at[i + 1] : bytes.size()) - 8; }
+};
+
+const std::string ARCHIVE = "/game/models/gta3.img";
+const std::string UNINSTALLER = "/game/Vetrolet/mod.exe";
+const std::string RETIRED = "/game/Vetrolet/.retired";
+
+// A removal past its turning point, with a record of each kind.
+Journal full_removal(const std::string& point_steps = steps({{}, {1, ARCHIVE, "old.dff", 0, 0}}), JournalRun run = JournalRun::Removal) {
+    Journal j(run);
+    j.record(Fields("/game/data/handling.cfg").keep("old lines"))
+        .record(Fields("/game/Vetrolet/new", JournalRecordKind::Folder).made())
+        .record(Fields(ARCHIVE, JournalRecordKind::Archive).keep(std::string("VER2\2\0\0\0", 8)).pos(8192))
+        .record(Fields(ARCHIVE, JournalRecordKind::ArchiveRange).from(UNINSTALLER, 2048, 2048).pos(4096))
+        .record(Fields(UNINSTALLER, JournalRecordKind::Retired).from(RETIRED))
+        .record(Fields(RETIRED, JournalRecordKind::TurningPoint).keep(point_steps));
+    return j;
+}
+
+std::string with_byte(std::string bytes, std::size_t at, char value) {
+    bytes.at(at) = value;
+    return bytes;
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<JournalProblem> problem;  // none: it reads as `records` records
+    std::size_t records = 0;
+};
+
+std::vector<Case> corpus() {
+    const Journal full = full_removal();
+    const std::size_t point = full.at.size() - 1;
+    std::vector<Case> cases;
+    const auto damaged = [&](const char* name, std::string bytes, K kind, std::uint64_t offset) {
+        cases.push_back({name, std::move(bytes), JournalProblem{kind, offset}});
+    };
+    const auto valid = [&](const char* name, std::string bytes, std::size_t records) { cases.push_back({name, std::move(bytes), {}, records}); };
+
+    valid("valid-removal-past-its-turning-point", full.bytes, 6);
+    valid("valid-header-alone", Journal(JournalRun::Install).bytes, 0);
+    valid("valid-last-record-cut-short", full.bytes.substr(0, full.bytes.size() - 20), 5);
+    valid("valid-last-record-only-its-length", full.bytes.substr(0, full.at[point] + 10), 5);
+    valid("valid-zeros-after-the-last-record", full.bytes + std::string(4096, '\0'), 6);
+    valid("valid-zeros-where-the-last-record-was", full.bytes.substr(0, full.at[point]) + std::string(100, '\0'), 5);
+    valid("valid-last-check-value-wrong", Journal(full).raw_record(payload(Fields("/game/x")), false).bytes, 6);
+    {
+        Journal last = full_removal();
+        last.bytes.resize(last.at[point]);
+        last.at.pop_back();
+        last.record(Fields("/etc/passwd"));
+        valid("valid-last-record-naming-a-file-outside", last.bytes, 5);
+        last.bytes.resize(last.at.back());
+        last.record(Fields("/game/x", static_cast<JournalRecordKind>(9)));
+        valid("valid-last-record-of-an-unknown-kind", last.bytes, 5);
+    }
+    {
+        Journal first(JournalRun::Install, 1);
+        first.record(Fields("/game/data/carcols.dat").keep("colours")).record(Fields("/game/data/new.dat").made());
+        valid("valid-first-version-install", first.bytes, 2);
+    }
+
+    damaged("damaged-too-short", "Vetrolet", K::TooShort, 0);
+    damaged("damaged-tag", with_byte(full.bytes, 0, 'X'), K::BadTag, 0);
+    damaged("damaged-version-3", with_byte(full.bytes, 16, 3), K::UnknownVersion, 16);
+    damaged("damaged-run-3", with_byte(full.bytes, 17, 3), K::BadRun, 17);
+    damaged("damaged-length-and-complement-differ", with_byte(full.bytes, full.at[1] + 1, '\x7f'), K::LengthDamaged, full.at[1]);
+    // The last byte that record 0 keeps.
+    damaged("damaged-check-value-before-the-last", with_byte(full.bytes, full.check_at(0) - 1, 'S'), K::CheckValueWrong, full.check_at(0));
+    {
+        Journal j(JournalRun::Install);
+        j.raw_record(payload(Fields("/game/a")).substr(0, 6)).record(Fields("/game/b"));
+        damaged("damaged-field-past-the-record", j.bytes, K::FieldPastRecord, j.payload_at(0) + 6);
+    }
+    {
+        Journal j(JournalRun::Install);
+        j.raw_record(payload(Fields("/game/a")).substr(0, PATH_FIELD) + u32(1000) + "/game/a").record(Fields("/game/b"));
+        damaged("damaged-path-count-too-large", j.bytes, K::PathCountTooLarge, j.payload_at(0) + PATH_FIELD);
+    }
+    {
+        Journal j(JournalRun::Install);
+        j.record(Fields("/game/a", static_cast<JournalRecordKind>(6))).record(Fields("/game/b"));
+        damaged("damaged-record-of-kind-6", j.bytes, K::UnknownRecordKind, j.payload_at(0));
+    }
+    {
+        // The version before knew no turning point.
+        Journal j(JournalRun::Removal, 1);
+        j.record(Fields(RETIRED, JournalRecordKind::TurningPoint).keep(steps({}))).record(Fields("/game/b"));
+        damaged("damaged-turning-point-in-first-version", j.bytes, K::UnknownRecordKind, j.payload_at(0));
+    }
+    {
+        Journal j(JournalRun::Install);
+        j.record(Fields("/game/a").from("/game/b")).record(Fields("/game/b"));
+        damaged("damaged-source-on-a-file", j.bytes, K::SourceDoesNotFitKind, j.payload_at(0) + PATH_FIELD + 4 + 7);
+    }
+    {
+        Journal j(JournalRun::Install);
+        j.record(Fields("/game/a").keep("abc").len(10)).record(Fields("/game/b"));
+        damaged("damaged-length-does-not-add-up", j.bytes, K::LengthDoesNotAddUp, j.payload_at(0) + PATH_FIELD + 4 + 7 + 4 + 8);
+    }
+    for (const auto& [name, path] : {std::pair{"damaged-path-outside", "/etc/passwd"}, {"damaged-path-leaving-by-dot-dot", "/game/../etc/passwd"},
+                                     {"damaged-path-relative", "game/a"}}) {
+        Journal j(JournalRun::Install);
+        j.record(Fields(path)).record(Fields("/game/b"));
+        damaged(name, j.bytes, K::PathOutside, j.payload_at(0) + PATH_FIELD);
+    }
+    {
+        Journal j(JournalRun::Install);
+        j.record(Fields(ARCHIVE, JournalRecordKind::ArchiveRange).from("/tmp/copy", 0, 2048)).record(Fields("/game/b"));
+        damaged("damaged-source-outside", j.bytes, K::PathOutside, j.payload_at(0) + PATH_FIELD + 4 + ARCHIVE.size());
+    }
+    {
+        Journal j = full_removal();
+        j.record(Fields("/game/b"));
+        damaged("damaged-record-after-the-turning-point", j.bytes, K::RecordAfterTurningPoint, j.at.back());
+    }
+    damaged("damaged-turning-point-of-an-install", full_removal(steps({}), JournalRun::Install).bytes, K::TurningPointInInstall,
+            full_removal(steps({}), JournalRun::Install).at[point]);
+
+    // The turning point's steps; each problem is found at the step, or at the steps' start.
+    const auto point_damaged = [&](const char* name, const std::string& point_steps, K kind, std::uint64_t from_steps) {
+        const Journal j = full_removal(point_steps);
+        const std::uint64_t steps_at = j.bytes.size() - 8 - point_steps.size();
+        damaged(name, j.bytes, kind, steps_at + from_steps);
+    };
+    const std::uint64_t one_step = steps({{}}).size() - 4;
+    point_damaged("damaged-step-count-too-large", steps({{}}, 3), K::StepCountTooLarge, 0);
+    point_damaged("damaged-step-of-kind-2", steps({{}, Step(2)}), K::StepOfUnknownKind, 4 + one_step);
+    point_damaged("damaged-step-name-too-long", steps({Step(0, ARCHIVE, std::string(24, 'a'))}), K::StepNameNotNotable, 4);
+    point_damaged("damaged-step-name-empty", steps({Step(0, ARCHIVE, "")}), K::StepNameNotNotable, 4);
+    point_damaged("damaged-removal-step-with-data", steps({Step(1, ARCHIVE, "admiral.dff", 0, 5)}), K::RemovalStepWithData, 4);
+    point_damaged("damaged-bytes-after-the-steps", steps({{}}) + "x", K::BytesAfterSteps, 4 + one_step);
+    // Its length's high half is cut short.
+    point_damaged("damaged-step-past-the-record", steps({{}}).substr(0, 4 + one_step - 3), K::FieldPastRecord, one_step);
+    point_damaged("damaged-step-archive-path-count", u32(1) + '\0' + u32(5000) + std::string(30, '/'), K::PathCountTooLarge, 5);
+    point_damaged("damaged-step-archive-not-kept", steps({Step(0, "/game/models/other.img")}), K::StepArchiveNotKept, 0);
+    point_damaged("damaged-step-archive-outside", steps({Step(0, "/tmp/gta3.img")}), K::PathOutside, 0);
+    return cases;
+}
+
+std::string describe(const std::optional<JournalProblem>& p) {
+    return p ? p->message() + " (kind " + std::to_string(static_cast<int>(p->kind)) + ")" : "no problem";
+}
+
+// Each damaged journal gives its own problem at its own byte; each journal that a crash or a
+// power cut left in a state it can leave reads as the records that were written whole.
+TEST(JournalReader, EachDamagedJournalGivesItsProblemAndEachCrashedOneReads) {
+    const char* seeds = std::getenv("VETROLET_JOURNAL_SEEDS");  // refreshes the fuzzing seeds
+    for (const Case& c : corpus()) {
+        SCOPED_TRACE(c.name);
+        if (seeds != nullptr) test::write_file(fs::path(seeds) / c.name, c.bytes);
+        const JournalReading reading = read_journal(c.bytes, {"/game"});
+        if (c.problem) {
+            ASSERT_TRUE(reading.problem) << c.name;
+            EXPECT_EQ(reading.problem->kind, c.problem->kind) << describe(reading.problem);
+            EXPECT_EQ(reading.problem->offset, c.problem->offset) << describe(reading.problem);
+            EXPECT_TRUE(reading.contents.records.empty());
+        } else {
+            ASSERT_FALSE(reading.problem) << describe(reading.problem);
+            EXPECT_EQ(reading.contents.records.size(), c.records);
+        }
+    }
+}
+
+TEST(JournalReader, ReadsEveryFieldOfEachKind) {
+    const Journal j = full_removal();
+    const JournalReading reading = read_journal(j.bytes, {"/game"});
+    ASSERT_FALSE(reading.problem) << describe(reading.problem);
+    const JournalContents& c = reading.contents;
+    EXPECT_EQ(c.run, JournalRun::Removal);
+    EXPECT_TRUE(c.made_folder);
+    ASSERT_EQ(c.records.size(), 6u);
+    const JournalRecord& file = c.records[0];
+    EXPECT_EQ(file.kind, JournalRecordKind::File);
+    EXPECT_TRUE(file.existed);
+    EXPECT_EQ(file.perms, fs::perms(0644));
+    EXPECT_EQ(file.path, "/game/data/handling.cfg");
+    EXPECT_EQ(file.at, j.at[0]);
+    EXPECT_EQ(j.bytes.substr(file.offset, file.length), "old lines");
+    EXPECT_FALSE(c.records[1].existed);
+    EXPECT_EQ(c.records[2].position, 8192u);
+    EXPECT_EQ(j.bytes.substr(c.records[2].offset, c.records[2].length), std::string("VER2\2\0\0\0", 8));
+    const JournalRecord& range = c.records[3];
+    EXPECT_EQ(range.source, UNINSTALLER);
+    EXPECT_EQ(range.offset, 2048u);
+    EXPECT_EQ(range.length, 2048u);
+    EXPECT_EQ(range.position, 4096u);
+    EXPECT_EQ(c.records[4].source, RETIRED);
+    EXPECT_TRUE(c.turning_point);
+    ASSERT_EQ(c.steps.size(), 2u);
+    EXPECT_EQ(c.steps[0].archive, ARCHIVE);
+    EXPECT_EQ(c.steps[0].entry, "admiral.dff");
+    EXPECT_FALSE(c.steps[0].remove);
+    EXPECT_EQ(c.steps[0].offset, 100u);
+    EXPECT_EQ(c.steps[0].length, 50u);
+    EXPECT_TRUE(c.steps[1].remove);
+    EXPECT_EQ(c.steps[1].entry, "old.dff");
+    // Folders a run makes may be a root's missing parents; one it deletes may be a root itself.
+    Journal folders(JournalRun::Install);
+    folders.record(Fields("/", JournalRecordKind::Folder).made())
+        .record(Fields("/game", JournalRecordKind::Folder))
+        .record(Fields("/game/a"));
+    EXPECT_FALSE(read_journal(folders.bytes, {"/game"}).problem) << describe(read_journal(folders.bytes, {"/game"}).problem);
+    EXPECT_EQ(read_journal(folders.bytes, {"/game/sub"}).problem->kind, K::PathOutside);
+}
+
+// What the journal writes, the reader reads back: every kind of record, with the kept bytes
+// where the records say they stand.
+TEST(JournalReader, ReadsWhatTheJournalWrote) {
+    const test::TestFolder dir;
+    const fs::path game = dir / "game";
+    const fs::path folder = game / "Vetrolet";
+    const std::string handling = "handling lines";
+    test::write_file(game / "data/handling.cfg", handling);
+    const std::vector<test::ImgEntry> entries = {{"admiral.dff", std::string(3000, 'A')}, {"old.dff", std::string(10, 'O')}};
+    const std::string archive_bytes = test::img_archive(entries);
+    const fs::path archive = game / "models/gta3.img";
+    test::write_file(archive, archive_bytes);
+    const fs::path uninstaller = folder / "mod.exe";
+    test::write_file(uninstaller, std::string(8192, 'U'));
+    const fs::path retired = RollbackJournal::retired_file_in(folder);
+
+    std::string written;
+    {
+        RollbackJournal journal(folder, JournalRun::Removal);
+        journal.keep_file(game / "data/handling.cfg");
+        journal.keep_file(game / "data/new.dat");
+        journal.keep_new_folders(game / "new/deeper");
+        journal.keep_archive(archive, 2, 1);
+        journal.keep_archive_sectors(archive, {1, 2});
+        const RollbackJournal::SavedCopy copy{uninstaller, 4096, 2048};
+        journal.keep_archive_sectors(archive, {3, 1}, &copy);
+        journal.keep_retired(uninstaller, retired);
+        fs::rename(uninstaller, retired);
+        journal.turning_point({{archive, "admiral.dff", false, 0, 100}, {archive, "old.dff", true, 0, 0}}, retired);
+        written = test::read_file(RollbackJournal::file_in(folder));
+        if (const char* seeds = std::getenv("VETROLET_JOURNAL_SEEDS")) test::write_file(fs::path(seeds) / "valid-written-removal", written);
+    }
+    const JournalReading reading = read_journal(written, {game});
+    ASSERT_FALSE(reading.problem) << describe(reading.problem);
+    const std::vector<JournalRecord>& r = reading.contents.records;
+    EXPECT_EQ(reading.contents.run, JournalRun::Removal);
+    EXPECT_FALSE(reading.contents.made_folder);
+    using RK = JournalRecordKind;
+    std::vector<RK> kinds;
+    for (const JournalRecord& record : r) kinds.push_back(record.kind);
+    EXPECT_EQ(kinds, (std::vector<RK>{RK::File, RK::File, RK::Folder, RK::Folder, RK::Archive, RK::ArchiveRange, RK::ArchiveRange,
+                                      RK::Retired, RK::TurningPoint}));
+    ASSERT_EQ(r.size(), 9u);
+    EXPECT_EQ(written.substr(r[0].offset, r[0].length), handling);
+    EXPECT_TRUE(r[0].existed);
+    EXPECT_FALSE(r[1].existed);
+    EXPECT_EQ(r[2].path, game / "new");
+    EXPECT_EQ(r[3].path, game / "new/deeper");
+    EXPECT_EQ(r[4].position, archive_bytes.size());
+    EXPECT_EQ(written.substr(r[4].offset, r[4].length), archive_bytes.substr(0, 8 + 32 * 3));
+    EXPECT_EQ(r[5].position, 2048u);
+    EXPECT_EQ(written.substr(r[5].offset, r[5].length), archive_bytes.substr(2048, 4096));
+    EXPECT_EQ(r[6].source, uninstaller);
+    EXPECT_EQ(r[6].offset, 4096u);
+    EXPECT_EQ(r[6].length, 2048u);
+    EXPECT_EQ(r[7].source, retired);
+    EXPECT_EQ(r[8].path, retired);
+    ASSERT_EQ(reading.contents.steps.size(), 2u);
+    EXPECT_EQ(reading.contents.steps[0].archive, archive);
+    EXPECT_EQ(reading.contents.steps[0].length, 100u);
+    EXPECT_TRUE(reading.contents.steps[1].remove);
+    // The same journal under another root names files outside it.
+    EXPECT_EQ(read_journal(written, {dir / "elsewhere"}).problem->kind, K::PathOutside);
+}
+
+}  // namespace
+}  // namespace vetrolet
