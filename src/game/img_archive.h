@@ -23,17 +23,18 @@
 // free run below the entry's own sectors that holds it, else into its own sectors when it fits
 // them, else to the lowest free run anywhere, else to the end of the file. So an original put
 // back returns to the sectors it left (they are such a run), and a grown entry keeps its place.
-// A new entry goes to the end. img_trim cuts sectors at the end that no record
-// claims, and a directory that loses records holds zeros in the slots they leave, so that an
-// install and its removal give the archive back as it was. The directory
-// must end at or before the lowest entry's first byte, so adding a record may first move the
-// lowest data blocks to the end.
+// A new entry goes to the lowest free run that holds it, else to the end, and its record stands
+// after the records whose data lies before it (so in a directory in the order of its data, an
+// entry put back takes its old index). img_trim cuts sectors at the end that no record claims,
+// and a directory that loses records holds zeros in the slots they leave, so that an install and
+// its removal give the archive back as it was. The directory must end at or before the lowest
+// entry's first byte, so adding a record may first move the lowest data blocks to the end.
 //
 // Before any change the whole directory is checked: a non-empty record that claims sector 0
 // (the header's) or runs past the file's last sector makes the archive damaged, and nothing is
 // written. Records that share sectors, or whose data starts under the directory's later
 // sectors, are tolerated and keep their data: new data never goes into a sector that another
-// record claims, nor under the directory; it goes to the end of the file instead.
+// record claims, nor under the directory.
 //
 // Names match ignoring the case of ASCII letters; when several records match, the last one in
 // directory order is used. A name given to these functions ends at its first zero byte, so a
