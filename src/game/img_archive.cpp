@@ -439,6 +439,18 @@ ImgSession::State& ImgSession::open_state() const {
 
 std::vector<std::string> ImgSession::moved_blocks() const { return open_state().moved; }
 
+std::uint32_t ImgSession::count() const { return open_state().dir.count(); }
+
+std::vector<std::string> ImgSession::names_under(std::uint64_t records) const {
+    const Directory& dir = open_state().dir;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < dir.count(); ++i) {
+        const Record r = dir.record(i);
+        if (r.size != 0 && std::uint64_t{r.offset} * SECTOR < record_position(records)) names.emplace_back(dir.name(i));
+    }
+    return names;
+}
+
 std::optional<ImgExtent> ImgSession::extent_of(std::string_view entry_name) const {
     const Directory& dir = open_state().dir;
     const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name));

@@ -125,6 +125,10 @@ public:
     // The names of the records whose data this session moved to the end to make room for new
     // records, in the order it moved them.
     std::vector<std::string> moved_blocks() const;
+    // The number of records, and the names of the non-empty records whose data a directory of
+    // `records` records would reach into: the blocks that adding records up to it moves.
+    std::uint32_t count() const;
+    std::vector<std::string> names_under(std::uint64_t records) const;
     // Where the named entry's data lies now; empty when no record matches.
     std::optional<ImgExtent> extent_of(std::string_view entry_name) const;
     bool remove(std::string_view entry_name);

@@ -439,9 +439,11 @@ public:
         std::vector<std::optional<RollbackJournal::SavedCopy>> saved_copies(package_.entries.size());
         unsigned saved = 0;
         unsigned added = 0;
+        const bool saved_ahead = writer != nullptr && group_size > 1;
+        if (saved_ahead) save_in_data_order(plan, session, *writer, saved_copies, saved, added);
         for (std::size_t first = 0; first < package_.entries.size(); first += group_size) {
             const std::size_t end = std::min(first + group_size, package_.entries.size());
-            if (writer != nullptr) {
+            if (writer != nullptr && !saved_ahead) {
                 for (std::size_t i = first; i < end; ++i) {
                     const EntryRecord& r = package_.entries[i];
                     const Plan::Entry& e = plan.entries[i];
@@ -481,13 +483,13 @@ public:
             }
         }
         journal.flush();
-        if (writer != nullptr) saved += save_moved_blocks(plan, sessions, *writer);
+        if (writer != nullptr && !saved_ahead) saved += save_moved_blocks(plan, sessions, *writer);
         // What the installer's own removals take out is saved like what its entries replace,
         // before the section of saved entries closes.
         // In the order of their data: the removal adds them back in that order, each into the
         // lowest hole that holds it, which is then the one it left.
         std::vector<std::pair<std::uint32_t, std::size_t>> removed;
-        for (std::size_t i = 0; writer != nullptr && i < package_.entry_removals.size(); ++i) {
+        for (std::size_t i = 0; writer != nullptr && !saved_ahead && i < package_.entry_removals.size(); ++i) {
             if (!saves_entry_removal(plan, i)) continue;
             if (const std::optional<ImgExtent> at = session(plan.removal_archives[i]).extent_of(text_of(package_.entry_removals[i].entry_name))) {
                 removed.emplace_back(at->offset, i);
@@ -514,6 +516,69 @@ public:
         for (auto& [archive, img] : sessions) {
             change("an archive's directory");
             img->commit();
+        }
+    }
+
+    // Everything the uninstaller keeps of the archives, saved before the first write in the order
+    // of the data: what the entries replace, the blocks that the grown directory will move to the
+    // end, and what the installer's removals take out. The removal writes them back in that
+    // order, each into the lowest hole that holds it, which is then the one it left. Entries that
+    // do not exist yet go to the list of added ones.
+    template <typename Session>
+    void save_in_data_order(const Plan& plan, const Session& session, UninstallerWriter& writer,
+                            std::vector<std::optional<RollbackJournal::SavedCopy>>& saved_copies, unsigned& saved,
+                            unsigned& added) const {
+        struct Save {
+            fs::path archive;
+            std::uint32_t offset = 0;
+            std::string name;
+            const std::string* stored_path = nullptr;
+            std::optional<std::size_t> entry;  // the package entry whose copy this is
+        };
+        std::vector<Save> saves;
+        std::map<std::string, std::set<std::string>> taken;  // names saved or written, per archive
+        std::map<std::string, std::uint64_t> adding;
+        std::map<std::string, std::pair<fs::path, const std::string*>> archives;
+        for (std::size_t i = 0; i < plan.entries.size(); ++i) {
+            const Plan::Entry& e = plan.entries[i];
+            const std::string key = e.archive.string();
+            archives.emplace(key, std::pair{e.archive, &package_.entries[i].archive_path});
+            taken[key].insert(lower_ascii(e.name));
+            if (const std::optional<ImgExtent> at = session(e.archive).extent_of(e.name)) {
+                saves.push_back({e.archive, at->offset, e.name, &package_.entries[i].archive_path, i});
+            } else {
+                change("the uninstaller's entries");
+                writer.entry_removal(package_.entries[i].archive_path, e.name);
+                ++added;
+                if (e.fits) ++adding[key];
+            }
+        }
+        for (std::size_t i = 0; i < package_.entry_removals.size(); ++i) {
+            if (!saves_entry_removal(plan, i)) continue;
+            const fs::path& archive = plan.removal_archives[i];
+            const std::string name(text_of(package_.entry_removals[i].entry_name));
+            if (const std::optional<ImgExtent> at = session(archive).extent_of(name)) {
+                taken[archive.string()].insert(lower_ascii(name));
+                saves.push_back({archive, at->offset, name, &package_.entry_removals[i].archive_path, std::nullopt});
+            }
+        }
+        for (const auto& [key, count] : adding) {
+            const auto& [archive, stored_path] = archives.at(key);
+            ImgSession& img = session(archive);
+            for (const std::string& name : img.names_under(img.count() + count)) {
+                std::string same = name;
+                if (!taken[key].insert(lower_ascii(name)).second || !entry_fits_vehicle(same, request_.chosen_vehicle) || same != name) continue;
+                if (const std::optional<ImgExtent> at = img.extent_of(name)) saves.push_back({archive, at->offset, name, stored_path, std::nullopt});
+            }
+        }
+        std::stable_sort(saves.begin(), saves.end(), [](const Save& a, const Save& b) { return a.offset < b.offset; });
+        for (const Save& save : saves) {
+            const std::optional<std::string> data = session(save.archive).read(save.name);
+            if (!data) continue;
+            change("the uninstaller's entries");
+            const std::uint64_t at = writer.entry_backup(*save.stored_path, save.name, *data);
+            if (save.entry) saved_copies[*save.entry] = RollbackJournal::SavedCopy{writer.names().file, at, data->size()};
+            ++saved;
         }
     }
 

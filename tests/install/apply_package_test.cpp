@@ -61,11 +61,11 @@ std::string expected_alpha_uninstaller() {
     RawBytes b;
     b.header("Admiral Classic", description, "Alpha", 2, 1, 4, 4, 2, 1, 3, 2);
     b.fixed("jpg", 4).u32(8).raw("JPEGDATA");
+    // In the order of their data: the first block, which the added records' directory grows
+    // over and moves to the end, then the entries replaced, then the one the installer takes out.
+    b.counted("models\\gta3.img").u32(4096).fixed("admiral.dff", 24).raw(whole_sectors(std::string(3000, 'A')));
     b.counted("models\\gta3.img").u32(4096).fixed("alpha.dff", 24).raw(whole_sectors(std::string(3000, 'E')));
     b.counted("models\\gta3.img").u32(2048).fixed("alpha.txd", 24).raw(std::string(2048, 'F'));
-    // The first block, which the added records' directory grows over, moved to the end: saved
-    // so that the removal puts it back.
-    b.counted("models\\gta3.img").u32(4096).fixed("admiral.dff", 24).raw(whole_sectors(std::string(3000, 'A')));
     b.counted("models\\gta3.img").u32(2048).fixed("old.dff", 24).raw(whole_sectors(std::string(10, 'O')));
     b.counted("models\\gta3.img").fixed("alpha1.txd", 24);
     b.counted(z("models\\gta3.img")).fixed("alpha2.txd", 24);
@@ -256,8 +256,8 @@ TEST_F(ApplyPackage, TuningPartsAreSavedUnderTheNamesTheyAreWrittenAs) {
 
     RawBytes u;
     u.header("Elegy parts", "", "Flash", 2, 0, 2, 2, 0, 0, 0, 0);
-    u.counted("models\\gta3.img").u32(2048).fixed("mod_exh_a_f.dff", 24).raw(whole_sectors(std::string(700, 'X')));
     u.counted("models\\gta3.img").u32(4096).fixed("admiral.dff", 24).raw(whole_sectors(std::string(3000, 'A')));
+    u.counted("models\\gta3.img").u32(2048).fixed("mod_exh_a_f.dff", 24).raw(whole_sectors(std::string(700, 'X')));
     u.counted("models\\gta3.img").fixed("flash.dff", 24);
     u.counted("models\\gta3.img").fixed("mod_nto_b_l.dff", 24);
     u.u32(0).u32(0);

@@ -30,6 +30,8 @@ TEST(ByteForByte, AnInstallAndItsRemovalGiveTheArchiveBack) {
         // The first block, which the mod leaves alone, moves to the end to make room.
         {"new entries, the directory grown into the first entry", {{"alpha.dff", 100}, {"wheels.dff", 700}, {"new.dff", 10}}, 63},
         {"entries the installer takes out", {{"admiral.dff", 5000}}, 10, {"old.dff", "alpha.txd"}},
+        // Listed against the order of their data: each still goes back into its own sectors.
+        {"larger entries listed in another order", {{"alpha.dff", 9000}, {"admiral.dff", 9000}}, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
