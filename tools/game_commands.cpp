@@ -15,8 +15,8 @@ using namespace vetrolet;
 int run_find_game(const std::vector<std::string>& args) {
     if (!args.empty()) return usage_error("find-game does not take \"" + args[0] + "\"");
     const std::vector<FoundGame> games = find_games();
-    if (games.empty()) return fail("no game folder found in the Steam libraries or the Wine, Lutris and Bottles prefixes");
-    for (const FoundGame& game : games) std::cout << game.field_text << '\n';
+    if (games.empty()) return fail("no game folder found in the Steam libraries, the Wine, Lutris and Bottles prefixes or ~/Games");
+    for (const FoundGame& game : games) std::cout << game.field_text << "\t(" << game.launcher << ")\n";
     return 0;
 }
 

@@ -373,12 +373,18 @@ void TForm1::read_game_folder() {
     }
     try {
         if (auto key = settings_.open(SETTINGS_KEY, true)) {
+            std::optional<std::string> stored;
             if (key->value_exists(GAME_FOLDER_VALUE)) {
-                if (!own_game) Edit1->setText(QString::fromStdString(key->read_string(GAME_FOLDER_VALUE)));
+                stored = key->read_string(GAME_FOLDER_VALUE);
             } else {
                 key->write_string(GAME_FOLDER_VALUE, DEFAULT_GAME_FOLDER);
-                // First start: the game where the player has it, rather than a Windows default.
-                if (!own_game) {
+            }
+            if (!own_game) {
+                if (stored) Edit1->setText(QString::fromStdString(*stored));
+                // A stored folder that holds the game stays; else (the first start, the default an
+                // earlier start stored, a game moved since) the game where the player has it.
+                const std::optional<std::string> typed = stored ? utf8_to_cp1251(*stored) : std::nullopt;
+                if (!typed || check_game_folder(*typed) != GameFolderCheck::Ok) {
                     const std::vector<FoundGame> games = find_games();
                     if (!games.empty()) Edit1->setText(QString::fromStdString(games.front().field_text));
                 }

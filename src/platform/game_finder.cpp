@@ -84,46 +84,48 @@ public:
 
     std::vector<FoundGame> run() {
         if (!home_.empty()) {
-            for (const char* root : {".steam/steam", ".local/share/Steam", ".var/app/com.valvesoftware.Steam/.local/share/Steam"}) {
-                steam_root(home_ / root);
-            }
+            steam_root(home_ / ".steam/steam", "Steam");
+            steam_root(home_ / ".local/share/Steam", "Steam");
+            steam_root(home_ / ".var/app/com.valvesoftware.Steam/.local/share/Steam", "Flatpak Steam");
         }
-        if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') wine(prefix);
+        if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') wine(prefix, "Wine");
         if (!home_.empty()) {
-            wine(home_ / ".wine");
-            for (const fs::path& p : sub_folders(home_ / "Games")) wine(p);
-            for (const fs::path& p : sub_folders(home_ / ".local/share/bottles/bottles")) wine(p);
+            wine(home_ / ".wine", "Wine");
+            for (const fs::path& p : sub_folders(home_ / "Games")) wine(p, "Lutris");
+            for (const fs::path& p : sub_folders(home_ / ".local/share/bottles/bottles")) wine(p, "Bottles");
+            for (const fs::path& p : sub_folders(home_ / ".var/app/com.usebottles.bottles/data/bottles/bottles")) wine(p, "Bottles, Flatpak");
+            for (const fs::path& p : sub_folders(home_ / "Games")) consider(p, "games folder");
         }
         return std::move(found_);
     }
 
 private:
-    void steam_root(const fs::path& root) {
+    void steam_root(const fs::path& root, const std::string& launcher) {
         std::error_code ec;
         if (!fs::is_directory(root, ec)) return;
-        steam_library(root);
-        for (const fs::path& library : listed_steam_libraries(root)) steam_library(library);
+        steam_library(root, launcher);
+        for (const fs::path& library : listed_steam_libraries(root)) steam_library(library, launcher);
     }
 
-    void steam_library(const fs::path& library) {
+    void steam_library(const fs::path& library, const std::string& launcher) {
         if (!libraries_.insert(identity(library)).second) return;
-        consider(below(library, "steamapps/common/" + std::string(STEAM_GAME_FOLDER)));
-        wine(below(library, PROTON_PREFIX));
+        consider(below(library, "steamapps/common/" + std::string(STEAM_GAME_FOLDER)), launcher);
+        wine(below(library, PROTON_PREFIX), launcher + ", Proton prefix");
     }
 
-    void wine(const fs::path& prefix) {
+    void wine(const fs::path& prefix, const std::string& launcher) {
         if (prefix.empty() || !prefixes_.insert(identity(prefix)).second) return;
         const fs::path drive_c = prefix / "drive_c";
         std::error_code ec;
         if (!fs::is_directory(drive_c, ec)) return;
-        for (std::string_view folder : RETAIL_FOLDERS) consider(below(drive_c, folder));
+        for (std::string_view folder : RETAIL_FOLDERS) consider(below(drive_c, folder), launcher);
     }
 
-    void consider(const fs::path& folder) {
+    void consider(const fs::path& folder, const std::string& launcher) {
         if (folder.empty() || !is_game_folder(folder)) return;
         const fs::path real = identity(folder);
         if (!seen_.insert(real).second) return;
-        found_.push_back({real, field_text(real, wine_drive_c_)});
+        found_.push_back({real, field_text(real, wine_drive_c_), launcher});
     }
 
     fs::path home_;

@@ -8,8 +8,10 @@
 //      steamapps/common/Grand Theft Auto San Andreas, then the retail folders (below) of the
 //      game's Proton prefix steamapps/compatdata/12120/pfx;
 //   2. Wine: the retail folders of $WINEPREFIX, then of ~/.wine;
-//   3. Lutris and Bottles: the retail folders of each prefix ~/Games/* and then
-//      ~/.local/share/bottles/bottles/*, in the order of their names.
+//   3. Lutris and Bottles: the retail folders of each prefix ~/Games/*, then
+//      ~/.local/share/bottles/bottles/* and then the Flatpak's
+//      ~/.var/app/com.usebottles.bottles/data/bottles/bottles/*, in the order of their names;
+//   4. a plain copy of the game: each folder ~/Games/* itself, in the order of their names.
 // The retail folders of a prefix are, below its drive_c, "Program Files/Rockstar Games/GTA San
 // Andreas", "Program Files (x86)/Rockstar Games/GTA San Andreas" and "Program Files/Grand Theft
 // Auto - San Andreas". A game folder is one that holds models/gta3.img; letter case is ignored
@@ -28,6 +30,10 @@ struct FoundGame {
     // The folder as the folder field shows it, UTF-8: its Windows path ("C:\...") when it lies on
     // drive C of the Wine prefix through which the field's drive letters go, else its path.
     std::string field_text;
+    // Whose folder it is, for people: "Steam", "Steam, Proton prefix", "Flatpak Steam",
+    // "Flatpak Steam, Proton prefix", "Wine", "Lutris", "Bottles", "Bottles, Flatpak" or
+    // "games folder".
+    std::string launcher;
 };
 
 // Every game folder found, each once, in the order above. The home folder is $HOME.

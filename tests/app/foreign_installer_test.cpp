@@ -225,11 +225,35 @@ TEST_F(ForeignInstallerWindow, TheFirstStartShowsTheGameFoundAndStoresNothingEls
               "C:\\Program Files\\Grand Theft Auto - San Andreas\\");
 }
 
-TEST_F(ForeignInstallerWindow, AStoredFolderWinsOverTheGameFound) {
-    write_file(folder_ / "home/.local/share/Steam/steamapps/common/Grand Theft Auto San Andreas/models/gta3.img", "VER2");
-    settings_.open(SETTINGS_KEY, true)->write_string(GAME_FOLDER_VALUE, "/games/gta");
-    start();
-    EXPECT_EQ(control<QLineEdit>("Edit1")->text(), "/games/gta");
+// At every start, not only the first: a stored folder that holds the game stays, any other stored
+// folder (the default an earlier start stored, a game moved away) gives way to the game found.
+TEST_F(ForeignInstallerWindow, AStoredFolderWithoutTheGameGivesWayToTheGameFound) {
+    const fs::path own = folder_ / "games/gta";
+    write_file(own / "models/gta3.img", "VER2");
+    fs::create_directories(folder_ / "empty");
+    const struct {
+        const char* what;
+        std::string stored;
+        bool steam_game;  // a game installed in Steam since
+        QString shown;
+    } cases[] = {
+        {"the default, nothing found", std::string(DEFAULT_GAME_FOLDER), false, "C:\\Program Files\\Grand Theft Auto - San Andreas\\"},
+        {"the default, a game installed since", std::string(DEFAULT_GAME_FOLDER), true, ""},
+        {"a folder without the game", (folder_ / "empty").string(), true, ""},
+        {"a folder that holds the game", own.string(), true, QString::fromStdString(own.string())},
+    };
+    const fs::path steam = folder_ / "home/.local/share/Steam/steamapps/common/Grand Theft Auto San Andreas";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder_ / "home/.local/share/Steam");
+        if (c.steam_game) write_file(steam / "models/gta3.img", "VER2");
+        settings_.open(SETTINGS_KEY, true)->write_string(GAME_FOLDER_VALUE, c.stored);
+        start();
+        const QString expected = c.shown.isEmpty() ? QString::fromStdString(fs::canonical(steam).string()) : c.shown;
+        EXPECT_EQ(control<QLineEdit>("Edit1")->text(), expected);
+        // What was stored stays stored: the field is what changes.
+        EXPECT_EQ(settings_.open(SETTINGS_KEY, false)->read_string(GAME_FOLDER_VALUE), c.stored);
+    }
 }
 
 }  // namespace

@@ -163,6 +163,17 @@ TEST_F(GameFinder, FindsEachPlaceInTheStatedOrder) {
          },
          {h_ + "/Games/gta-sa-a/drive_c/Program Files (x86)/Rockstar Games/GTA San Andreas", h_ + "/Games/gta-sa-b/" + pf,
           h_ + "/.local/share/bottles/bottles/GTA/" + pf}},
+        {"Flatpak Bottles after the other bottles, plain copies in ~/Games last",
+         [&] {
+             game(home_ / ".var/app/com.usebottles.bottles/data/bottles/bottles/SA" / pf);
+             game(home_ / ".local/share/bottles/bottles/GTA" / pf);
+             game(home_ / "Games/GTA San Andreas");
+             game(home_ / "Games/gta-sa" / pf);  // a Lutris prefix, not a copy
+             test::write_file(home_ / "Games/other/models/other.img", "x");
+             game(home_ / "Games/deeper/copy");  // only ~/Games/* itself
+         },
+         {h_ + "/Games/gta-sa/" + pf, h_ + "/.local/share/bottles/bottles/GTA/" + pf,
+          h_ + "/.var/app/com.usebottles.bottles/data/bottles/bottles/SA/" + pf, h_ + "/Games/GTA San Andreas"}},
         {"letter case ignored",
          [&] {
              game(home_ / ".local/share/Steam/steamapps/common/grand theft auto SAN ANDREAS", "MODELS/Gta3.IMG");
@@ -197,6 +208,26 @@ TEST_F(GameFinder, FindsEachPlaceInTheStatedOrder) {
         c.make();
         EXPECT_EQ(found(), c.expected);
     }
+}
+
+TEST_F(GameFinder, NamesTheLauncherOfEach) {
+    const std::string pf = "drive_c/Program Files/Rockstar Games/GTA San Andreas";
+    fs::create_directories(home_);
+    ::setenv("WINEPREFIX", (dir_ / "prefix").c_str(), 1);
+    game(steam(".local/share/Steam"));
+    game(home_ / ".local/share/Steam/steamapps/compatdata/12120/pfx" / pf);
+    game(steam(".var/app/com.valvesoftware.Steam/.local/share/Steam"));
+    game(home_ / ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/12120/pfx" / pf);
+    game(dir_ / "prefix" / pf);
+    game(home_ / ".wine/drive_c/Program Files/Grand Theft Auto - San Andreas");
+    game(home_ / "Games/gta" / pf);
+    game(home_ / ".local/share/bottles/bottles/GTA" / pf);
+    game(home_ / ".var/app/com.usebottles.bottles/data/bottles/bottles/GTA" / pf);
+    game(home_ / "Games/San Andreas");
+    std::vector<std::string> launchers;
+    for (const FoundGame& g : find_games()) launchers.push_back(g.launcher);
+    EXPECT_EQ(launchers, (std::vector<std::string>{"Steam", "Steam, Proton prefix", "Flatpak Steam", "Flatpak Steam, Proton prefix",
+                                                   "Wine", "Wine", "Lutris", "Bottles", "Bottles, Flatpak", "games folder"}));
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST_F(ForeignInstaller, TheGameFolderAsTheWindowsFieldTakesItOrAsFound) {
     test::make_game_folder(steam);
     const test::ToolResult found = pack({"find-game"});
     ASSERT_EQ(found.status, 0) << found.err;
-    EXPECT_EQ(found.out, steam.string() + "\nC:\\Program Files\\Rockstar Games\\GTA San Andreas\n");
+    // The path as the folder field takes it, a tab, and whose folder it is.
+    EXPECT_EQ(found.out, steam.string() + "\t(Steam)\nC:\\Program Files\\Rockstar Games\\GTA San Andreas\t(Wine)\n");
     const test::ToolResult first = pack({"install", installer_});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_TRUE(first.out.starts_with("game folder: " + steam.string() + "\n")) << first.out;
