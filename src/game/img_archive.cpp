@@ -413,7 +413,6 @@ struct ImgSession::State {
     Directory dir;
     std::string original;  // the records as read
     std::uint32_t original_count;
-    std::vector<std::string> moved;  // names of records that a grown directory moved
     std::uint64_t original_size;
     // The sectors [first, end) of every record as read: never written before the commit, so that
     // the directory on disk stays whole until then and a session made again from it finds the
@@ -436,8 +435,6 @@ ImgSession::State& ImgSession::open_state() const {
     if (!state_->open) throw std::logic_error("the archive session has ended");
     return *state_;
 }
-
-std::vector<std::string> ImgSession::moved_blocks() const { return open_state().moved; }
 
 std::uint32_t ImgSession::count() const { return open_state().dir.count(); }
 
@@ -579,10 +576,7 @@ void ImgSession::write_entry(State& st, std::string_view entry_name, std::string
     // The grown directory may reach past the file's last sector when no data follows it; new
     // data must then start after the directory, not under its last record.
     const MovedBlocks moved = copy_blocks_below(file, dir, directory_end, std::max(end, sectors_of(directory_end)));
-    for (const auto& [i, to] : moved.records) {
-        dir.set(i, to, dir.record(i).size);
-        st.moved.emplace_back(dir.name(i));
-    }
+    for (const auto& [i, to] : moved.records) dir.set(i, to, dir.record(i).size);
     // Into the lowest hole that holds it, else after the moved blocks at the end.
     dir.grew_to(moved.end * SECTOR);
     st.changed();

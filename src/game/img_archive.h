@@ -122,9 +122,6 @@ public:
     std::optional<ImgOverwrite> overwrites(std::string_view entry_name, std::uint64_t length) const;
     // As img_write_entry and img_remove_entry; the directory changes only in memory.
     void write(std::string_view entry_name, std::string_view data);
-    // The names of the records whose data this session moved to the end to make room for new
-    // records, in the order it moved them.
-    std::vector<std::string> moved_blocks() const;
     // The number of records, and the names of the non-empty records whose data a directory of
     // `records` records would reach into: the blocks that adding records up to it moves.
     std::uint32_t count() const;

@@ -435,12 +435,15 @@ public:
         // sectors that the group writes over in place are kept, flushed to disk once, then the
         // group is written. A name written twice must see its first write when it is saved again,
         // so then each entry is a group of its own.
-        const std::size_t group_size = entry_names_repeat(plan) ? 1 : std::max<std::size_t>(package_.entries.size(), 1);
+        const bool names_repeat = entry_names_repeat(plan);
+        const std::size_t group_size = names_repeat ? 1 : std::max<std::size_t>(package_.entries.size(), 1);
         std::vector<std::optional<RollbackJournal::SavedCopy>> saved_copies(package_.entries.size());
         unsigned saved = 0;
         unsigned added = 0;
-        const bool saved_ahead = writer != nullptr && group_size > 1;
-        if (saved_ahead) save_in_data_order(plan, session, *writer, saved_copies, saved, added);
+        // Without repeated names everything is saved ahead, in the order of its data; with them
+        // the entries' own copies are saved group by group.
+        const bool saved_ahead = !names_repeat;
+        if (writer != nullptr) save_in_data_order(plan, session, *writer, saved_ahead, saved_copies, saved, added);
         for (std::size_t first = 0; first < package_.entries.size(); first += group_size) {
             const std::size_t end = std::min(first + group_size, package_.entries.size());
             if (writer != nullptr && !saved_ahead) {
@@ -483,27 +486,6 @@ public:
             }
         }
         journal.flush();
-        if (writer != nullptr && !saved_ahead) saved += save_moved_blocks(plan, sessions, *writer);
-        // What the installer's own removals take out is saved like what its entries replace,
-        // before the section of saved entries closes.
-        // In the order of their data: the removal adds them back in that order, each into the
-        // lowest hole that holds it, which is then the one it left.
-        std::vector<std::pair<std::uint32_t, std::size_t>> removed;
-        for (std::size_t i = 0; writer != nullptr && !saved_ahead && i < package_.entry_removals.size(); ++i) {
-            if (!saves_entry_removal(plan, i)) continue;
-            if (const std::optional<ImgExtent> at = session(plan.removal_archives[i]).extent_of(text_of(package_.entry_removals[i].entry_name))) {
-                removed.emplace_back(at->offset, i);
-            }
-        }
-        std::stable_sort(removed.begin(), removed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [offset, i] : removed) {
-            const EntryRemovalRecord& r = package_.entry_removals[i];
-            if (std::optional<std::string> old = session(plan.removal_archives[i]).read(text_of(r.entry_name))) {
-                change("the uninstaller's entries");
-                writer->entry_backup(r.archive_path, text_of(r.entry_name), *old);
-                ++saved;
-            }
-        }
         if (writer != nullptr && (h.entry_count != 0 || saved != 0)) {
             change("the uninstaller's entries");
             writer->close_entries(saved, added);
@@ -519,13 +501,13 @@ public:
         }
     }
 
-    // Everything the uninstaller keeps of the archives, saved before the first write in the order
-    // of the data: what the entries replace, the blocks that the grown directory will move to the
-    // end, and what the installer's removals take out. The removal writes them back in that
-    // order, each into the lowest hole that holds it, which is then the one it left. Entries that
-    // do not exist yet go to the list of added ones.
+    // What the uninstaller keeps of the archives, saved before the first write in the order of
+    // the data: what the entries replace (with `entries`), the blocks of the game's that the grown
+    // directory will move to the end, and what the installer's removals take out. The removal
+    // writes them back in that order, each into the lowest hole that holds it, which is then the
+    // one it left. Entries that do not exist yet go to the list of added ones (with `entries`).
     template <typename Session>
-    void save_in_data_order(const Plan& plan, const Session& session, UninstallerWriter& writer,
+    void save_in_data_order(const Plan& plan, const Session& session, UninstallerWriter& writer, bool entries,
                             std::vector<std::optional<RollbackJournal::SavedCopy>>& saved_copies, unsigned& saved,
                             unsigned& added) const {
         struct Save {
@@ -543,15 +525,17 @@ public:
             const Plan::Entry& e = plan.entries[i];
             const std::string key = e.archive.string();
             archives.emplace(key, std::pair{e.archive, &package_.entries[i].archive_path});
-            taken[key].insert(lower_ascii(e.name));
+            const bool first = taken[key].insert(lower_ascii(e.name)).second;
             if (const std::optional<ImgExtent> at = session(e.archive).extent_of(e.name)) {
-                saves.push_back({e.archive, at->offset, e.name, &package_.entries[i].archive_path, i});
-            } else {
+                if (entries) saves.push_back({e.archive, at->offset, e.name, &package_.entries[i].archive_path, i});
+                continue;
+            }
+            if (entries) {
                 change("the uninstaller's entries");
                 writer.entry_removal(package_.entries[i].archive_path, e.name);
                 ++added;
-                if (e.fits) ++adding[key];
             }
+            if (e.fits && first) ++adding[key];
         }
         for (std::size_t i = 0; i < package_.entry_removals.size(); ++i) {
             if (!saves_entry_removal(plan, i)) continue;
@@ -580,34 +564,6 @@ public:
             if (save.entry) saved_copies[*save.entry] = RollbackJournal::SavedCopy{writer.names().file, at, data->size()};
             ++saved;
         }
-    }
-
-    // Blocks of the game's that a grown directory moved to the end are saved like what the entries
-    // replace: the removal, once the shorter directory is on disk, writes them back, and they go
-    // into the sectors they left. Only those that the uninstaller writes back under their own names.
-    unsigned save_moved_blocks(const Plan& plan, const std::map<std::string, std::unique_ptr<ImgSession>>& sessions,
-                               UninstallerWriter& writer) const {
-        unsigned saved = 0;
-        for (const auto& [archive, session] : sessions) {
-            std::set<std::string> written;
-            const std::string* stored_path = nullptr;
-            for (std::size_t i = 0; i < plan.entries.size(); ++i) {
-                if (plan.entries[i].archive.string() != archive) continue;
-                written.insert(lower_ascii(plan.entries[i].name));
-                if (stored_path == nullptr) stored_path = &package_.entries[i].archive_path;
-            }
-            if (stored_path == nullptr) continue;
-            for (const std::string& name : session->moved_blocks()) {
-                std::string same = name;
-                if (!written.insert(lower_ascii(name)).second || !entry_fits_vehicle(same, request_.chosen_vehicle) || same != name) continue;
-                if (std::optional<std::string> data = session->read(name)) {
-                    change("the uninstaller's entries");
-                    writer.entry_backup(*stored_path, name, *data);
-                    ++saved;
-                }
-            }
-        }
-        return saved;
     }
 
     // Paths are resolved again as each record is applied: a folder or file that an earlier record

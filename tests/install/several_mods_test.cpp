@@ -21,7 +21,7 @@ using test::RecordingReporter;
 using test::z;
 
 // One mod's installer: its entries, files, one line edit of data\gta.dat and data lines.
-struct ModSpec {
+struct ModInstaller {
     std::string name;     // the installer's file name less ".exe"
     std::string vehicle;  // the package's vehicle, which it is installed over
     std::vector<std::pair<std::string, std::string>> entries;
@@ -55,8 +55,8 @@ struct ModSpec {
 // file; C and D over Alpha share its model and its handling line, and both insert Alpha's missing
 // carcols line; all four write wheels.dff, which the first one creates. Their text edits touch
 // lines of their own, so that every order gives one answer.
-const std::vector<ModSpec>& mods() {
-    static const std::vector<ModSpec> all = {
+const std::vector<ModInstaller>& mods() {
+    static const std::vector<ModInstaller> all = {
         {"modA", "Admiral", {{"admiral.dff", std::string(3500, 'a')}, {"wheels.dff", std::string(100, 'a')}},
          {{"data\\shared.txt", "A-SHARED"}, {"data\\existing.txt", "A-EXISTING"}},
          {{1, 0, "admiral 1", "admiral A"}}, {{1, "1.0 A"}, {2, "1,1, 1,1"}}},
@@ -107,23 +107,23 @@ protected:
     void SetUp() override {
         test::make_game_folder(game_);
         original_ = test::tree(game_);
-        for (const ModSpec& m : mods()) test::write_file(installer_of(m), m.installer());
+        for (const ModInstaller& m : mods()) test::write_file(installer_of(m), m.installer());
         private_temp_folder();
     }
 
-    fs::path installer_of(const ModSpec& m) const { return dir_ / "installers" / (m.name + ".exe"); }
-    fs::path uninstaller_of(const fs::path& game, const ModSpec& m) const {
+    fs::path installer_of(const ModInstaller& m) const { return dir_ / "installers" / (m.name + ".exe"); }
+    fs::path uninstaller_of(const fs::path& game, const ModInstaller& m) const {
         return game / "Vetrolet" / ("Uninstall " + m.name + " " + m.vehicle + ".exe");
     }
 
-    void install(const fs::path& game, const ModSpec& m) const {
+    void install(const fs::path& game, const ModInstaller& m) const {
         RecordingReporter reporter;
         ASSERT_TRUE(apply_package(test::apply_request(installer_of(m), game, m.vehicle), reporter).ok)
             << m.name << ": " << testing::PrintToString(reporter.failures) << testing::PrintToString(reporter.no_access_messages);
         EXPECT_TRUE(reporter.silent()) << testing::PrintToString(reporter.warnings);
     }
 
-    void remove(const fs::path& game, const ModSpec& m) const {
+    void remove(const fs::path& game, const ModInstaller& m) const {
         RecordingReporter reporter;
         ASSERT_TRUE(apply_package(test::apply_request(uninstaller_of(game, m), game, m.vehicle), reporter).ok)
             << m.name << ": " << testing::PrintToString(reporter.failures);
@@ -206,7 +206,7 @@ namespace {
 // The record comes with the game folder, which may have been copied from anywhere: a menu entry
 // it names is deleted only when it is a desktop entry of ours that starts this uninstaller.
 TEST_F(SeveralMods, ARemovalDeletesOnlyItsOwnMenuEntryWhateverTheRecordSays) {
-    const ModSpec& mod = mods()[0];
+    const ModInstaller& mod = mods()[0];
     install(game_, mod);
     const fs::path precious = dir_ / "home" / "precious.txt";
     test::write_file(precious, "keep me");
@@ -238,10 +238,10 @@ TEST_F(SeveralMods, ALongLineComesBackThroughEveryOrderOfRemoval) {
     handling.replace(handling.find("ADMIRAL 1650.0 3851.4 2.0"), 25, long_line);
     test::write_file(game_ / "data/handling.cfg", handling);
     original_ = test::tree(game_);
-    std::vector<ModSpec> three;
+    std::vector<ModInstaller> three;
     const auto text = [](const std::string& name) { return name + (name == "modX" ? std::string(240, 'x') : "") + " 1.0 2.0"; };
     for (const char* name : {"modX", "modY", "modZ"}) {
-        ModSpec m{name, "Admiral", {}, {}, {}, {{1, text(name)}}};
+        ModInstaller m{name, "Admiral", {}, {}, {}, {{1, text(name)}}};
         test::write_file(installer_of(m), m.installer());
         three.push_back(m);
     }
@@ -250,7 +250,7 @@ TEST_F(SeveralMods, ALongLineComesBackThroughEveryOrderOfRemoval) {
         std::string steps;
         for (const std::size_t i : order) steps += " -" + three[i].name;
         SCOPED_TRACE("removed" + steps);
-        for (const ModSpec& m : three) ASSERT_NO_FATAL_FAILURE(install(game_, m));
+        for (const ModInstaller& m : three) ASSERT_NO_FATAL_FAILURE(install(game_, m));
         std::vector<std::size_t> left = {0, 1, 2};
         for (const std::size_t i : order) {
             ASSERT_NO_FATAL_FAILURE(remove(game_, three[i]));
