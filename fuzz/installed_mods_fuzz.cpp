@@ -3,11 +3,11 @@
 // the fuzzing engine reaches the counts and texts behind the check as easily as the check.
 //
 // Properties, for every decoding: a damaged record has no mods; what was read (nothing, when it was
-// damaged) is encoded in the record's documented form, decodes to the same mods and encodes to
-// the same bytes again. Bytes that decode are in the documented form (tag, version, check value),
-// name every mod by a file name, keep every text and kind within the format and are as many as
-// their encoding; a record without mods is exactly the empty record's bytes; and a change of any
-// one of its bytes makes it damaged.
+// damaged) is encoded in the record's documented form, decodes to the same mods and entries away
+// from home and encodes to the same bytes again. Bytes that decode are in the documented form
+// (tag, version, check value), name every mod by a file name, keep every text and kind within
+// the format, give homes only to entries, and are at least as many as their encoding in the
+// newer version; and a change of any one of their bytes makes them damaged.
 
 #include "fuzz_support.h"
 #include "install/installed_mods.h"
@@ -42,9 +42,12 @@ bool is_file_name(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
-// Whether `bytes` begin with the tag and the version and end with their check value.
-bool documented_form(std::string_view bytes) {
-    if (bytes.size() < kTag.size() + 1 + 4 + kCheck || bytes.substr(0, kTag.size()) != kTag || bytes[kTag.size()] != 1) return false;
+// Whether `bytes` begin with the tag and a version (`newest`: the one written) and end with their
+// check value.
+bool documented_form(std::string_view bytes, bool newest) {
+    if (bytes.size() < kTag.size() + 1 + 4 + kCheck || bytes.substr(0, kTag.size()) != kTag) return false;
+    const char version = bytes[kTag.size()];
+    if (version != 2 && (newest || version != 1)) return false;
     const std::string_view body = bytes.substr(0, bytes.size() - kCheck);
     return bytes.substr(body.size()) == check_value(body);
 }
@@ -56,26 +59,30 @@ void check_decoding(std::string_view bytes) {
     // What was read, the empty record when it was damaged, is written in the documented form and
     // reads back the same.
     const std::string encoded = record.encode();
-    FUZZ_CHECK(documented_form(encoded));
+    FUZZ_CHECK(documented_form(encoded, true));
     const InstalledMods again = InstalledMods::decode(encoded);
     FUZZ_CHECK(again.damage.empty());
     FUZZ_CHECK(again.mods == record.mods);
+    FUZZ_CHECK(again.away == record.away);
     FUZZ_CHECK(again.encode() == encoded);
     if (!record.damage.empty()) return;
 
-    FUZZ_CHECK(documented_form(bytes));
+    FUZZ_CHECK(documented_form(bytes, false));
     for (const InstalledMod& m : record.mods) {
         FUZZ_CHECK(is_file_name(m.uninstaller));
         for (const std::string* text : {&m.uninstaller, &m.menu_entry, &m.vehicle, &m.mod_name}) FUZZ_CHECK(text->size() <= kMaxText);
         for (const ModItem& item : m.items) {
             FUZZ_CHECK(static_cast<std::uint8_t>(item.kind) <= 2);
             FUZZ_CHECK(item.where.size() <= kMaxText && item.what.size() <= kMaxText);
+            // Only an entry has a home, and a known one has sectors.
+            if (item.home) FUZZ_CHECK(item.kind == ItemKind::Entry && item.home->size != 0);
         }
     }
-    // An origin byte other than 0 reads as "created" and is written as 1, so the bytes may
-    // differ from the input's, but never in number.
-    FUZZ_CHECK(encoded.size() == bytes.size());
-    if (record.mods.empty()) FUZZ_CHECK(bytes == encoded);
+    for (const AwayEntry& a : record.away) FUZZ_CHECK(a.home.size != 0 && a.where.size() <= kMaxText && a.what.size() <= kMaxText);
+    // An origin byte other than 0 reads as "created" and is written as 1, so the bytes may differ
+    // from the input's; an entry away from a home of no sectors is left out, so they may be
+    // fewer, never more. A record of the older version is written in the newer one.
+    if (bytes[kTag.size()] == 2) FUZZ_CHECK(encoded.size() <= bytes.size());
 
     // FNV-1a tells any one changed byte: each of its steps maps its state one to one.
     const std::uint64_t spread = std::hash<std::string_view>{}(bytes);

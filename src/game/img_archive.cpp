@@ -409,6 +409,11 @@ struct ImgSession::State {
         return claims_now;
     }
     void changed() { claims_valid = false; }
+    // Sectors [first, end) that wait for the data of the named entry (lower case) to come back.
+    struct Reserved {
+        std::string name;
+        std::uint64_t first, end;
+    };
     ArchiveFile file;
     Directory dir;
     std::string original;  // the records as read
@@ -420,6 +425,7 @@ struct ImgSession::State {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> claimed_at_start;  // sorted
     mutable std::vector<Claim> claims_now;
     mutable bool claims_valid = false;
+    std::vector<Reserved> reserved;
     bool open = true;
 };
 
@@ -470,7 +476,8 @@ namespace {
 // A new entry (k = NEW_RECORD) has no sectors of its own, and the directory counts it too.
 constexpr std::size_t NEW_RECORD = SIZE_MAX;
 
-std::optional<std::uint64_t> placement(const ImgSession::State& st, std::size_t k, std::uint64_t sectors) {
+std::optional<std::uint64_t> placement(const ImgSession::State& st, std::size_t k, std::string_view name, std::uint64_t sectors,
+                                       const std::optional<ImgExtent>& home) {
     const Directory& dir = st.dir;
     const Record own = k == NEW_RECORD ? Record{} : dir.record(k);
     if (sectors == 0) return k == NEW_RECORD ? std::nullopt : std::optional<std::uint64_t>(own.offset);
@@ -491,9 +498,24 @@ std::optional<std::uint64_t> placement(const ImgSession::State& st, std::size_t 
     for (; start != st.claimed_at_start.end(); ++start) {
         if (!(own.size != 0 && start->first >= own.offset && start->second <= own_end)) others.push_back(*start);
     }
+    // Sectors waiting for another entry's data count as claimed.
+    if (!st.reserved.empty()) {
+        const std::string lowered = ascii_lowered(up_to_zero(name));
+        for (const ImgSession::State::Reserved& r : st.reserved) {
+            if (r.name != lowered) others.emplace_back(r.first, r.end);
+        }
+        std::sort(others.begin(), others.end());
+    }
     // Whole sectors only: a started last sector is the file's end.
     const std::uint64_t limit = std::min(dir.file_size(), st.original_size) / SECTOR;
     const std::uint64_t lowest = std::max<std::uint64_t>(1, sectors_of(record_position(std::uint64_t{dir.count()} + (k == NEW_RECORD ? 1 : 0))));
+
+    // Data that comes back goes to the sectors it left when they hold it and nothing else claims them.
+    if (home && home->offset >= lowest && sectors <= home->size && std::uint64_t{home->offset} + sectors <= limit) {
+        const std::uint64_t first = home->offset;
+        const std::uint64_t end = first + sectors;
+        if (std::none_of(others.begin(), others.end(), [&](const auto& o) { return o.first < end && first < o.second; })) return first;
+    }
 
     // The lowest run that meets neither the others nor the own sectors.
     std::optional<std::uint64_t> free_run;
@@ -527,12 +549,13 @@ std::optional<std::uint64_t> placement(const ImgSession::State& st, std::size_t 
 
 }  // namespace
 
-std::optional<ImgOverwrite> ImgSession::overwrites(std::string_view entry_name, std::uint64_t length) const {
+std::optional<ImgOverwrite> ImgSession::overwrites(std::string_view entry_name, std::uint64_t length,
+                                                    const std::optional<ImgExtent>& home) const {
     const State& st = open_state();
     const std::optional<std::size_t> k = st.dir.find_last(up_to_zero(entry_name));
     const std::uint64_t sectors = sectors_of(length);
     if (sectors == 0) return std::nullopt;
-    const std::optional<std::uint64_t> at = placement(st, k ? *k : NEW_RECORD, sectors);
+    const std::optional<std::uint64_t> at = placement(st, k ? *k : NEW_RECORD, entry_name, sectors, home);
     if (!at) return std::nullopt;
     const Record r = k ? st.dir.record(*k) : Record{};
     const bool own = k && *at >= r.offset && *at + sectors <= std::uint64_t{r.offset} + r.size;
@@ -540,14 +563,34 @@ std::optional<ImgOverwrite> ImgSession::overwrites(std::string_view entry_name, 
     return ImgOverwrite{{static_cast<std::uint32_t>(*at), static_cast<std::uint32_t>(sectors)}, own};
 }
 
-void ImgSession::write(std::string_view entry_name, std::string_view data) {
+bool ImgSession::move_home(std::string_view entry_name, ImgExtent home) {
     State& st = open_state();
-    write_entry(st, entry_name, data);
+    const std::optional<std::size_t> k = st.dir.find_last(up_to_zero(entry_name));
+    if (!k || home.size == 0) return false;
+    const Record r = st.dir.record(*k);
+    if (r.offset == home.offset) return true;
+    if (r.size == 0 || r.size > home.size || placement(st, *k, entry_name, r.size, home) != std::optional<std::uint64_t>(home.offset)) return false;
+    const std::optional<std::string> data = read_last(st.file, st.dir, entry_name);
+    if (!data) return false;
+    write_entry(st, entry_name, *data, home);
+    st.changed();
+    st.file.start_writeback();
+    return true;
+}
+
+void ImgSession::reserve(std::string_view entry_name, ImgExtent sectors) {
+    State& st = open_state();
+    if (sectors.size != 0) st.reserved.push_back({ascii_lowered(up_to_zero(entry_name)), sectors.offset, std::uint64_t{sectors.offset} + sectors.size});
+}
+
+void ImgSession::write(std::string_view entry_name, std::string_view data, const std::optional<ImgExtent>& home) {
+    State& st = open_state();
+    write_entry(st, entry_name, data, home);
     st.changed();
     st.file.start_writeback();
 }
 
-void ImgSession::write_entry(State& st, std::string_view entry_name, std::string_view data) {
+void ImgSession::write_entry(State& st, std::string_view entry_name, std::string_view data, const std::optional<ImgExtent>& home) {
     ArchiveFile& file = st.file;
     Directory& dir = st.dir;
     const std::uint64_t sectors = sectors_of(data.size());
@@ -555,7 +598,7 @@ void ImgSession::write_entry(State& st, std::string_view entry_name, std::string
 
     if (const std::optional<std::size_t> k = dir.find_last(up_to_zero(entry_name))) {
         const Record r = dir.record(*k);
-        if (const std::optional<std::uint64_t> at = placement(st, *k, sectors)) {
+        if (const std::optional<std::uint64_t> at = placement(st, *k, entry_name, sectors, home)) {
             // The zero fill leaves no byte of the old data behind in the last sector, so the
             // entry reads as it would anywhere else.
             write_sectors(file, *at, data);
@@ -580,7 +623,7 @@ void ImgSession::write_entry(State& st, std::string_view entry_name, std::string
     // Into the lowest hole that holds it, else after the moved blocks at the end.
     dir.grew_to(moved.end * SECTOR);
     st.changed();
-    const std::optional<std::uint64_t> hole = placement(st, NEW_RECORD, sectors);
+    const std::optional<std::uint64_t> hole = placement(st, NEW_RECORD, entry_name, sectors, home);
     const std::uint64_t next = hole ? *hole : moved.end;
     check_sector_range(file, next, sectors);
     write_sectors(file, next, data);

@@ -23,6 +23,10 @@
 // free run below the entry's own sectors that holds it, else into its own sectors when it fits
 // them, else to the lowest free run anywhere, else to the end of the file. So an original put
 // back returns to the sectors it left (they are such a run), and a grown entry keeps its place.
+// A write may name the entry's home, the sectors its data stood in before a change moved it: the
+// data goes back there first when they hold it and are free. Sectors reserved for an entry's
+// data to come back to are not free for any other entry's, so that mods installed one over
+// another never take each other's places.
 // A new entry goes to the lowest free run that holds it, else to the end, and its record stands
 // after the records whose data lies before it (so in a directory in the order of its data, an
 // entry put back takes its old index). img_trim cuts sectors at the end that no record claims,
@@ -67,6 +71,7 @@ inline constexpr std::size_t IMG_NAME_FIELD = 24;
 
 // Where an entry's data lies: its record's first sector and length in sectors.
 struct ImgExtent {
+    bool operator==(const ImgExtent&) const = default;
     std::uint32_t offset = 0;
     std::uint32_t size = 0;
 };
@@ -119,9 +124,16 @@ public:
     std::optional<std::string> read(std::string_view entry_name);
     // The sectors of the file that writing `length` bytes under the name would write over; empty
     // when the data would go to new sectors at the end.
-    std::optional<ImgOverwrite> overwrites(std::string_view entry_name, std::uint64_t length) const;
-    // As img_write_entry and img_remove_entry; the directory changes only in memory.
-    void write(std::string_view entry_name, std::string_view data);
+    std::optional<ImgOverwrite> overwrites(std::string_view entry_name, std::uint64_t length,
+                                           const std::optional<ImgExtent>& home = std::nullopt) const;
+    // As img_write_entry and img_remove_entry, with the entry's home when it has one; the
+    // directory changes only in memory.
+    void write(std::string_view entry_name, std::string_view data, const std::optional<ImgExtent>& home = std::nullopt);
+    // Moves the named entry's data to its home when the home holds it and is free (as a write
+    // with that home would); false when it stays where it is.
+    bool move_home(std::string_view entry_name, ImgExtent home);
+    // Keeps `sectors` free of every other entry's data for the rest of the session.
+    void reserve(std::string_view entry_name, ImgExtent sectors);
     // The number of records, and the names of the non-empty records whose data a directory of
     // `records` records would reach into: the blocks that adding records up to it moves.
     std::uint32_t count() const;
@@ -136,7 +148,7 @@ public:
 
 private:
     State& open_state() const;
-    static void write_entry(State& st, std::string_view entry_name, std::string_view data);
+    static void write_entry(State& st, std::string_view entry_name, std::string_view data, const std::optional<ImgExtent>& home);
     std::unique_ptr<State> state_;
 };
 

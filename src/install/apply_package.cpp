@@ -392,11 +392,22 @@ public:
         for (std::size_t i = 0; i < plan.entries.size(); ++i) {
             const Plan::Entry& e = plan.entries[i];
             const Payload& data = package_.entries[i].data;
-            if (e.fits) steps.push_back({fs::absolute(e.archive), e.name, false, data.offset, data.size});
+            if (e.fits) steps.push_back({fs::absolute(e.archive), e.name, false, data.offset, data.size, home_of(package_.entries[i].archive_path, e.name)});
         }
         for (std::size_t i = 0; i < package_.entry_removals.size(); ++i) {
             const std::string name(text_of(package_.entry_removals[i].entry_name));
-            steps.push_back({fs::absolute(plan.removal_archives[i]), name, true, 0, 0});
+            steps.push_back({fs::absolute(plan.removal_archives[i]), name, true, 0, 0, std::nullopt});
+        }
+        for (const auto& [archive, name, home] : reserved_homes()) {
+            RollbackJournal::ArchiveStep step{fs::absolute(archive), name, false, 0, 0, home};
+            step.reserve = true;
+            steps.push_back(std::move(step));
+        }
+        // Last, entries that stand away from home go back where they can.
+        for (const AwayEntry& a : away_after_removal()) {
+            RollbackJournal::ArchiveStep step{fs::absolute(resolve_game_path(archive_path_text(request_.game_folder, a.where))), a.what, false, 0, 0, a.home};
+            step.move = true;
+            if (RollbackJournal::notable(step)) steps.push_back(std::move(step));
         }
         std::set<std::string> rewritten;
         for (const std::vector<fs::path>* files : {&plan.files, &plan.file_removals, &plan.edit_files}) {
@@ -428,7 +439,12 @@ public:
         const auto session = [&](const fs::path& archive) -> ImgSession& {
             std::unique_ptr<ImgSession>& open = sessions[archive.string()];
             // The journal keeps all that a session can write over, and flushes the archive at its commit.
-            if (!open) open = std::make_unique<ImgSession>(archive);
+            if (!open) {
+                open = std::make_unique<ImgSession>(archive);
+                for (const auto& [other, name, home] : reserved_homes()) {
+                    if (other == archive) open->reserve(name, home);
+                }
+            }
             return *open;
         };
         // Entries go in groups: first what each replaces is saved to the uninstaller, then the
@@ -451,6 +467,7 @@ public:
                     const EntryRecord& r = package_.entries[i];
                     const Plan::Entry& e = plan.entries[i];
                     change("the uninstaller's entries");
+                    if (const std::optional<ImgExtent> at = session(e.archive).extent_of(e.name)) note_home(r.archive_path, e.name, *at);
                     if (std::optional<std::string> old = session(e.archive).read(e.name)) {
                         saved_copies[i] = {writer->names().file, writer->entry_backup(r.archive_path, e.name, *old), old->size()};
                         ++saved;
@@ -463,7 +480,8 @@ public:
             // New data goes where the old directory points nowhere, and needs no keeping.
             const auto keep_overwritten = [&](std::size_t i) {
                 const Plan::Entry& e = plan.entries[i];
-                if (const std::optional<ImgOverwrite> overwritten = session(e.archive).overwrites(e.name, package_.entries[i].data.size)) {
+                const std::optional<ImgExtent> home = home_of(package_.entries[i].archive_path, e.name);
+                if (const std::optional<ImgOverwrite> overwritten = session(e.archive).overwrites(e.name, package_.entries[i].data.size, home)) {
                     // The uninstaller's copy is of the entry's own sectors only.
                     const bool copied = overwritten->own && saved_copies[i];
                     journal.keep_archive_sectors(e.archive, overwritten->sectors, copied ? &*saved_copies[i] : nullptr);
@@ -482,7 +500,7 @@ public:
                 // sectors: then it is replaced in place after all, and those sectors are kept now
                 // (kept ones again cost nothing).
                 keep_overwritten(i);
-                session(e.archive).write(e.name, payloads.read(package_.entries[i].data));
+                session(e.archive).write(e.name, payloads.read(package_.entries[i].data), home_of(package_.entries[i].archive_path, e.name));
             }
         }
         journal.flush();
@@ -509,7 +527,7 @@ public:
     template <typename Session>
     void save_in_data_order(const Plan& plan, const Session& session, UninstallerWriter& writer, bool entries,
                             std::vector<std::optional<RollbackJournal::SavedCopy>>& saved_copies, unsigned& saved,
-                            unsigned& added) const {
+                            unsigned& added) {
         struct Save {
             fs::path archive;
             std::uint32_t offset = 0;
@@ -559,6 +577,7 @@ public:
         for (const Save& save : saves) {
             const std::optional<std::string> data = session(save.archive).read(save.name);
             if (!data) continue;
+            if (const std::optional<ImgExtent> at = session(save.archive).extent_of(save.name)) note_home(*save.stored_path, save.name, *at);
             change("the uninstaller's entries");
             const std::uint64_t at = writer.entry_backup(*save.stored_path, save.name, *data);
             if (save.entry) saved_copies[*save.entry] = RollbackJournal::SavedCopy{writer.names().file, at, data->size()};
@@ -706,6 +725,60 @@ private:
         if (request_.before_change) request_.before_change(what);
     }
 
+    static std::string entry_key(std::string_view archive_path, std::string_view name) {
+        return ModItem{ItemKind::Entry, false, normalised_path(archive_path), normalised_name(name), std::nullopt}.key();
+    }
+    // An install notes where the data that its uninstaller saves of an entry stands, for the
+    // record of installed mods; the first note of a name holds.
+    void note_home(std::string_view archive_path, std::string_view name, ImgExtent at) { homes_.emplace(entry_key(archive_path, name), at); }
+    // A removal puts an entry back where the record says its saved data stood.
+    std::optional<ImgExtent> home_of(std::string_view archive_path, std::string_view name) const {
+        if (install_) return std::nullopt;
+        const InstalledMod* own = work_.record.find(work_.own_name);
+        if (own == nullptr) return std::nullopt;
+        const std::string key = entry_key(archive_path, name);
+        for (const ModItem& item : own->items) {
+            if (item.kind == ItemKind::Entry && item.key() == key) return item.home;
+        }
+        return std::nullopt;
+    }
+    // The entries that may stand away from home once this removal has put back its own: the ones
+    // noted before, and every one it puts back (a later removal finds those at home).
+    std::vector<AwayEntry> away_after_removal() const {
+        InstalledMods record;
+        record.away = work_.record.away;
+        for (const EntryRecord& r : package_.entries) {
+            if (const std::optional<ImgExtent> home = home_of(r.archive_path, text_of(r.entry_name))) {
+                record.note_away_entry({ItemKind::Entry, false, normalised_path(r.archive_path), normalised_name(text_of(r.entry_name)), home});
+            }
+        }
+        return record.away;
+    }
+    // The homes of the entries that the other installed mods keep, and of entries away from
+    // home: no data of this run goes there.
+    struct ReservedHome {
+        fs::path archive;
+        std::string name;
+        ImgExtent home;
+    };
+    std::vector<ReservedHome> reserved_homes() const {
+        std::vector<ReservedHome> homes;
+        for (const AwayEntry& a : work_.record.away) homes.push_back({resolve_game_path(archive_path_text(request_.game_folder, a.where)), a.what, a.home});
+        for (const InstalledMod& recorded : work_.record.mods) {
+            if (!install_ && recorded.uninstaller == work_.own_name) continue;
+            // A later mod that takes over entries of this removal keeps their homes too.
+            const InstalledMod* m = &recorded;
+            for (const Handover::Rewrite& r : work_.rewrites) {
+                if (r.record.uninstaller == recorded.uninstaller) m = &r.record;
+            }
+            for (const ModItem& item : m->items) {
+                if (item.kind != ItemKind::Entry || item.created || !item.home) continue;
+                homes.push_back({resolve_game_path(archive_path_text(request_.game_folder, item.where)), item.what, *item.home});
+            }
+        }
+        return homes;
+    }
+
     // The new uninstaller joins the record as the last mod installed.
     void record_install(const UninstallerWriter& writer) {
         const UninstallerNames& names = writer.names();
@@ -716,6 +789,12 @@ private:
         mod.mod_name = package_.header.mod_name;
         mod.inverse_edits = package_.header.edit_file_count;
         mod.items = items_of(record_items(read_package(names.file), mod.inverse_edits));
+        // An entry away from home keeps its home, not where it stands now.
+        for (ModItem& item : mod.items) {
+            if (item.kind != ItemKind::Entry || item.created) continue;
+            const std::optional<ImgExtent> away = work_.record.take_away_entry(item.key());
+            if (const auto home = homes_.find(item.key()); home != homes_.end()) item.home = away ? away : home->second;
+        }
         // A record of an uninstaller deleted by hand is of no mod any more.
         work_.record.erase(mod.uninstaller);
         work_.record.mods.push_back(std::move(mod));
@@ -739,6 +818,7 @@ private:
                 if (m.uninstaller == r.record.uninstaller) m = r.record;
             }
         }
+        work_.record.away = away_after_removal();
         work_.record.erase(work_.own_name);
         change("the record of installed mods");
         work_.record.write(work_.folder);
@@ -777,6 +857,7 @@ private:
     const ModPackage& package_;
     bool install_;
     RecordWork& work_;
+    std::map<std::string, ImgExtent> homes_;
     OwnFiles own_;
     std::vector<InstallProblem> warnings_;
 };
@@ -977,16 +1058,17 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
             work.own_name = fs::path(request.package_file).filename().string();
             const std::vector<ModInFolder> mods = mods_in_folder(work.folder, work.record);
             std::vector<ModInFolder> later;
-            std::uint16_t inverse_edits = guess_inverse_edits(package);
+            InstalledMod own_record;
+            own_record.inverse_edits = guess_inverse_edits(package);
             bool found = false;
             for (const ModInFolder& m : mods) {
                 if (found) later.push_back(m);
                 if (m.file.filename() == work.own_name) {
                     found = true;
-                    inverse_edits = m.record.inverse_edits;
+                    own_record = m.record;
                 }
             }
-            Handover handover = plan_handover(request.package_file, package, inverse_edits, later, request.game_folder);
+            Handover handover = plan_handover(request.package_file, package, own_record, later, request.game_folder);
             own_part = std::move(handover.own);
             applied = &own_part;
             work.rewrites = std::move(handover.rewrites);

@@ -23,12 +23,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kTag("Vetrolet mods\0\0\0", 16);
-constexpr std::uint8_t kVersion = 1;
+constexpr std::uint8_t kVersion = 2;
 constexpr std::uint32_t kMaxText = 4096;
 // The smallest a mod and an item can be, so that a count read from the file is checked against
 // what is left before anything is reserved for it.
 constexpr std::uint64_t kMinMod = 4 * 4 + 2 + 4;
 constexpr std::uint64_t kMinItem = 2 + 4 + 4;
+constexpr std::uint64_t kMinAway = 4 + 4 + 8;
 
 std::uint64_t fnv1a(std::string_view bytes) {
     std::uint64_t h = 0xcbf29ce484222325ull;
@@ -116,7 +117,24 @@ std::string InstalledMods::encode() const {
             out += static_cast<char>(item.created ? 1 : 0);
             put_text(out, item.where);
             put_text(out, item.what);
+            if (item.kind == ItemKind::Entry) {
+                ByteWriter home;
+                home.u32(item.home ? item.home->offset : 0);
+                home.u32(item.home ? item.home->size : 0);
+                out += home.data();
+            }
         }
+    }
+    ByteWriter away_count;
+    away_count.u32(static_cast<std::uint32_t>(away.size()));
+    out += away_count.data();
+    for (const AwayEntry& a : away) {
+        put_text(out, a.where);
+        put_text(out, a.what);
+        ByteWriter home;
+        home.u32(a.home.offset);
+        home.u32(a.home.size);
+        out += home.data();
     }
     ByteWriter check;
     const std::uint64_t h = fnv1a(out);
@@ -138,7 +156,8 @@ InstalledMods InstalledMods::decode(std::string_view bytes) {
         if (check != fnv1a(body)) throw PackageError(PackageErrorKind::Truncated, body.size(), "its check value is wrong");
         ByteReader in(body);
         in.skip(kTag.size(), "the tag");
-        if (in.u8("the version") != kVersion) throw PackageError(PackageErrorKind::BadMode, 16, "its version is unknown");
+        const std::uint8_t version = in.u8("the version");
+        if (version != 1 && version != kVersion) throw PackageError(PackageErrorKind::BadMode, 16, "its version is unknown");
         const std::uint32_t mods = in.u32("the number of mods");
         if (mods > in.remaining() / kMinMod) throw PackageError(PackageErrorKind::Truncated, in.tell(), "it counts more mods than it holds");
         for (std::uint32_t i = 0; i < mods; ++i) {
@@ -158,6 +177,12 @@ InstalledMods InstalledMods::decode(std::string_view bytes) {
                 item.created = in.u8("an item's origin") != 0;
                 item.where = get_text(in, "an item's path");
                 item.what = get_text(in, "an item's name");
+                if (version >= 2 && item.kind == ItemKind::Entry) {
+                    ImgExtent home;
+                    home.offset = in.u32("an entry's first sector");
+                    home.size = in.u32("an entry's sectors");
+                    if (home.size != 0) item.home = home;
+                }
                 m.items.push_back(std::move(item));
             }
             if (own_file(m.uninstaller) || m.uninstaller.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos ||
@@ -166,9 +191,22 @@ InstalledMods InstalledMods::decode(std::string_view bytes) {
             }
             record.mods.push_back(std::move(m));
         }
+        if (version >= 2) {
+            const std::uint32_t count = in.u32("the number of entries away from home");
+            if (count > in.remaining() / kMinAway) throw PackageError(PackageErrorKind::Truncated, in.tell(), "it counts more entries away from home than it holds");
+            for (std::uint32_t i = 0; i < count; ++i) {
+                AwayEntry a;
+                a.where = get_text(in, "an archive's path");
+                a.what = get_text(in, "an entry's name");
+                a.home.offset = in.u32("an entry's first sector");
+                a.home.size = in.u32("an entry's sectors");
+                if (a.home.size != 0) record.away.push_back(std::move(a));
+            }
+        }
         if (in.remaining() != 0) throw PackageError(PackageErrorKind::Truncated, in.tell(), "bytes follow its last mod");
     } catch (const PackageError& e) {
         record.mods.clear();
+        record.away.clear();
         record.damage = e.what();
     }
     return record;
@@ -206,6 +244,22 @@ const InstalledMod* InstalledMods::find(std::string_view uninstaller) const {
     return nullptr;
 }
 
+std::optional<ImgExtent> InstalledMods::take_away_entry(const std::string& key) {
+    for (auto a = away.begin(); a != away.end(); ++a) {
+        if (ModItem{ItemKind::Entry, false, a->where, a->what, std::nullopt}.key() != key) continue;
+        const ImgExtent home = a->home;
+        away.erase(a);
+        return home;
+    }
+    return std::nullopt;
+}
+
+void InstalledMods::note_away_entry(const ModItem& item) {
+    if (item.kind != ItemKind::Entry || !item.home) return;
+    take_away_entry(item.key());
+    away.push_back({item.where, item.what, *item.home});
+}
+
 void InstalledMods::erase(std::string_view uninstaller) {
     std::erase_if(mods, [&](const InstalledMod& m) { return m.uninstaller == uninstaller; });
 }
@@ -213,25 +267,25 @@ void InstalledMods::erase(std::string_view uninstaller) {
 RecordItems record_items(const ModPackage& p, std::uint16_t inverse_edits) {
     RecordItems r;
     const std::string& vehicle = p.header.vehicle_name;
-    for (const EntryRecord& e : p.entries) r.entries.push_back({ItemKind::Entry, false, normalised_path(e.archive_path), normalised_name(e.entry_name)});
+    for (const EntryRecord& e : p.entries) r.entries.push_back({ItemKind::Entry, false, normalised_path(e.archive_path), normalised_name(e.entry_name), std::nullopt});
     for (const EntryRemovalRecord& e : p.entry_removals) {
-        r.entry_removals.push_back({ItemKind::Entry, true, normalised_path(e.archive_path), normalised_name(e.entry_name)});
+        r.entry_removals.push_back({ItemKind::Entry, true, normalised_path(e.archive_path), normalised_name(e.entry_name), std::nullopt});
     }
-    for (const FileRecord& f : p.files) r.files.push_back({ItemKind::File, false, normalised_path(f.path), {}});
-    for (const FileRemovalRecord& f : p.file_removals) r.file_removals.push_back({ItemKind::File, true, normalised_path(f.path), {}});
+    for (const FileRecord& f : p.files) r.files.push_back({ItemKind::File, false, normalised_path(f.path), {}, std::nullopt});
+    for (const FileRemovalRecord& f : p.file_removals) r.file_removals.push_back({ItemKind::File, true, normalised_path(f.path), {}, std::nullopt});
     for (std::size_t i = 0; i < p.edit_files.size(); ++i) {
         const std::string path = normalised_path(p.edit_files[i].path);
         if (i >= inverse_edits && data_file_kind(path) >= 0) {
             // An edit that deletes the one line it matches deletes a line the install inserted.
             const std::vector<LineEdit>& edits = p.edit_files[i].edits;
             const bool inserted = edits.size() == 1 && edits[0].action == static_cast<std::uint16_t>(EditAction::Delete);
-            r.edit_files.push_back({ItemKind::DataLine, inserted, path, vehicle});
+            r.edit_files.push_back({ItemKind::DataLine, inserted, path, vehicle, std::nullopt});
         } else {
-            r.edit_files.push_back({ItemKind::File, false, path, {}});
+            r.edit_files.push_back({ItemKind::File, false, path, {}, std::nullopt});
         }
     }
     for (const DataLineRecord& d : p.data_lines) {
-        r.data_lines.push_back({ItemKind::DataLine, false, normalised_path(data_file_path(d.kind)), vehicle});
+        r.data_lines.push_back({ItemKind::DataLine, false, normalised_path(data_file_path(d.kind)), vehicle, std::nullopt});
     }
     return r;
 }

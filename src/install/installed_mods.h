@@ -10,7 +10,7 @@
 // inside its journaled run, so a crash leaves it matching the folder. Integers little-endian; a
 // text is a u32 count (at most 4096) and that many bytes:
 //   0   16  tag "Vetrolet mods\0\0\0"
-//   16  1   version: 1
+//   16  1   version: 2 (1 is read too: its entries have no home)
 //   17  4   number of mods
 //   then each mod:
 //       text  the uninstaller's file name, in the Vetrolet folder
@@ -23,16 +23,27 @@
 //             u8 kind (0 archive entry, 1 file, 2 data line), u8 1 when the install created it
 //             (its uninstaller deletes it) and 0 when it replaced it, text where (the archive's
 //             or the file's package path, the data file's path), text what (the entry's name,
-//             the data line's vehicle; empty for a file)
+//             the data line's vehicle; empty for a file); an archive entry then has its home:
+//             u32 first sector, u32 number of sectors (0: unknown) where the data its
+//             uninstaller keeps stood in the archive
+//   4   number of entries away from home (version 2), then each: text the archive's path, text
+//       the entry's name, u32 first sector and u32 number of sectors of its home
 //   8   FNV-1a 64 check value of every byte before it
 // Every count is checked against the bytes that are left before it is used. A record that is
 // missing or damaged costs nothing: its uninstallers count as ones no record knows, which are
 // taken as installed before every recorded one, in the order their files were written.
+//
+// An entry away from home is one that a removal gave back its earlier data while another mod
+// kept the sectors it came from (a directory grown over them, another entry's data there): each
+// later removal moves it home once they are free, and an install that replaces it takes its home
+// into its own item. When the last mod goes, so does the record, entries away or not.
 
+#include "game/img_archive.h"
 #include "package/mod_package.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +59,8 @@ struct ModItem {
     bool created = false;
     std::string where;
     std::string what;
+    // An entry's: where the data the uninstaller keeps stood, for the removal to put it back there.
+    std::optional<ImgExtent> home;
 
     // The same text for the same item, whatever the letter case and form of its paths.
     std::string key() const;
@@ -69,8 +82,17 @@ struct InstalledMod {
     bool operator==(const InstalledMod&) const = default;
 };
 
+// An archive entry whose data belongs at `home`, in an item's normalised form.
+struct AwayEntry {
+    std::string where;
+    std::string what;
+    ImgExtent home;
+    bool operator==(const AwayEntry&) const = default;
+};
+
 struct InstalledMods {
     std::vector<InstalledMod> mods;
+    std::vector<AwayEntry> away;
     // Why the file could not be read as a record; the mods are then empty.
     std::string damage;
 
@@ -84,6 +106,10 @@ struct InstalledMods {
 
     const InstalledMod* find(std::string_view uninstaller) const;
     void erase(std::string_view uninstaller);
+    // Forgets the entry of the item key as away from home, giving its home.
+    std::optional<ImgExtent> take_away_entry(const std::string& key);
+    // Notes that the entry of `item` may stand away from its home.
+    void note_away_entry(const ModItem& item);
 };
 
 // The item that each record of an uninstaller's package keeps, section by section, in the

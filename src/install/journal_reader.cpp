@@ -113,14 +113,23 @@ std::vector<RollbackJournal::ArchiveStep> read_steps(std::string_view bytes, std
             const std::uint64_t at = in.tell();
             RollbackJournal::ArchiveStep step;
             const std::uint8_t what = in.u8("a step's kind");
-            if (what > 1) throw Fault{JournalProblemKind::StepOfUnknownKind, base + at};
+            if (what > 4) throw Fault{JournalProblemKind::StepOfUnknownKind, base + at};
             step.remove = what == 1;
+            step.reserve = what == 3;
+            step.move = what == 4;
             step.archive = counted(in, base, "a step's archive");
             step.entry = counted(in, base, "a step's entry");
             step.offset = u64(in, "a step's offset");
             step.length = u64(in, "a step's length");
+            if (what >= 2) {
+                ImgExtent home;
+                home.offset = in.u32("a step's home");
+                home.size = in.u32("a step's home");
+                if (home.size == 0) throw Fault{JournalProblemKind::StepHomeEmpty, base + at};
+                step.home = home;
+            }
             if (!RollbackJournal::notable(step)) throw Fault{JournalProblemKind::StepNameNotNotable, base + at};
-            if (step.remove && (step.offset != 0 || step.length != 0)) throw Fault{JournalProblemKind::RemovalStepWithData, base + at};
+            if ((step.remove || step.reserve || step.move) && (step.offset != 0 || step.length != 0)) throw Fault{JournalProblemKind::RemovalStepWithData, base + at};
             steps.push_back(std::move(step));
         }
     } catch (const PackageError& e) {
@@ -229,7 +238,8 @@ std::string JournalProblem::message() const {
     case K::StepCountTooLarge: text = "a turning point with more steps than its bytes hold"; break;
     case K::StepOfUnknownKind: text = "a turning point with a step of an unknown kind"; break;
     case K::StepNameNotNotable: text = "a turning point with an entry name that no archive record can hold"; break;
-    case K::RemovalStepWithData: text = "a turning point whose removal carries data"; break;
+    case K::RemovalStepWithData: text = "a turning point whose removal or reservation carries data"; break;
+    case K::StepHomeEmpty: text = "a turning point with a step whose home has no sectors"; break;
     case K::BytesAfterSteps: text = "a turning point with bytes after its steps"; break;
     case K::StepArchiveNotKept: text = "a turning point naming an archive that was not kept"; break;
     }

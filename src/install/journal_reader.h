@@ -52,6 +52,7 @@ enum class JournalProblemKind {
     StepOfUnknownKind,
     StepNameNotNotable,       // an entry name that no archive record can hold
     RemovalStepWithData,
+    StepHomeEmpty,
     BytesAfterSteps,
     StepArchiveNotKept,       // a step on an archive that no Archive record kept
 };

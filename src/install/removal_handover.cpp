@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace vetrolet {
@@ -338,7 +339,7 @@ std::string repack(const Unpacked& u, const std::vector<Rec>& recs) {
 
 }  // namespace
 
-Handover plan_handover(const fs::path& own_file, const ModPackage& own, std::uint16_t own_inverse_edits,
+Handover plan_handover(const fs::path& own_file, const ModPackage& own, const InstalledMod& own_record,
                        const std::vector<ModInFolder>& later_mods, const std::string& game_folder) {
     Handover result;
     result.own = own;
@@ -351,7 +352,7 @@ Handover plan_handover(const fs::path& own_file, const ModPackage& own, std::uin
         Later& l = later.back();
         l.unpacked = unpack(l.file, l.package, l.record.inverse_edits);
     }
-    const Unpacked mine = unpack(own_file, own, own_inverse_edits);
+    const Unpacked mine = unpack(own_file, own, own_record.inverse_edits);
 
     std::map<std::string, std::vector<const Rec*>> own_groups;
     std::vector<std::string> order;
@@ -363,6 +364,7 @@ Handover plan_handover(const fs::path& own_file, const ModPackage& own, std::uin
 
     std::vector<std::vector<Rec>> new_recs(later.size());
     std::vector<bool> changed(later.size(), false);
+    std::vector<std::set<std::string>> handed_keys(later.size());
     for (std::size_t j = 0; j < later.size(); ++j) {
         for (const Rec& r : later[j].unpacked.recs) new_recs[j].push_back(r);
     }
@@ -389,6 +391,7 @@ Handover plan_handover(const fs::path& own_file, const ModPackage& own, std::uin
             std::erase_if(new_recs[j], [&](const Rec& r) { return r.item.key() == key; });
             for (Rec& r : handed) new_recs[j].push_back(std::move(r));
             changed[j] = true;
+            handed_keys[j].insert(key);
             if (!keep_own) {
                 for (const Rec* r : group) drop(*r);
             }
@@ -407,6 +410,13 @@ Handover plan_handover(const fs::path& own_file, const ModPackage& own, std::uin
         const ModPackage check = read_package_bytes(rewrite.bytes);
         rewrite.record.inverse_edits = inverse;
         rewrite.record.items = items_of(record_items(check, inverse));
+        // An entry handed over comes home where the removed mod's data stood before it.
+        for (ModItem& item : rewrite.record.items) {
+            const std::vector<ModItem>& from = handed_keys[j].count(item.key()) != 0 ? own_record.items : later[j].record.items;
+            for (const ModItem& f : from) {
+                if (f.key() == item.key()) item.home = f.home;
+            }
+        }
         result.rewrites.push_back(std::move(rewrite));
     }
 

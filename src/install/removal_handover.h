@@ -42,11 +42,12 @@ struct Handover {
     bool empty() const { return rewrites.empty(); }
 };
 
-// `own` is the package read from `own_file`, `own_inverse_edits` from its record; `later` the
+// `own` is the package read from `own_file`, `own_record` what the record knows of it (its
+// inverse edits, and the homes of its entries, which go with an entry handed over); `later` the
 // mods installed after it, oldest first. `game_folder` (the folder text, Windows-1251) is read
 // for a vehicle's line that no later uninstaller names. Throws std::runtime_error or PackageError
 // when a later uninstaller cannot be read or its new package cannot be formed.
-Handover plan_handover(const std::filesystem::path& own_file, const ModPackage& own, std::uint16_t own_inverse_edits,
+Handover plan_handover(const std::filesystem::path& own_file, const ModPackage& own, const InstalledMod& own_record,
                        const std::vector<ModInFolder>& later, const std::string& game_folder);
 
 }  // namespace vetrolet

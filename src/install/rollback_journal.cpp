@@ -53,13 +53,17 @@ std::string encode_steps(const std::vector<RollbackJournal::ArchiveStep>& steps)
     std::string out;
     put_u32(out, static_cast<std::uint32_t>(steps.size()));
     for (const RollbackJournal::ArchiveStep& step : steps) {
-        out += step.remove ? '\1' : '\0';
+        out += static_cast<char>(step.move ? 4 : step.reserve ? 3 : step.remove ? 1 : step.home ? 2 : 0);
         put_u32(out, static_cast<std::uint32_t>(step.archive.native().size()));
         out += step.archive.native();
         put_u32(out, static_cast<std::uint32_t>(step.entry.size()));
         out += step.entry;
         put_u64(out, step.offset);
         put_u64(out, step.length);
+        if (step.home && !step.remove) {
+            put_u32(out, step.home->offset);
+            put_u32(out, step.home->size);
+        }
     }
     return out;
 }
@@ -380,16 +384,24 @@ void RollbackJournal::make_archive_steps(const std::vector<ArchiveStep>& steps, 
     for (const bool removals : {true, false}) {
         std::map<std::string, std::unique_ptr<ImgSession>> sessions;
         for (const ArchiveStep& step : steps) {
-            if (step.remove != removals) continue;
+            if (step.remove != removals || step.reserve) continue;
             std::unique_ptr<ImgSession>& session = sessions[step.archive.string()];
-            if (!session) session = std::make_unique<ImgSession>(step.archive);
-            if (step.remove) {
+            if (!session) {
+                session = std::make_unique<ImgSession>(step.archive);
+                for (const ArchiveStep& r : steps) {
+                    if (r.reserve && r.home && r.archive == step.archive) session->reserve(r.entry, *r.home);
+                }
+            }
+            if (step.move) {
+                change("an archive entry's way home");
+                session->move_home(step.entry, *step.home);
+            } else if (step.remove) {
                 change("an archive entry removal");
                 session->remove(step.entry);
             } else {
                 change("an archive entry");
                 read_exact(in->get(), data.get(), static_cast<std::size_t>(step.length), step.offset, source.string());
-                session->write(step.entry, std::string_view(data.get(), static_cast<std::size_t>(step.length)));
+                session->write(step.entry, std::string_view(data.get(), static_cast<std::size_t>(step.length)), step.home);
             }
         }
         for (auto& [archive, session] : sessions) {

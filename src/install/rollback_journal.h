@@ -61,9 +61,11 @@ enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
 // steps' data), u32 count and bytes of a source file's path (empty: the bytes follow here; a
 // retired file: the name it waits under), u64 offset in that source, u64 length of the kept
 // bytes, then the kept bytes when they are held here. The bytes
-// of a turning point: u32 number of steps, each: u8 what (0 write, 1 remove), u32 count and
-// bytes of the archive's path, u32 count and bytes of the entry's name, u64 offset of the data in
-// the retired uninstaller and u64 its length (0 and 0 for a removal). The turning point is the
+// of a turning point: u32 number of steps, each: u8 what (0 write, 1 remove, 2 write to a home,
+// 3 reserve a home, 4 move home), u32 count and bytes of the archive's path, u32 count and bytes of the
+// entry's name, u64 offset of the data in the retired uninstaller and u64 its length (0 and 0
+// for kinds 1, 3 and 4), then for kinds 2 to 4 the home: u32 first sector, u32
+// number of sectors (not 0). The turning point is the
 // last record of its journal. A record announces a change before it is made, so a last record
 // that a crash cut short or left wrong, or zero bytes where a power cut left the file longer than
 // what was written, stand for a change never started and are left out; a wrong record before the
@@ -114,13 +116,18 @@ public:
     static std::filesystem::path retired_file_in(const std::filesystem::path& folder);
 
     // One archive step of a removal: the entry written with `length` bytes that stand at `offset`
-    // of the source file, or taken out of the directory.
+    // of the source file (back to its home when it has one), or taken out of the directory, or,
+    // with `reserve`, its home kept free of other entries' data (no data, no change), or, with
+    // `move`, the entry's own data moved to its home when that is free.
     struct ArchiveStep {
         std::filesystem::path archive;
         std::string entry;
         bool remove = false;
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
+        std::optional<ImgExtent> home;
+        bool reserve = false;
+        bool move = false;
     };
     // Whether a turning point can note the step: its name fits an archive record.
     static bool notable(const ArchiveStep& step);

@@ -661,3 +661,55 @@ TEST_F(ImgArchiveTest, SectorsLeftInASessionAreFreeOnlyInTheNext) {
 
 }  // namespace
 }  // namespace vetrolet
+
+namespace vetrolet {
+namespace {
+
+// Sectors 1-2 are free (a.dff left them), 3 holds b.dff, 4-5 are free, c.dff stands at 6.
+TEST_F(ImgArchiveTest, DataGoesHomeWhenFreeAndNoOtherEntryTakesAReservedHome) {
+    const std::vector<Block> blocks = {{"b.dff", 3, 1, filled('b', 1)}, {"c.dff", 6, 2, filled('c', 2)}, {"a.dff", 8, 2, filled('a', 2)}};
+    struct Case {
+        const char* what;
+        std::optional<ImgExtent> home;
+        std::optional<ImgExtent> reserved;  // for a.dff
+        const char* written;                // the entry written with two sectors
+        std::uint32_t lands;
+    };
+    const std::vector<Case> cases = {
+        {"without a home, the lowest free run", std::nullopt, std::nullopt, "c.dff", 1},
+        {"a free home", ImgExtent{4, 2}, std::nullopt, "c.dff", 4},
+        {"a home another entry claims", ImgExtent{2, 2}, std::nullopt, "c.dff", 1},
+        {"a home too small", ImgExtent{4, 1}, std::nullopt, "c.dff", 1},
+        {"another entry's reserved home is passed over", std::nullopt, ImgExtent{1, 2}, "c.dff", 4},
+        {"its own reserved home is not", std::nullopt, ImgExtent{1, 2}, "a.dff", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_archive(blocks);
+        ImgSession session(archive);
+        if (c.reserved) session.reserve("A.DFF", *c.reserved);
+        const std::string data(2 * SECTOR, 'N');
+        EXPECT_EQ(session.overwrites(c.written, data.size(), c.home)->sectors.offset, c.lands);
+        session.write(c.written, data, c.home);
+        EXPECT_EQ(session.extent_of(c.written)->offset, c.lands);
+        session.commit();
+        EXPECT_EQ(contents(read_file(archive))[c.written], data);
+    }
+}
+
+TEST_F(ImgArchiveTest, AnEntryMovesHomeOnlyWhenItsHomeIsFree) {
+    write_archive({{"b.dff", 3, 1, filled('b', 1)}, {"a.dff", 4, 2, filled('a', 2)}});
+    {
+        ImgSession session(archive);
+        EXPECT_FALSE(session.move_home("a.dff", {2, 2})) << "b.dff claims sector 3";
+        EXPECT_FALSE(session.move_home("missing.dff", {1, 2}));
+        EXPECT_TRUE(session.move_home("a.dff", {1, 2}));
+        EXPECT_TRUE(session.move_home("a.dff", {1, 2})) << "already home";
+        session.commit();
+    }
+    EXPECT_EQ(parse_directory(read_file(archive)), (std::vector<Parsed>{{3, 1, "b.dff"}, {1, 2, "a.dff"}}));
+    EXPECT_EQ(contents(read_file(archive))["a.dff"], filled('a', 2));
+}
+
+}  // namespace
+}  // namespace vetrolet

@@ -55,6 +55,7 @@ struct Step {
     std::string entry;
     std::uint64_t offset = 0;
     std::uint64_t length = 0;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> home;  // kinds 2 to 4
 
     Step(std::uint8_t w = 0, std::string a = "/game/models/gta3.img", std::string e = "admiral.dff", std::uint64_t o = 100, std::uint64_t n = 50)
         : what(w), archive(std::move(a)), entry(std::move(e)), offset(o), length(n) {}
@@ -62,7 +63,10 @@ struct Step {
 
 std::string steps(const std::vector<Step>& list, std::optional<std::uint32_t> count = {}) {
     std::string out = u32(count.value_or(static_cast<std::uint32_t>(list.size())));
-    for (const Step& s : list) out += static_cast<char>(s.what) + counted(s.archive) + counted(s.entry) + u64(s.offset) + u64(s.length);
+    for (const Step& s : list) {
+        out += static_cast<char>(s.what) + counted(s.archive) + counted(s.entry) + u64(s.offset) + u64(s.length);
+        if (s.home) out += u32(s.home->first) + u32(s.home->second);
+    }
     return out;
 }
 
@@ -211,7 +215,13 @@ std::vector<Case> corpus() {
     };
     const std::uint64_t one_step = steps({{}}).size() - 4;
     point_damaged("damaged-step-count-too-large", steps({{}}, 3), K::StepCountTooLarge, 0);
-    point_damaged("damaged-step-of-kind-2", steps({{}, Step(2)}), K::StepOfUnknownKind, 4 + one_step);
+    point_damaged("damaged-step-of-kind-5", steps({{}, Step(5)}), K::StepOfUnknownKind, 4 + one_step);
+    Step homeless(2);
+    homeless.home = {{1, 0}};
+    point_damaged("damaged-step-home-of-no-sectors", steps({homeless}), K::StepHomeEmpty, 4);
+    Step moving(4, ARCHIVE, "admiral.dff", 0, 7);
+    moving.home = {{1, 2}};
+    point_damaged("damaged-move-step-with-data", steps({moving}), K::RemovalStepWithData, 4);
     point_damaged("damaged-step-name-too-long", steps({Step(0, ARCHIVE, std::string(24, 'a'))}), K::StepNameNotNotable, 4);
     point_damaged("damaged-step-name-empty", steps({Step(0, ARCHIVE, "")}), K::StepNameNotNotable, 4);
     point_damaged("damaged-removal-step-with-data", steps({Step(1, ARCHIVE, "admiral.dff", 0, 5)}), K::RemovalStepWithData, 4);
@@ -318,7 +328,12 @@ TEST(JournalReader, ReadsWhatTheJournalWrote) {
         journal.keep_archive_sectors(archive, {3, 1}, &copy);
         journal.keep_retired(uninstaller, retired);
         fs::rename(uninstaller, retired);
-        journal.turning_point({{archive, "admiral.dff", false, 0, 100}, {archive, "old.dff", true, 0, 0}}, retired);
+        RollbackJournal::ArchiveStep reserve{archive, "alpha.dff", false, 0, 0, ImgExtent{5, 2}};
+        reserve.reserve = true;
+        RollbackJournal::ArchiveStep move{archive, "alpha.txd", false, 0, 0, ImgExtent{7, 1}};
+        move.move = true;
+        journal.turning_point({{archive, "admiral.dff", false, 0, 100, ImgExtent{1, 2}}, {archive, "old.dff", true, 0, 0, std::nullopt}, reserve, move},
+                              retired);
         written = test::read_file(RollbackJournal::file_in(folder));
         if (const char* seeds = std::getenv("VETROLET_JOURNAL_SEEDS")) test::write_file(fs::path(seeds) / "valid-written-removal", written);
     }
@@ -347,10 +362,15 @@ TEST(JournalReader, ReadsWhatTheJournalWrote) {
     EXPECT_EQ(r[6].length, 2048u);
     EXPECT_EQ(r[7].source, retired);
     EXPECT_EQ(r[8].path, retired);
-    ASSERT_EQ(reading.contents.steps.size(), 2u);
-    EXPECT_EQ(reading.contents.steps[0].archive, archive);
-    EXPECT_EQ(reading.contents.steps[0].length, 100u);
-    EXPECT_TRUE(reading.contents.steps[1].remove);
+    const std::vector<RollbackJournal::ArchiveStep>& steps = reading.contents.steps;
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].archive, archive);
+    EXPECT_EQ(steps[0].length, 100u);
+    EXPECT_EQ(steps[0].home, (ImgExtent{1, 2}));
+    EXPECT_TRUE(steps[1].remove);
+    EXPECT_FALSE(steps[1].home);
+    EXPECT_TRUE(steps[2].reserve && !steps[2].move && steps[2].home == (ImgExtent{5, 2}));
+    EXPECT_TRUE(steps[3].move && !steps[3].reserve && steps[3].home == (ImgExtent{7, 1}));
     // The same journal under another root names files outside it.
     EXPECT_EQ(read_journal(written, {dir / "elsewhere"}).problem->kind, K::PathOutside);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 
 namespace vetrolet {
@@ -155,8 +156,10 @@ protected:
     int models_ = 0;
 };
 
+// VETROLET_SEEDS runs more seeds than the usual twelve.
 TEST_F(SeveralMods, AnyOrderOfInstallsAndRemovalsGivesTheRemainingModsAndAtLastTheOriginal) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    const unsigned seeds = std::getenv("VETROLET_SEEDS") ? static_cast<unsigned>(std::atoi(std::getenv("VETROLET_SEEDS"))) : 12;
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::mt19937 random(seed);
         std::vector<std::size_t> installed;
@@ -191,8 +194,6 @@ TEST_F(SeveralMods, AnyOrderOfInstallsAndRemovalsGivesTheRemainingModsAndAtLastT
         Tree now = test::tree(game_);
         Tree want = original_;
         ASSERT_EQ(differences(game_state(test::tree(game_)), game_state(original_)), std::vector<std::string>{});
-        now.erase("models/gta3.img");
-        want.erase("models/gta3.img");
         ASSERT_EQ(differences(now, want), std::vector<std::string>{});
     }
 }
