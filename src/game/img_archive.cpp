@@ -2,6 +2,7 @@
 
 #include "game/game_error.h"
 #include "platform/ascii.h"
+#include "platform/file_system.h"
 #include "platform/game_path.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -72,22 +74,22 @@ bool field_holds(const char* field, std::string_view lowered) {
 
 std::string errno_text() { return std::generic_category().message(errno); }
 
-// The archive opened without buffering: every read and write goes straight to the file, so a
-// failure is seen by the call that caused it and never surfaces later in a flush.
+// The archive opened through the file backend: every read and write goes straight to the file,
+// so a failure is seen by the call that caused it and never surfaces later in a flush.
 class ArchiveFile {
 public:
     ArchiveFile(const fs::path& path, const char* mode) : path_(path) {
-        file_ = std::fopen(path.c_str(), mode);
-        if (file_ == nullptr) throw GameFileError(GameErrorKind::CannotOpen, path_, "cannot open the archive: " + errno_text());
-        std::setvbuf(file_, nullptr, _IONBF, 0);
-        std::error_code ec;
-        if (!fs::is_regular_file(path_, ec)) {
-            std::fclose(file_);
+        const bool update = std::string_view(mode).find('+') != std::string_view::npos;
+        fd_ = file_system().open(path, update ? O_RDWR : O_RDONLY, 0);
+        if (fd_ < 0) throw GameFileError(GameErrorKind::CannotOpen, path_, "cannot open the archive: " + errno_text());
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            file_system().close(fd_);
             throw GameFileError(GameErrorKind::CannotOpen, path_, "the archive is not a file");
         }
     }
     ~ArchiveFile() {
-        if (file_ != nullptr) std::fclose(file_);
+        if (fd_ >= 0) file_system().close(fd_);
     }
     ArchiveFile(const ArchiveFile&) = delete;
     ArchiveFile& operator=(const ArchiveFile&) = delete;
@@ -95,27 +97,35 @@ public:
     const fs::path& path() const { return path_; }
 
     std::uint64_t size() {
-        if (std::fseek(file_, 0, SEEK_END) != 0) fail(GameErrorKind::ReadFailed, "cannot find the file's length");
-        const long end = std::ftell(file_);
-        if (end < 0) fail(GameErrorKind::ReadFailed, "cannot find the file's length");
-        return static_cast<std::uint64_t>(end);
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) fail(GameErrorKind::ReadFailed, "cannot find the file's length");
+        return static_cast<std::uint64_t>(st.st_size);
     }
 
     void read_at(std::uint64_t pos, char* out, std::size_t n) {
-        seek(pos, GameErrorKind::ReadFailed);
-        if (std::fread(out, 1, n, file_) != n) fail(GameErrorKind::ReadFailed, "reading stopped short at byte " + std::to_string(pos));
+        while (n > 0) {
+            const long long got = file_system().read_at(fd_, out, n, pos);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) fail(GameErrorKind::ReadFailed, "reading stopped short at byte " + std::to_string(pos));
+            out += got;
+            pos += static_cast<std::uint64_t>(got);
+            n -= static_cast<std::size_t>(got);
+        }
     }
 
     void write_at(std::uint64_t pos, std::string_view bytes) {
-        seek(pos, GameErrorKind::WriteFailed);
+        next_ = pos;
         write(bytes);
     }
 
     // Continues where the last write ended.
     void write(std::string_view bytes) {
-        if (bytes.empty()) return;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-            fail(GameErrorKind::WriteFailed, "writing failed: " + errno_text());
+        while (!bytes.empty()) {
+            const long long put = file_system().write_at(fd_, bytes.data(), bytes.size(), next_);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) fail(GameErrorKind::WriteFailed, "writing failed: " + errno_text());
+            bytes.remove_prefix(static_cast<std::size_t>(put));
+            next_ += static_cast<std::uint64_t>(put);
         }
     }
 
@@ -130,38 +140,30 @@ public:
 
     // Lets the disk start on what was written while the caller goes on, so that the flush that
     // follows waits for less. Only a head start: sync() alone makes it durable.
-    void start_writeback() {
-        if (std::fflush(file_) != 0) fail(GameErrorKind::WriteFailed, "writing failed: " + errno_text());
-        ::sync_file_range(::fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
+    void start_writeback() { start_writeback_all(fd_); }
 
     // Everything written so far is on disk before anything written after it: the order that
     // keeps the directory valid through a crash or a power cut.
     void sync() {
-        if (::fdatasync(::fileno(file_)) != 0) fail(GameErrorKind::WriteFailed, "flushing the archive failed: " + errno_text());
+        if (file_system().sync(fd_) != 0) fail(GameErrorKind::WriteFailed, "flushing the archive failed: " + errno_text());
     }
 
-    int descriptor() const { return ::fileno(file_); }
+    void truncate(std::uint64_t length) {
+        if (file_system().truncate(fd_, length) != 0) fail(GameErrorKind::WriteFailed, "cutting the archive's unused end failed: " + errno_text());
+    }
 
     void close() {
-        std::FILE* file = file_;
-        file_ = nullptr;
-        const bool flushed = std::fflush(file) == 0;
-        const bool closed = std::fclose(file) == 0;
-        if (!flushed || !closed) fail(GameErrorKind::WriteFailed, "closing the archive failed: " + errno_text());
+        const int fd = fd_;
+        fd_ = -1;
+        if (file_system().close(fd) != 0) fail(GameErrorKind::WriteFailed, "closing the archive failed: " + errno_text());
     }
 
     [[noreturn]] void fail(GameErrorKind kind, const std::string& detail) const { throw GameFileError(kind, path_, detail); }
 
 private:
-    void seek(std::uint64_t pos, GameErrorKind kind) {
-        if (pos > static_cast<std::uint64_t>(LONG_MAX) || std::fseek(file_, static_cast<long>(pos), SEEK_SET) != 0) {
-            fail(kind, "cannot seek to byte " + std::to_string(pos));
-        }
-    }
-
     fs::path path_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    std::uint64_t next_ = 0;
 };
 
 struct Record {
@@ -702,9 +704,7 @@ bool img_trim(const fs::path& archive) {
         if (r.size != 0) end = std::max(end, (std::uint64_t{r.offset} + r.size) * SECTOR);
     }
     if (end >= dir.file_size()) return false;
-    if (::ftruncate(file.descriptor(), static_cast<off_t>(end)) != 0) {
-        file.fail(GameErrorKind::WriteFailed, "cutting the archive's unused end failed: " + errno_text());
-    }
+    file.truncate(end);
     file.sync();
     file.close();
     return true;

@@ -19,6 +19,7 @@
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
 #include "platform/desktop_entry.h"
+#include "platform/file_system.h"
 #include "platform/game_path.h"
 #include "platform/special_folders.h"
 #include "platform/temp_folder.h"
@@ -613,9 +614,7 @@ public:
             change("a file");
             if (target.has_parent_path()) {
                 journal.keep_new_folders(target.parent_path());
-                std::error_code ec;
-                fs::create_directories(target.parent_path(), ec);
-                if (ec) throw std::runtime_error("cannot create the folder " + target.parent_path().string() + ": " + ec.message());
+                make_folders(target.parent_path());
             }
             std::error_code ec;
             const fs::file_status st = fs::status(target, ec);
@@ -655,7 +654,7 @@ public:
             change("a file removal");
             journal.keep_file(target);
             reset_file_attributes(target);
-            if (!fs::remove(target, ec) || ec) throw std::runtime_error("cannot delete " + target.string() + ": " + ec.message());
+            if (!remove_file(target)) throw std::runtime_error("cannot delete " + target.string() + ": " + std::strerror(errno));
         }
 
         for (std::size_t i = 0; i < package_.edit_files.size(); ++i) {
@@ -831,8 +830,10 @@ private:
         if (!own_.menu_entry.empty()) {
             change("the uninstaller's menu entry");
             std::error_code ec;
-            fs::remove(own_.menu_entry, ec);
-            if (ec) warnings_.push_back({InstallProblemKind::MenuEntryLeft, own_.menu_entry, {}, ec.message()});
+            if (!remove_file(own_.menu_entry) && errno != ENOENT) {
+                ec = std::error_code(errno, std::generic_category());
+                warnings_.push_back({InstallProblemKind::MenuEntryLeft, own_.menu_entry, {}, ec.message()});
+            }
             // The menu's folder of uninstallers goes with the last entry in it. It is kept, so that
             // a removal undone finds its menu entry's folder again.
             const fs::path folder = own_.menu_entry.parent_path();
@@ -840,14 +841,14 @@ private:
                 change("the uninstaller's menu folder");
                 journal.keep_removed_folder(folder);
                 // Only an empty folder goes; one that another install filled meanwhile stays.
-                fs::remove(folder, ec);
+                remove_folder(folder);
             }
         } else {
             warnings_.push_back({InstallProblemKind::MenuEntryLeft, {}, {}, own_.menu_entry_error});
         }
         if (!own_.retired.empty()) {
             change("the uninstaller itself");
-            if (::rename(own_.uninstaller.c_str(), own_.retired.c_str()) != 0) {
+            if (!rename_replacing(own_.uninstaller, own_.retired)) {
                 throw std::runtime_error("cannot delete the uninstaller " + own_.uninstaller.string() + ": " + std::strerror(errno));
             }
         }
@@ -880,7 +881,7 @@ std::optional<InstallProblem> vehicle_problem(const PackageHeader& h, const std:
 void delete_uninstaller(const ApplyRequest& request, const fs::path& file, InstallReporter& reporter) {
     std::error_code ec;
     if (file.empty()) ec = std::make_error_code(std::errc::no_such_file_or_directory);
-    if (!ec) fs::remove(file, ec);
+    if (!ec && !remove_file(file)) ec = std::error_code(errno, std::generic_category());
     if (ec) {
         reporter.warning({InstallProblemKind::UninstallerLeft, request.package_file, {}, ec.message()});
         return;
@@ -888,7 +889,7 @@ void delete_uninstaller(const ApplyRequest& request, const fs::path& file, Insta
     try {
         const fs::path folder = vetrolet_folder(request.game_folder);
         if (request.before_change) request.before_change("the uninstaller's folder");
-        if (fs::is_directory(fs::symlink_status(folder, ec))) fs::remove(folder, ec);
+        if (fs::is_directory(fs::symlink_status(folder, ec))) remove_folder(folder);
     } catch (const std::exception&) {
         // The folder stays; nothing is lost by that.
     }

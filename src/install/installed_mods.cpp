@@ -7,6 +7,7 @@
 #include "package/package_writer.h"
 #include "platform/ascii.h"
 #include "platform/atomic_write.h"
+#include "platform/file_system.h"
 
 #include <algorithm>
 #include <fstream>
@@ -229,9 +230,7 @@ InstalledMods InstalledMods::read(const fs::path& vetrolet_folder) {
 void InstalledMods::write(const fs::path& vetrolet_folder) const {
     const fs::path file = file_in(vetrolet_folder);
     if (mods.empty()) {
-        std::error_code ec;
-        fs::remove(file, ec);
-        if (ec) throw std::runtime_error("cannot delete " + file.string() + ": " + ec.message());
+        if (!remove_file(file) && errno != ENOENT) throw std::runtime_error("cannot delete " + file.string() + ": " + error_text());
         return;
     }
     write_file_atomically(file, encode());

@@ -1,7 +1,7 @@
 #include "install/rollback_journal.h"
 
 #include "game/img_archive.h"
-#include "install/file_io.h"
+#include "platform/file_system.h"
 #include "install/journal_reader.h"
 #include "platform/atomic_write.h"
 #include "platform/game_path.h"
@@ -93,9 +93,8 @@ void remove_journal_leftovers(const fs::path& folder) {
     // after deleting the file: nothing of ours leaves the folder empty otherwise.
     const fs::path retired = RollbackJournal::retired_file_in(folder);
     std::error_code removed;
-    if (fs::is_regular_file(fs::symlink_status(retired, removed))) fs::remove(retired, removed);
-    if (fs::is_directory(fs::symlink_status(folder, removed)) && fs::is_empty(folder, removed) && !removed &&
-        fs::remove(folder, removed)) {
+    if (fs::is_regular_file(fs::symlink_status(retired, removed))) remove_file(retired);
+    if (fs::is_directory(fs::symlink_status(folder, removed)) && fs::is_empty(folder, removed) && !removed && remove_folder(folder)) {
         try {
             sync_path(parent_of(folder));
         } catch (const std::exception&) {
@@ -109,9 +108,8 @@ void remove_journal_leftovers(const fs::path& folder) {
         const std::string name = it->path().filename().string();
         if (name.size() != pattern.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         if (it->symlink_status(ec).type() != fs::file_type::directory) continue;
-        std::error_code ignored;
-        fs::remove(RollbackJournal::file_in(it->path()), ignored);
-        fs::remove(it->path(), ignored);  // only when nothing else is in it
+        remove_file(RollbackJournal::file_in(it->path()));
+        remove_folder(it->path());  // only when nothing else is in it
     }
 }
 
@@ -125,19 +123,17 @@ RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
     fs::path work_folder;
     fs::path work_file;
     if (made_folder_) {
-        std::string pattern = temporary_journal_folder(folder).string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
-        work_folder = pattern;
+        const std::string pattern = temporary_journal_folder(folder).string();
+        work_folder = make_unique_folder(pattern.substr(0, pattern.size() - 6));
         work_file = file_in(work_folder);
-        store_ = ::open(work_file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        store_ = file_system().open(work_file, O_RDWR | O_CREAT | O_EXCL, 0600);
     } else {
-        std::string pattern = temporary_journal(folder).string();
-        store_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-        work_file = pattern;
+        const std::string pattern = temporary_journal(folder).string();
+        store_ = make_unique_file(pattern.substr(0, pattern.size() - 6), work_file);
     }
     try {
         if (store_ < 0) throw std::runtime_error("cannot create the journal " + file_.string() + ": " + error_text());
-        if (::flock(store_, LOCK_EX | LOCK_NB) != 0) throw std::runtime_error("cannot lock the journal " + file_.string() + ": " + error_text());
+        if (file_system().lock(store_) != 0) throw std::runtime_error("cannot lock the journal " + file_.string() + ": " + error_text());
         std::string header(TAG);
         header += VERSION;
         header += static_cast<char>(run);
@@ -163,20 +159,20 @@ RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
             }
         }
     } catch (...) {
-        if (store_ >= 0) ::close(store_);
+        if (store_ >= 0) file_system().close(store_);
         store_ = -1;
         if (!work_folder.empty()) {
-            ::unlink(work_file.c_str());
-            fs::remove(work_folder, ec);
+            remove_file(work_file);
+            remove_folder(work_folder);
         } else if (!made_folder_) {
-            ::unlink(work_file.c_str());
+            remove_file(work_file);
         }
         throw;
     }
 }
 
 RollbackJournal::~RollbackJournal() {
-    if (store_ >= 0) ::close(store_);
+    if (store_ >= 0) file_system().close(store_);
 }
 
 // Appends the change's record, with `length` bytes of `from` at `from_offset` held in the
@@ -232,7 +228,7 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
         at += value.size();
     } catch (...) {
         // A record cut short would be taken for the last one of a crashed run.
-        if (::ftruncate(store_, static_cast<off_t>(store_size_)) != 0) {
+        if (file_system().truncate(store_, store_size_) != 0) {
         }
         throw;
     }
@@ -251,18 +247,18 @@ void RollbackJournal::flush() {
     if (!unpublished_.empty()) {
         sync_together(unpublished_);
         unpublished_.clear();
-    } else if (::fdatasync(store_) != 0) {
+    } else if (file_system().sync(store_) != 0) {
         throw std::runtime_error("cannot flush the journal " + file_.string() + " to disk: " + error_text());
     }
     unflushed_ = false;
 }
 
-void RollbackJournal::copy_out(const Blob& blob, std::FILE* out, const std::string& what) const {
+void RollbackJournal::copy_out(const Blob& blob, OutputFile& out) const {
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(blob.length, CHUNK)));
     for (std::uint64_t done = 0; done < blob.length;) {
         const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), blob.length - done));
         read_exact(store_, buffer.data(), step, blob.offset + done, "the rollback journal");
-        write_all(out, std::string_view(buffer.data(), step), what);
+        out.write(std::string_view(buffer.data(), step));
         done += step;
     }
 }
@@ -439,7 +435,7 @@ void RollbackJournal::turning_point(const std::vector<ArchiveStep>& steps, const
         // when that fails too, it may stand, and only finishing the run is safe.
         changes_.pop_back();
         store_size_ = before;
-        if (::ftruncate(store_, static_cast<off_t>(before)) != 0 || ::fdatasync(store_) != 0) finishing_ = true;
+        if (file_system().truncate(store_, before) != 0 || file_system().sync(store_) != 0) finishing_ = true;
         throw;
     }
     finishing_ = true;
@@ -454,12 +450,9 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
     case Kind::File:
         if (change.existed) {
             reset_file_attributes(change.path);
-            write_file_atomically(
-                change.path, [&](std::FILE* out) { copy_out(change.blob, out, change.path.string()); }, change.perms);
+            write_file_atomically(change.path, [&](OutputFile& out) { copy_out(change.blob, out); }, change.perms);
         } else if (fs::exists(fs::symlink_status(change.path, ec)) && !fs::is_directory(fs::symlink_status(change.path, ec))) {
-            if (!fs::remove(change.path, ec) || ec) {
-                throw std::runtime_error("cannot remove " + change.path.string() + ": " + ec.message());
-            }
+            if (!remove_file(change.path) && errno != ENOENT) throw std::runtime_error("cannot remove " + change.path.string() + ": " + error_text());
         }
         // A replacement that a crash cut short leaves its temporary file beside the file.
         if (recovering) remove_atomic_write_leftovers(change.path);
@@ -473,11 +466,12 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
     case Kind::Folder:
         if (!change.existed) {
             // Only an empty folder goes: whatever else is in it was not made by the run.
-            fs::remove(change.path, ec);
+            remove_folder(change.path);
         } else if (!fs::is_directory(fs::symlink_status(change.path, ec))) {
             // Made again, unless the run ended before it deleted it.
-            fs::create_directory(change.path);
-            fs::permissions(change.path, change.perms, fs::perm_options::replace, ec);
+            if (file_system().make_folder(change.path, static_cast<unsigned>(change.perms) & 07777) != 0 && errno != EEXIST) {
+                throw std::runtime_error("cannot create the folder " + change.path.string() + ": " + error_text());
+            }
         }
         break;
     case Kind::ArchiveRange: {
@@ -498,11 +492,11 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
         reset_file_attributes(change.path);
         Fd out(change.path, O_WRONLY);
         write_exact(out.get(), change.bytes.data(), change.bytes.size(), 0, change.path.string());
-        if (::ftruncate(out.get(), static_cast<off_t>(change.position)) != 0 || ::fsync(out.get()) != 0) {
+        if (file_system().truncate(out.get(), change.position) != 0 || file_system().sync(out.get()) != 0) {
             throw std::runtime_error("cannot restore " + change.path.string() + ": " + error_text());
         }
         // Its write permission was given back before it was changed.
-        fs::permissions(change.path, change.perms, fs::perm_options::replace, ec);
+        file_system().set_mode(change.path, static_cast<unsigned>(change.perms) & 07777);
         break;
     }
     }
@@ -581,18 +575,18 @@ void RollbackJournal::finish(const std::vector<ArchiveStep>& steps, const std::f
 }
 
 void RollbackJournal::remove_journal() {
-    if (::unlink(file_.c_str()) != 0 && errno != ENOENT) {
+    if (!remove_file(file_) && errno != ENOENT) {
         throw std::runtime_error("cannot delete the journal " + file_.string() + ": " + error_text());
     }
     const fs::path folder = parent_of(file_);
     std::error_code ec;
     // A folder that the journal made goes with it, when nothing else is in it.
-    if (made_folder_ && fs::remove(folder, ec)) {
+    if (made_folder_ && remove_folder(folder)) {
         sync_path(parent_of(folder));
     } else {
         sync_path(folder);
     }
-    ::close(store_);
+    file_system().close(store_);
     store_ = -1;
 }
 
@@ -630,7 +624,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
                                                                   const std::function<void(std::string_view)>& before_change) {
     Recovery result;
     result.journal = file_in(fs::absolute(folder));
-    const int fd = ::open(result.journal.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = file_system().open(result.journal, O_RDWR, 0);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             remove_journal_leftovers(fs::absolute(folder));
@@ -640,8 +634,8 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
         result.detail = error_text();
         return result;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    if (file_system().lock(fd) != 0) {
+        file_system().close(fd);
         result.outcome = Recovery::Outcome::Busy;
         return result;
     }
@@ -672,8 +666,8 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
         if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; })) {
             // Made by a run that a power cut stopped before it was first flushed, and so before
             // the run changed anything.
-            if (::unlink(result.journal.c_str()) != 0 && errno != ENOENT) throw std::runtime_error(error_text());
-            ::close(fd);
+            if (!remove_file(result.journal) && errno != ENOENT) throw std::runtime_error(error_text());
+            file_system().close(fd);
             try {
                 sync_path(parent_of(result.journal));
             } catch (const std::exception&) {
@@ -699,7 +693,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
         }
         finishing = journal->finishable(reading.contents.steps);
     } catch (const std::exception& e) {
-        if (!journal) ::close(fd);
+        if (!journal) file_system().close(fd);
         result.outcome = Recovery::Outcome::Damaged;
         result.detail = e.what();
         return result;

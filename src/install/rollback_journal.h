@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/img_archive.h"
+#include "platform/file_system.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -203,7 +204,7 @@ private:
 
     RollbackJournal(int fd, std::filesystem::path file, bool made_folder);
     void record(Change change, int from = -1, std::uint64_t from_offset = 0);
-    void copy_out(const Blob& blob, std::FILE* out, const std::string& what) const;
+    void copy_out(const Blob& blob, OutputFile& out) const;
     void undo(const Change& change, bool recovering) const;
     std::vector<std::string> undo_all(bool recovering);
     // Which changed files a flush takes: all, all but the archives, or the archives alone.

@@ -14,6 +14,9 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vetrolet {
@@ -26,10 +29,8 @@ bool ends_with_exe(std::string_view name) {
     return name.size() >= 4 && equal_ignoring_ascii_case(name.substr(name.size() - 4), ".exe");
 }
 
-std::string error_text() { return std::strerror(errno); }
-
 // Copies `length` bytes at `offset` of `from` to the end of `out`.
-void copy_range(const fs::path& from, std::uint64_t offset, std::uint64_t length, std::FILE* out, const fs::path& to) {
+void copy_range(const fs::path& from, std::uint64_t offset, std::uint64_t length, OutputFile& out) {
     std::FILE* in = std::fopen(from.c_str(), "rb");
     if (in == nullptr) throw std::runtime_error("cannot open " + from.string() + ": " + error_text());
     std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
@@ -42,7 +43,7 @@ void copy_range(const fs::path& from, std::uint64_t offset, std::uint64_t length
             if (std::fread(buffer.data(), 1, step, in) != step) {
                 throw std::runtime_error("cannot read " + from.string() + ": it ended early");
             }
-            write_all(out, std::string_view(buffer.data(), step), to.string());
+            out.write(std::string_view(buffer.data(), step));
             length -= step;
         }
     } catch (...) {
@@ -133,19 +134,14 @@ fs::path uninstaller_menu_entry(std::string_view uninstaller_file_name) {
 
 UninstallerWriter::UninstallerWriter(UninstallerNames names) : names_(std::move(names)) {}
 
-UninstallerWriter::~UninstallerWriter() {
-    if (out_ != nullptr) std::fclose(out_);
-}
+UninstallerWriter::~UninstallerWriter() = default;
 
 void UninstallerWriter::make_folder(const fs::path& folder) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder)) {
-        throw std::runtime_error("cannot create the folder " + folder.string() + (ec ? ": " + ec.message() : std::string()));
-    }
+    make_folders(folder);
+    if (!fs::is_directory(folder)) throw std::runtime_error("cannot create the folder " + folder.string());
 }
 
-void UninstallerWriter::write(std::string_view bytes) { write_all(out_, bytes, names_.file.string()); }
+void UninstallerWriter::write(std::string_view bytes) { out_->write(bytes); }
 
 void UninstallerWriter::start(const fs::path& program, const fs::path& installer, const ModPackage& package,
                               std::string_view vehicle) {
@@ -154,13 +150,14 @@ void UninstallerWriter::start(const fs::path& program, const fs::path& installer
     std::error_code ec;
     // Left over from an install that ended early, these would add records that are no part of
     // this install.
-    fs::remove(names_.removed_entries_list, ec);
-    fs::remove(names_.created_files_list, ec);
+    remove_file(names_.removed_entries_list);
+    remove_file(names_.created_files_list);
 
-    // "x": the caller has made sure that no earlier uninstaller of this name is in the way.
-    out_ = std::fopen(names_.file.c_str(), "wbx");
-    if (out_ == nullptr) throw std::runtime_error("cannot create the uninstaller " + names_.file.string() + ": " + error_text());
-    copy_range(program, 0, PACKAGE_OFFSET, out_, names_.file);
+    // New only: the caller has made sure that no earlier uninstaller of this name is in the way.
+    const int fd = file_system().open(names_.file, O_RDWR | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create the uninstaller " + names_.file.string() + ": " + error_text());
+    out_ = std::make_unique<OutputFile>(fd, names_.file);
+    copy_range(program, 0, PACKAGE_OFFSET, *out_);
 
     const PackageHeader& h = package.header;
     description_count_ = h.description.size();
@@ -179,7 +176,7 @@ void UninstallerWriter::start(const fs::path& program, const fs::path& installer
     if (!package.screenshots.empty()) {
         const std::uint64_t first = PACKAGE_OFFSET + package.header_bytes.size();
         const Payload& last = package.screenshots.back().data;
-        copy_range(installer, first, last.offset + last.size - first, out_, names_.file);
+        copy_range(installer, first, last.offset + last.size - first, *out_);
     }
 
     make_folder(names_.menu_folder);
@@ -189,23 +186,19 @@ void UninstallerWriter::start(const fs::path& program, const fs::path& installer
 std::uint64_t UninstallerWriter::entry_backup(std::string_view archive_path, std::string_view entry_name, std::string_view data) {
     if (data.size() > 0xFFFFFFFFu) throw std::runtime_error("the entry " + std::string(entry_name) + " is too large to save");
     write(encode_entry_head(archive_path, entry_name, static_cast<std::uint32_t>(data.size())));
-    const off_t at = ftello(out_);
+    const std::uint64_t at = out_->size();
     write(data);
-    if (at < 0 || std::fflush(out_) != 0) throw std::runtime_error("cannot write " + names_.file.string() + ": " + error_text());
-    return static_cast<std::uint64_t>(at);
+    // The journal may point at the copy: it must stand in the file.
+    out_->flush();
+    return at;
 }
 
 void UninstallerWriter::append_to_list(const fs::path& list, std::string_view bytes) {
     reset_file_attributes(list);
-    std::FILE* out = std::fopen(list.c_str(), "ab");
-    if (out == nullptr) throw std::runtime_error("cannot open " + list.string() + ": " + error_text());
-    try {
-        write_all(out, bytes, list.string());
-    } catch (...) {
-        std::fclose(out);
-        throw;
-    }
-    if (std::fclose(out) != 0) throw std::runtime_error("cannot write " + list.string() + ": " + error_text());
+    const Fd out(list, O_WRONLY | O_CREAT, 0644);
+    struct stat st {};
+    if (::fstat(out.get(), &st) != 0) throw std::runtime_error("cannot open " + list.string() + ": " + error_text());
+    write_exact(out.get(), bytes.data(), bytes.size(), static_cast<std::uint64_t>(st.st_size), list.string());
 }
 
 void UninstallerWriter::append_list(const fs::path& list) {
@@ -213,18 +206,15 @@ void UninstallerWriter::append_list(const fs::path& list) {
     if (!fs::exists(list, ec)) return;
     const std::uint64_t size = fs::file_size(list, ec);
     if (ec) throw std::runtime_error("cannot read " + list.string() + ": " + ec.message());
-    copy_range(list, 0, size, out_, names_.file);
-    fs::remove(list, ec);
+    copy_range(list, 0, size, *out_);
+    remove_file(list);
 }
 
 void UninstallerWriter::patch_u16(std::uint64_t header_offset, unsigned value, const char* counter) {
     const std::uint16_t v = counter_value(value, counter);
     const char bytes[2] = {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-    if (fseeko(out_, static_cast<off_t>(PACKAGE_OFFSET + header_offset + description_count_), SEEK_SET) != 0) {
-        throw std::runtime_error("cannot write " + names_.file.string() + ": " + error_text());
-    }
-    write(std::string_view(bytes, 2));
-    if (fseeko(out_, 0, SEEK_END) != 0) throw std::runtime_error("cannot write " + names_.file.string() + ": " + error_text());
+    out_->flush();
+    write_exact(out_->fd(), bytes, 2, PACKAGE_OFFSET + header_offset + description_count_, names_.file.string());
 }
 
 void UninstallerWriter::entry_removal(std::string_view archive_path, std::string_view entry_name) {
@@ -246,7 +236,7 @@ void UninstallerWriter::file_backup(std::string_view path, const fs::path& file)
     head.counted(path, "a file path");
     head.u32(static_cast<std::uint32_t>(size));
     write(head.data());
-    copy_range(file, 0, size, out_, names_.file);
+    copy_range(file, 0, size, *out_);
     write(std::string_view("\x01", 1));
 }
 
@@ -300,20 +290,19 @@ void UninstallerWriter::close_data_lines(unsigned kept, unsigned added) {
 }
 
 void UninstallerWriter::toolbar_blob(const fs::path& installer, const ToolbarBlob& blob) {
-    copy_range(installer, blob.offset, 4 + std::uint64_t{blob.data.size}, out_, names_.file);
+    copy_range(installer, blob.offset, 4 + std::uint64_t{blob.data.size}, *out_);
 }
 
 void UninstallerWriter::finish() {
-    std::FILE* out = out_;
-    out_ = nullptr;
-    const bool written = std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0;
-    if (std::fclose(out) != 0 || !written) {
-        throw std::runtime_error("cannot write the uninstaller " + names_.file.string() + ": " + error_text());
-    }
+    const std::unique_ptr<OutputFile> out = std::move(out_);
+    out->flush();
+    sync_fd(out->fd(), names_.file);
+    out->close();
     std::error_code ec;
-    fs::permissions(names_.file, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, ec);
-    if (ec) throw std::runtime_error("cannot make the uninstaller " + names_.file.string() + " executable: " + ec.message());
+    const fs::perms now = fs::status(names_.file, ec).permissions();
+    if (ec || file_system().set_mode(names_.file, static_cast<unsigned>(now | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec) & 07777) != 0) {
+        throw std::runtime_error("cannot make the uninstaller " + names_.file.string() + " executable: " + error_text());
+    }
 }
 
 }  // namespace vetrolet

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_system.h"
+
 // Writes the uninstaller while an install goes on: our own program part followed
 // by a package of mode 2 whose sections hold what the install replaced or deleted, and a menu
 // entry that starts it. Undoing a failed install is the rollback journal's work: it keeps every file and
@@ -25,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,7 +124,7 @@ private:
     void make_folder(const std::filesystem::path& folder);
 
     UninstallerNames names_;
-    std::FILE* out_ = nullptr;
+    std::unique_ptr<OutputFile> out_;
     std::uint64_t description_count_ = 0;
     unsigned installer_edit_files_ = 0;
     unsigned restored_line_records_ = 0;

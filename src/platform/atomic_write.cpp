@@ -20,12 +20,6 @@ namespace {
 
 }  // namespace
 
-void write_all(std::FILE* out, std::string_view bytes, const std::string& what) {
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) {
-        throw std::runtime_error("cannot write " + what + ": " + std::strerror(errno));
-    }
-}
-
 namespace {
 
 // The temporary file of a replacement: "." + the file's name + "." + six characters of mkstemp.
@@ -49,17 +43,16 @@ void remove_atomic_write_leftovers(const fs::path& file) {
         const std::string name = it->path().filename().string();
         if (name.size() == prefix.size() + UNIQUE_PART && name.compare(0, prefix.size(), prefix) == 0 &&
             it->symlink_status(ec).type() == fs::file_type::regular) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
+            remove_file(it->path());
         }
     }
 }
 
 void write_file_atomically(const fs::path& file, std::string_view bytes, fs::perms mode) {
-    write_file_atomically(file, [&](std::FILE* out) { write_all(out, bytes, file.string()); }, mode);
+    write_file_atomically(file, [&](OutputFile& out) { out.write(bytes); }, mode);
 }
 
-void write_file_atomically(const fs::path& link, const std::function<void(std::FILE*)>& fill, fs::perms mode) {
+void write_file_atomically(const fs::path& link, const std::function<void(OutputFile&)>& fill, fs::perms mode) {
     std::error_code ec;
     fs::path file = link;
     if (fs::symlink_status(link, ec).type() == fs::file_type::symlink) {
@@ -67,35 +60,27 @@ void write_file_atomically(const fs::path& link, const std::function<void(std::F
         if (ec) fail("follow the link", link, ec.value());
     }
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    std::string pattern = (folder / (temporary_prefix(file) + std::string(UNIQUE_PART, 'X'))).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) fail("create a temporary file beside", file, errno);
-    const fs::path temp = pattern;
-    std::FILE* out = ::fdopen(fd, "wb");
-    if (out == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        fail("write", file, error);
+    fs::path temp;
+    int fd = -1;
+    try {
+        fd = make_unique_file((folder / temporary_prefix(file)).string(), temp);
+    } catch (const std::runtime_error&) {
+        fail("create a temporary file beside", file, errno);
     }
+    OutputFile out(fd, file);
     try {
         fill(out);
-        if (std::fflush(out) != 0) fail("write", file, errno);
-        if (::fchmod(fd, static_cast<mode_t>(mode) & 07777) != 0) fail("set the permissions of", file, errno);
-        if (deferred_flushes == 0 && ::fsync(fd) != 0) fail("write", file, errno);
+        out.flush();
+        if (file_system().set_mode(temp, static_cast<unsigned>(mode) & 07777) != 0) fail("set the permissions of", file, errno);
+        if (deferred_flushes == 0 && file_system().sync(fd) != 0) fail("write", file, errno);
+        out.close();
     } catch (...) {
-        std::fclose(out);
-        ::unlink(temp.c_str());
+        remove_file(temp);
         throw;
     }
-    if (std::fclose(out) != 0) {
+    if (!rename_replacing(temp, file)) {
         const int error = errno;
-        ::unlink(temp.c_str());
-        fail("write", file, error);
-    }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
+        remove_file(temp);
         fail("replace", file, error);
     }
 }

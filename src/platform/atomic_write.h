@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdio>
+#include "platform/file_system.h"
+
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -17,7 +18,7 @@ void write_file_atomically(const std::filesystem::path& file, std::string_view b
 
 // The same, for content that is written piece by piece: `fill` writes into the open temporary
 // file and throws on failure.
-void write_file_atomically(const std::filesystem::path& file, const std::function<void(std::FILE*)>& fill,
+void write_file_atomically(const std::filesystem::path& file, const std::function<void(OutputFile&)>& fill,
                            std::filesystem::perms mode = std::filesystem::perms(0644));
 
 // While an object of this class lives on the calling thread, write_file_atomically does not
@@ -35,8 +36,5 @@ public:
 // Deletes the temporary files that replacements of `file` left beside it when the process died
 // before it could (a crash test or a power cut); nothing else.
 void remove_atomic_write_leftovers(const std::filesystem::path& file);
-
-// Writes all bytes or throws std::runtime_error naming `what`.
-void write_all(std::FILE* out, std::string_view bytes, const std::string& what);
 
 }  // namespace vetrolet

@@ -1,5 +1,7 @@
 #include "platform/game_path.h"
 
+#include "platform/file_system.h"
+
 #include "platform/ascii.h"
 #include "platform/cp1251.h"
 
@@ -74,8 +76,7 @@ bool reset_file_attributes(const fs::path& file) {
     const fs::file_status st = fs::status(file, ec);
     if (ec || !fs::exists(st)) return true;
     if ((st.permissions() & fs::perms::owner_write) != fs::perms::none) return true;
-    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add, ec);
-    return !ec;
+    return file_system().set_mode(file, static_cast<unsigned>(st.permissions() | fs::perms::owner_write) & 07777) == 0;
 }
 
 }  // namespace vetrolet

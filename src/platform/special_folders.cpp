@@ -1,5 +1,7 @@
 #include "platform/special_folders.h"
 
+#include "platform/file_system.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <pwd.h>
@@ -85,12 +87,8 @@ fs::path special_folder(SpecialFolder which, bool create) {
     case SpecialFolder::Favorites: folder = home_folder() / "Favorites"; break;
     }
     if (create) {
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        if (ec || !fs::is_directory(folder)) {
-            throw std::runtime_error("cannot create the folder " + folder.string() +
-                                     (ec ? ": " + ec.message() : std::string()));
-        }
+        make_folders(folder);
+        if (!fs::is_directory(folder)) throw std::runtime_error("cannot create the folder " + folder.string());
     }
     return folder;
 }

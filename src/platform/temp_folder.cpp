@@ -1,5 +1,7 @@
 #include "platform/temp_folder.h"
 
+#include "platform/file_system.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +22,7 @@ fs::path private_temp_folder() {
         const char* tmp = std::getenv("TMPDIR");
         folder = fs::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") / ("vetrolet-" + std::to_string(::getuid()));
     }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (file_system().make_folder(folder, 0700) != 0 && errno != EEXIST) {
         throw std::runtime_error("cannot create the temporary folder " + folder.string() + ": " + std::strerror(errno));
     }
     struct stat st {};

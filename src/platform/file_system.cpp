@@ -1,0 +1,283 @@
+#include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+#include <chrono>
+#include <thread>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t CHUNK = 1 << 20;
+constexpr std::size_t OUTPUT_BUFFER = 1 << 16;
+// Smaller pieces are left to the flush: a head start on them gains less than its call costs.
+constexpr std::uint64_t WRITEBACK_START = 64 * 1024;
+
+FileSystem& system_backend() {
+    static FileSystem backend;
+    return backend;
+}
+
+FileSystem* in_use = nullptr;
+
+}  // namespace
+
+int FileSystem::open(const fs::path& path, int flags, unsigned mode) { return ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode)); }
+int FileSystem::close(int fd) { return ::close(fd); }
+long long FileSystem::read_at(int fd, void* out, std::size_t n, std::uint64_t offset) { return ::pread(fd, out, n, static_cast<off_t>(offset)); }
+long long FileSystem::write_at(int fd, const void* data, std::size_t n, std::uint64_t offset) {
+    return ::pwrite(fd, data, n, static_cast<off_t>(offset));
+}
+int FileSystem::truncate(int fd, std::uint64_t length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
+int FileSystem::sync(int fd) { return ::fsync(fd); }
+int FileSystem::lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
+long long FileSystem::copy(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::size_t n) {
+    loff_t from = static_cast<loff_t>(in_offset), to = static_cast<loff_t>(out_offset);
+    return ::copy_file_range(in, &from, out, &to, n, 0);
+}
+int FileSystem::rename(const fs::path& from, const fs::path& to, bool replace) {
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), replace ? 0 : RENAME_NOREPLACE);
+}
+int FileSystem::remove_file(const fs::path& path) { return ::unlink(path.c_str()); }
+int FileSystem::make_folder(const fs::path& path, unsigned mode) { return ::mkdir(path.c_str(), static_cast<mode_t>(mode)); }
+int FileSystem::remove_folder(const fs::path& path) { return ::rmdir(path.c_str()); }
+int FileSystem::set_mode(const fs::path& path, unsigned mode) { return ::chmod(path.c_str(), static_cast<mode_t>(mode)); }
+
+FileSystem& file_system() { return in_use != nullptr ? *in_use : system_backend(); }
+
+FileSystemInUse::FileSystemInUse(FileSystem& backend) : previous_(in_use) { in_use = &backend; }
+FileSystemInUse::~FileSystemInUse() { in_use = previous_; }
+
+std::string error_text() { return std::strerror(errno); }
+
+Fd::Fd(const fs::path& file, int flags, unsigned mode) : fd_(file_system().open(file, flags, mode)) {
+    if (fd_ < 0) throw std::runtime_error("cannot open " + file.string() + ": " + error_text());
+}
+
+Fd::~Fd() { file_system().close(fd_); }
+
+void read_exact(int fd, char* out, std::size_t n, std::uint64_t offset, const std::string& what) {
+    while (n > 0) {
+        const long long got = file_system().read_at(fd, out, n, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw std::runtime_error("cannot read " + what + (got < 0 ? ": " + error_text() : ": it ended early"));
+        out += got;
+        n -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+}
+
+void write_exact(int fd, const char* data, std::size_t n, std::uint64_t offset, const std::string& what) {
+    while (n > 0) {
+        const long long put = file_system().write_at(fd, data, n, offset);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) throw std::runtime_error("cannot write " + what + ": " + error_text());
+        data += put;
+        n -= static_cast<std::size_t>(put);
+        offset += static_cast<std::uint64_t>(put);
+    }
+}
+
+std::string read_at(int fd, std::uint64_t offset, std::uint64_t length, const std::string& what) {
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    read_exact(fd, bytes.data(), bytes.size(), offset, what);
+    return bytes;
+}
+
+void sync_fd(int fd, const fs::path& what) {
+    if (file_system().sync(fd) != 0) throw std::runtime_error("cannot flush " + what.string() + " to disk: " + error_text());
+}
+
+void start_writeback(int fd, std::uint64_t offset, std::uint64_t length) {
+    // A hint to the system alone, which changes nothing that a power cut could tell.
+    if (length >= WRITEBACK_START && in_use == nullptr) {
+        ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+    }
+}
+
+void start_writeback_all(int fd) {
+    if (in_use == nullptr) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void sync_path(const fs::path& path) {
+    FileSystem& files = file_system();
+    const int fd = files.open(path, O_RDONLY, 0);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return;
+        throw std::runtime_error("cannot flush " + path.string() + " to disk: " + error_text());
+    }
+    const int result = files.sync(fd);
+    const int error = errno;
+    files.close(fd);
+    if (result != 0 && error != EINVAL) throw std::runtime_error("cannot flush " + path.string() + " to disk: " + std::strerror(error));
+}
+
+void sync_together(const std::vector<fs::path>& paths) {
+    // A test's backend sees the flushes one after the other, in their order.
+    if (in_use != nullptr) {
+        for (const fs::path& path : paths) sync_path(path);
+        return;
+    }
+    std::vector<std::exception_ptr> errors(paths.size());
+    std::vector<std::thread> workers;
+    workers.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto flush = [&paths, &errors, i] {
+            try {
+                sync_path(paths[i]);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        };
+        try {
+            workers.emplace_back(flush);
+        } catch (const std::system_error&) {
+            flush();  // no thread to be had: this one waits alone
+        }
+    }
+    for (std::thread& worker : workers) worker.join();
+    for (const std::exception_ptr& error : errors) {
+        if (error) std::rethrow_exception(error);
+    }
+}
+
+bool rename_no_replace(const fs::path& from, const fs::path& to) { return file_system().rename(from, to, false) == 0; }
+bool rename_replacing(const fs::path& from, const fs::path& to) { return file_system().rename(from, to, true) == 0; }
+bool remove_file(const fs::path& path) { return file_system().remove_file(path) == 0; }
+bool remove_folder(const fs::path& path) { return file_system().remove_folder(path) == 0; }
+
+void make_folders(const fs::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(fs::status(folder, ec))) return;
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder) make_folders(parent);
+    if (file_system().make_folder(folder, 0777) != 0 && !(errno == EEXIST && fs::is_directory(fs::status(folder, ec)))) {
+        throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
+    }
+}
+
+void set_mode(const fs::path& path, fs::perms mode) {
+    if (file_system().set_mode(path, static_cast<unsigned>(mode) & 07777) != 0) {
+        throw std::runtime_error("cannot set the permissions of " + path.string() + ": " + error_text());
+    }
+}
+
+namespace {
+
+std::string random_part() {
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[6] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                         static_cast<unsigned long long>(::getpid());
+        for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(now >> (8 * i));
+    }
+    std::string part;
+    for (const unsigned char b : bytes) part += letters[b % (sizeof letters - 1)];
+    return part;
+}
+
+}  // namespace
+
+int make_unique_file(const std::string& prefix, fs::path& made) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path name = prefix + random_part();
+        const int fd = file_system().open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            made = name;
+            return fd;
+        }
+        if (errno != EEXIST) throw std::runtime_error("cannot create " + name.string() + ": " + error_text());
+    }
+    throw std::runtime_error("cannot create a file named " + prefix + "...: every name tried is taken");
+}
+
+fs::path make_unique_folder(const std::string& prefix) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path name = prefix + random_part();
+        if (file_system().make_folder(name, 0700) == 0) return name;
+        if (errno != EEXIST) throw std::runtime_error("cannot create the folder " + name.string() + ": " + error_text());
+    }
+    throw std::runtime_error("cannot create a folder named " + prefix + "...: every name tried is taken");
+}
+
+fs::path parent_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+
+void copy_between(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::uint64_t length,
+                  const std::string& what) {
+    while (length > 0) {
+        const long long n = file_system().copy(in, in_offset, out, out_offset, static_cast<std::size_t>(std::min<std::uint64_t>(length, 1u << 30)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) break;
+        if (n < 0) throw std::runtime_error("cannot copy " + what + ": " + error_text());
+        if (n == 0) throw std::runtime_error("cannot copy " + what + ": it ended early");
+        in_offset += static_cast<std::uint64_t>(n);
+        out_offset += static_cast<std::uint64_t>(n);
+        length -= static_cast<std::uint64_t>(n);
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, CHUNK)));
+    while (length > 0) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length));
+        read_exact(in, buffer.data(), step, in_offset, what);
+        write_exact(out, buffer.data(), step, out_offset, what);
+        in_offset += step;
+        out_offset += step;
+        length -= step;
+    }
+}
+
+OutputFile::OutputFile(int fd, fs::path name) : fd_(fd), name_(std::move(name)) {}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) file_system().close(fd_);
+}
+
+void OutputFile::write(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > OUTPUT_BUFFER) {
+        flush();
+        if (bytes.size() > OUTPUT_BUFFER) {
+            write_exact(fd_, bytes.data(), bytes.size(), written_, name_.string());
+            written_ += bytes.size();
+            return;
+        }
+    }
+    buffer_ += bytes;
+}
+
+void OutputFile::flush() {
+    if (buffer_.empty()) return;
+    write_exact(fd_, buffer_.data(), buffer_.size(), written_, name_.string());
+    written_ += buffer_.size();
+    buffer_.clear();
+}
+
+void OutputFile::close() {
+    flush();
+    const int fd = fd_;
+    fd_ = -1;
+    if (file_system().close(fd) != 0) throw std::runtime_error("cannot write " + name_.string() + ": " + error_text());
+}
+
+EntryBuffer::EntryBuffer(std::uint64_t size) : size_(static_cast<std::size_t>(std::max<std::uint64_t>(size, 1))) {
+    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p == MAP_FAILED) throw std::runtime_error("cannot have " + std::to_string(size_) + " bytes of memory: " + error_text());
+    data_ = static_cast<char*>(p);
+}
+
+EntryBuffer::~EntryBuffer() { ::munmap(data_, size_); }
+
+}  // namespace vetrolet

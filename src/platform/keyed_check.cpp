@@ -1,0 +1,303 @@
+#include "platform/keyed_check.h"
+
+#include "platform/settings_store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vetrolet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<std::uint32_t, 64> ROUND_CONSTANTS = {
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
+};
+
+constexpr std::uint32_t rotate_right(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
+constexpr std::size_t KEY_SIZE = 32;
+
+}  // namespace
+
+Sha256::Sha256()
+    : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
+
+void Sha256::compress(const std::uint8_t* block) {
+    std::array<std::uint32_t, 64> w{};
+    for (int i = 0; i < 16; ++i) {
+        w[i] = std::uint32_t{block[4 * i]} << 24 | std::uint32_t{block[4 * i + 1]} << 16 |
+               std::uint32_t{block[4 * i + 2]} << 8 | std::uint32_t{block[4 * i + 3]};
+    }
+    for (int i = 16; i < 64; ++i) {
+        const std::uint32_t s0 = rotate_right(w[i - 15], 7) ^ rotate_right(w[i - 15], 18) ^ (w[i - 15] >> 3);
+        const std::uint32_t s1 = rotate_right(w[i - 2], 17) ^ rotate_right(w[i - 2], 19) ^ (w[i - 2] >> 10);
+        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+    }
+    auto [a, b, c, d, e, f, g, h] = state_;
+    for (int i = 0; i < 64; ++i) {
+        const std::uint32_t s1 = rotate_right(e, 6) ^ rotate_right(e, 11) ^ rotate_right(e, 25);
+        const std::uint32_t choose = (e & f) ^ (~e & g);
+        const std::uint32_t t1 = h + s1 + choose + ROUND_CONSTANTS[i] + w[i];
+        const std::uint32_t s0 = rotate_right(a, 2) ^ rotate_right(a, 13) ^ rotate_right(a, 22);
+        const std::uint32_t majority = (a & b) ^ (a & c) ^ (b & c);
+        const std::uint32_t t2 = s0 + majority;
+        h = g;
+        g = f;
+        f = e;
+        e = d + t1;
+        d = c;
+        c = b;
+        b = a;
+        a = t1 + t2;
+    }
+    const std::array<std::uint32_t, 8> added = {a, b, c, d, e, f, g, h};
+    for (int i = 0; i < 8; ++i) state_[i] += added[i];
+}
+
+void Sha256::add(const char* bytes, std::size_t size) {
+    const auto* in = reinterpret_cast<const std::uint8_t*>(bytes);
+    total_bytes_ += size;
+    while (size > 0) {
+        if (buffered_ == 0 && size >= block_.size()) {
+            compress(in);
+            in += block_.size();
+            size -= block_.size();
+            continue;
+        }
+        const std::size_t take = std::min(size, block_.size() - buffered_);
+        std::memcpy(block_.data() + buffered_, in, take);
+        buffered_ += take;
+        in += take;
+        size -= take;
+        if (buffered_ == block_.size()) {
+            compress(block_.data());
+            buffered_ = 0;
+        }
+    }
+}
+
+CheckValue Sha256::finish() {
+    const std::uint64_t bits = total_bytes_ * 8;
+    block_[buffered_++] = 0x80;
+    if (buffered_ > 56) {
+        std::fill(block_.begin() + static_cast<std::ptrdiff_t>(buffered_), block_.end(), 0);
+        compress(block_.data());
+        buffered_ = 0;
+    }
+    std::fill(block_.begin() + static_cast<std::ptrdiff_t>(buffered_), block_.begin() + 56, 0);
+    for (int i = 0; i < 8; ++i) block_[56 + i] = static_cast<std::uint8_t>(bits >> (56 - 8 * i));
+    compress(block_.data());
+    CheckValue digest{};
+    for (int i = 0; i < 32; ++i) digest[i] = static_cast<std::uint8_t>(state_[i / 4] >> (24 - 8 * (i % 4)));
+    return digest;
+}
+
+CheckValue sha256(std::string_view data) {
+    Sha256 hash;
+    hash.add(data);
+    return hash.finish();
+}
+
+KeyedCheck::KeyedCheck(std::string_view key) {
+    std::array<std::uint8_t, 64> padded{};
+    if (key.size() > padded.size()) {
+        const CheckValue hashed = sha256(key);
+        std::copy(hashed.begin(), hashed.end(), padded.begin());
+    } else {
+        std::memcpy(padded.data(), key.data(), key.size());
+    }
+    std::array<char, 64> inner_key{};
+    for (std::size_t i = 0; i < padded.size(); ++i) {
+        inner_key[i] = static_cast<char>(padded[i] ^ 0x36);
+        outer_key_[i] = static_cast<std::uint8_t>(padded[i] ^ 0x5c);
+    }
+    inner_.add(inner_key.data(), inner_key.size());
+}
+
+CheckValue KeyedCheck::finish() {
+    const CheckValue inner = inner_.finish();
+    Sha256 outer;
+    outer.add(reinterpret_cast<const char*>(outer_key_.data()), outer_key_.size());
+    outer.add(reinterpret_cast<const char*>(inner.data()), inner.size());
+    return outer.finish();
+}
+
+CheckValue keyed_check(std::string_view key, std::string_view data) {
+    KeyedCheck check(key);
+    check.add(data);
+    return check.finish();
+}
+
+bool same_check(const CheckValue& check, std::string_view bytes) {
+    if (bytes.size() != check.size()) return false;
+    // Every byte is looked at, so the time taken does not tell how much of a forged value was right.
+    volatile std::uint8_t difference = 0;
+    for (std::size_t i = 0; i < check.size(); ++i) difference = difference | (check[i] ^ static_cast<std::uint8_t>(bytes[i]));
+    return difference == 0;
+}
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what, const fs::path& path, int error) {
+    throw std::runtime_error(what + " " + path.string() + ": " + std::strerror(error));
+}
+
+[[noreturn]] void refuse(const fs::path& file, const std::string& fault) {
+    throw std::runtime_error("the journal key " + file.string() + " " + fault + "; delete it and start again");
+}
+
+std::string random_bytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::getrandom(bytes.data() + done, count - done, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (done == count) return bytes;
+    // Kernels before 3.17 lack getrandom(2).
+    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail("cannot read random bytes from", "/dev/urandom", errno);
+    done = 0;
+    while (done < count) {
+        const ssize_t got = ::read(fd, bytes.data() + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            const int error = got < 0 ? errno : EIO;
+            ::close(fd);
+            fail("cannot read random bytes from", "/dev/urandom", error);
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Reads the key file after checking that only this user could have written or read it. Gives
+// nothing when the file does not exist.
+std::optional<std::string> read_key(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        if (errno == ELOOP) refuse(file, "is a symbolic link");
+        fail("cannot read the journal key", file, errno);
+    }
+    struct stat st {};
+    std::string fault;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        fail("cannot read the journal key", file, error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        fault = "is not a regular file";
+    } else if (st.st_uid != ::getuid()) {
+        fault = "belongs to another user";
+    } else if ((st.st_mode & 0066) != 0) {
+        fault = "can be read or written by other users";
+    }
+    // One byte more than a key, to tell a longer file from a key.
+    std::string key(KEY_SIZE + 1, '\0');
+    std::size_t done = 0;
+    while (fault.empty() && done < key.size()) {
+        const ssize_t got = ::read(fd, key.data() + done, key.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            fail("cannot read the journal key", file, error);
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (fault.empty() && done != KEY_SIZE) {
+        fault = done > KEY_SIZE ? "is longer than " + std::to_string(KEY_SIZE) + " bytes"
+                                : "has " + std::to_string(done) + " bytes instead of " + std::to_string(KEY_SIZE);
+    }
+    if (!fault.empty()) refuse(file, fault);
+    key.resize(KEY_SIZE);
+    return key;
+}
+
+void sync_folder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) fail("cannot open the folder", folder, errno);
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!synced) fail("cannot flush the folder", folder, error);
+}
+
+// Writes a new key beside `file` and puts it in place, unless another process made `file` first.
+void make_key(const fs::path& file) {
+    const fs::path folder = file.parent_path();
+    std::error_code ec;
+    fs::create_directories(folder.parent_path(), ec);
+    if (ec) throw std::runtime_error("cannot create the folder " + folder.parent_path().string() + ": " + ec.message());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot create the folder", folder, errno);
+
+    const std::string key = random_bytes(KEY_SIZE);
+    fs::path temporary;
+    int fd = -1;
+    while (fd < 0) {
+        std::string unique;
+        for (const char c : random_bytes(6)) unique += "0123456789abcdef"[static_cast<unsigned char>(c) % 16];
+        temporary = folder / ("." + file.filename().string() + "." + unique);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) fail("cannot write the journal key", temporary, errno);
+    }
+    std::size_t done = 0;
+    int error = 0;
+    while (error == 0 && done < key.size()) {
+        const ssize_t wrote = ::write(fd, key.data() + done, key.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) error = errno;
+        else done += static_cast<std::size_t>(wrote);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    // Both fail rather than replace a file that appeared meanwhile, which a plain rename would do;
+    // the rename is for file systems without hard links.
+    bool placed = false;
+    if (error == 0) {
+        placed = ::link(temporary.c_str(), file.c_str()) == 0 ||
+                 (errno != EEXIST && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0);
+        if (!placed && errno != EEXIST) error = errno;
+    }
+    ::unlink(temporary.c_str());
+    if (error != 0) fail("cannot write the journal key", file, error);
+    if (placed) sync_folder(folder);
+}
+
+}  // namespace
+
+std::string user_secret() {
+    const fs::path file = default_settings_file().parent_path() / "journal.key";
+    if (std::optional<std::string> key = read_key(file)) return *key;
+    make_key(file);
+    // Read back what is in place now: this process's key, or the one another process made first.
+    if (std::optional<std::string> key = read_key(file)) return *key;
+    throw std::runtime_error("the journal key " + file.string() + " disappeared while it was being made");
+}
+
+}  // namespace vetrolet
