@@ -973,6 +973,10 @@ std::string describe(const InstallProblem& p) {
             return "another install or removal is at work in this game folder (" + p.file.string() + "); try again when it has ended";
         case InstallProblemKind::RecoveryRefused:
             return "the journal " + p.file.string() + " of an unfinished install or removal is damaged; nothing was changed" + detail;
+        case InstallProblemKind::ForeignJournal:
+            return "the journal " + p.file.string() +
+                   " was not made by an install or removal of this user (it may have come with a copied game folder); "
+                   "nothing was changed; delete it to go on";
         case InstallProblemKind::RecoveryFailed:
             return "undoing or finishing an unfinished install or removal failed; it will be tried again on the next start" + detail;
         case InstallProblemKind::NotInstalledHere:
@@ -1008,6 +1012,7 @@ std::optional<InstallProblem> recover_game_folder(const std::string& game_folder
         case Outcome::Finished: return InstallProblem{InstallProblemKind::UnfinishedRemovalFinished, recovery.journal, {}, {}};
         case Outcome::Busy: return InstallProblem{InstallProblemKind::FolderBusy, recovery.journal, {}, {}};
         case Outcome::Damaged: return InstallProblem{InstallProblemKind::RecoveryRefused, recovery.journal, {}, recovery.detail};
+        case Outcome::NotOurs: return InstallProblem{InstallProblemKind::ForeignJournal, recovery.journal, {}, {}};
         case Outcome::Failed: return InstallProblem{InstallProblemKind::RecoveryFailed, recovery.journal, {}, recovery.detail};
     }
     return std::nullopt;

@@ -39,6 +39,8 @@ enum class InstallProblemKind {
     UnfinishedRemovalFinished,  // it was finished: the mod is removed, as by that removal
     FolderBusy,               // another program is installing or removing in this game folder now
     RecoveryRefused,          // the journal is damaged; nothing was written. `detail` says how
+    ForeignJournal,           // the journal was not made by this user's runs (it came with a copied game
+                              // folder, or another user or an older version wrote it); nothing was written
     RecoveryFailed,           // undoing or finishing failed part-way; it is tried again on the next start
     // A removal failed after its turning point, when everything but the archive was changed: it is
     // not undone but left to be finished on the next start (UnfinishedRemovalFinished).

@@ -2,6 +2,7 @@
 
 #include "package/byte_reader.h"
 #include "package/package_error.h"
+#include "platform/keyed_check.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,11 +14,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view TAG = "Vetrolet journal";
-constexpr std::uint8_t VERSION = 2;
-constexpr std::uint8_t FIRST_VERSION = 1;  // knew no turning point
+constexpr std::uint8_t VERSION = 3;
 constexpr std::uint64_t HEADER_SIZE = TAG.size() + 3;
 constexpr std::uint64_t FRAME = 8 + 8 + 8;     // length, its complement, check value
 constexpr std::uint64_t SMALLEST_STEP = 1 + 4 + 4 + 8 + 8;
+constexpr std::uint64_t MARK_PAYLOAD = 1 + 32;
+constexpr std::uint64_t MARK_SIZE = FRAME + MARK_PAYLOAD;
 
 std::uint64_t u64(ByteReader& in, const char* what) {
     const std::uint64_t low = in.u32(what);
@@ -68,15 +70,12 @@ std::string counted(ByteReader& in, std::uint64_t base, const char* what) {
 }
 
 // The fields of the record whose payload is `payload`, standing at `base` of the journal.
-JournalRecord read_fields(std::string_view payload, std::uint64_t base, std::uint8_t version, const std::vector<fs::path>& roots) {
+JournalRecord read_fields(std::string_view payload, std::uint64_t base, const std::vector<fs::path>& roots) {
     ByteReader in(payload);
     JournalRecord r;
     try {
         const std::uint8_t kind = in.u8("the record's kind");
-        if (kind > static_cast<std::uint8_t>(JournalRecordKind::TurningPoint) ||
-            (kind == static_cast<std::uint8_t>(JournalRecordKind::TurningPoint) && version == FIRST_VERSION)) {
-            throw Fault{JournalProblemKind::UnknownRecordKind, base};
-        }
+        if (kind > static_cast<std::uint8_t>(JournalRecordKind::TurningPoint)) throw Fault{JournalProblemKind::UnknownRecordKind, base};
         r.kind = static_cast<JournalRecordKind>(kind);
         r.existed = in.u8("whether it existed") != 0;
         r.perms = static_cast<fs::perms>(in.u32("its permissions")) & fs::perms::mask;
@@ -139,12 +138,53 @@ std::vector<RollbackJournal::ArchiveStep> read_steps(std::string_view bytes, std
     return steps;
 }
 
-JournalContents read_all(std::string_view bytes, const std::vector<fs::path>& roots) {
+// A commit mark at `at`, whole: its frame, kind and check value hold. Its keyed value, or empty.
+std::optional<std::string_view> mark_at(std::string_view bytes, std::uint64_t at) {
+    if (at + MARK_SIZE > bytes.size()) return std::nullopt;
+    ByteReader in(bytes.substr(static_cast<std::size_t>(at), MARK_SIZE));
+    if (u64(in, "a mark's length") != MARK_PAYLOAD || u64(in, "its complement") != ~MARK_PAYLOAD) return std::nullopt;
+    const std::string_view payload = bytes.substr(static_cast<std::size_t>(at) + 16, MARK_PAYLOAD);
+    if (static_cast<std::uint8_t>(payload[0]) != JOURNAL_COMMIT_KIND) return std::nullopt;
+    JournalCheckValue check;
+    check.add(payload);
+    in.seek(16 + MARK_PAYLOAD);
+    if (u64(in, "its check value") != check.value()) return std::nullopt;
+    return payload.substr(1);
+}
+
+// Whether `value` is the keyed check value of a stretch: the mark before it, then the bytes.
+bool vouches(std::string_view key, std::string_view value, std::string_view previous_mark, std::string_view stretch) {
+    KeyedCheck check(key);
+    check.add(previous_mark);
+    check.add(stretch);
+    return same_check(check.finish(), value);
+}
+
+// Past the last stretch that a mark vouches for, a power cut may have left anything that was not
+// yet flushed: it was never acted on. A later mark that does vouch for its stretch shows that
+// the bytes before it had been flushed, and are damaged.
+void check_tail(std::string_view bytes, std::string_view key, std::uint64_t from, std::string_view previous_mark) {
+    std::uint64_t stretch = from;
+    for (std::uint64_t at = from; at + MARK_SIZE <= bytes.size(); ++at) {
+        const std::optional<std::string_view> value = mark_at(bytes, at);
+        if (!value) continue;
+        if (vouches(key, *value, previous_mark, bytes.substr(static_cast<std::size_t>(stretch), static_cast<std::size_t>(at - stretch)))) {
+            throw Fault{JournalProblemKind::DamagedWhereFlushed, from};
+        }
+        previous_mark = *value;
+        stretch = at + MARK_SIZE;
+        at += MARK_SIZE - 1;
+    }
+}
+
+JournalContents read_all(std::string_view bytes, const std::vector<fs::path>& roots, std::string_view key) {
     if (bytes.size() < HEADER_SIZE) throw Fault{JournalProblemKind::TooShort, 0};
     ByteReader in(bytes);
     if (in.bytes(TAG.size(), "the tag") != TAG) throw Fault{JournalProblemKind::BadTag, 0};
     const std::uint8_t version = in.u8("the version");
-    if (version != VERSION && version != FIRST_VERSION) throw Fault{JournalProblemKind::UnknownVersion, TAG.size()};
+    // The versions before carry no key: nothing tells that this user's runs made them.
+    if (version == 1 || version == 2) throw Fault{JournalProblemKind::NotOurs, TAG.size()};
+    if (version != VERSION) throw Fault{JournalProblemKind::UnknownVersion, TAG.size()};
     const std::uint8_t run = in.u8("the run");
     if (run != static_cast<std::uint8_t>(JournalRun::Install) && run != static_cast<std::uint8_t>(JournalRun::Removal)) {
         throw Fault{JournalProblemKind::BadRun, TAG.size() + 1};
@@ -153,40 +193,60 @@ JournalContents read_all(std::string_view bytes, const std::vector<fs::path>& ro
     contents.run = static_cast<JournalRun>(run);
     contents.made_folder = in.u8("whether it made the folder") == 1;
 
+    // Records count once a mark vouches for them; a record that cannot be read counts as damage
+    // only then.
+    struct Pending {
+        JournalRecord record;
+        std::optional<Fault> fault;
+    };
+    std::vector<Pending> pending;
+    std::uint64_t stretch = 0;            // where the stretch since the last mark begins
+    std::string_view previous_mark;       // the last mark's value, which begins the next stretch
+    std::uint64_t vouched = 0;            // stretches vouched for
     while (in.remaining() > 0) {
         const std::uint64_t at = in.tell();
-        // The last record, cut short before its change began: its length, or the rest of it.
         if (in.remaining() < FRAME) break;
         const std::uint64_t length = u64(in, "a record's length");
-        if (u64(in, "its complement") != ~length) {
-            // A file that a power cut left longer than what was written reads as zeros there.
-            if (std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), [](char c) { return c == 0; })) break;
-            throw Fault{JournalProblemKind::LengthDamaged, at};
-        }
-        if (length > in.remaining() - 8) break;
+        if (u64(in, "its complement") != ~length || length > in.remaining() - 8 || length == 0) break;
         const std::uint64_t end = at + FRAME + length;
         const std::string_view payload = bytes.substr(at + 16, length);
-        std::optional<Fault> fault;
-        JournalRecord record;
+        JournalCheckValue check;
+        check.add(payload);
+        in.seek(end - 8);
+        if (u64(in, "its check value") != check.value()) break;
+
+        if (const std::optional<std::string_view> value = mark_at(bytes, at)) {
+            const std::string_view stretch_bytes = bytes.substr(static_cast<std::size_t>(stretch), static_cast<std::size_t>(at - stretch));
+            if (!vouches(key, *value, previous_mark, stretch_bytes)) {
+                // A journal whole up to its first mark, whose value needs another key: not made by
+                // this user's runs.
+                if (vouched == 0) throw Fault{JournalProblemKind::NotOurs, at};
+                break;
+            }
+            for (Pending& p : pending) {
+                if (p.fault) throw *p.fault;
+                if (contents.turning_point) throw Fault{JournalProblemKind::RecordAfterTurningPoint, p.record.at};
+                contents.turning_point = p.record.kind == JournalRecordKind::TurningPoint;
+                contents.records.push_back(std::move(p.record));
+            }
+            pending.clear();
+            previous_mark = *value;
+            stretch = end;
+            ++vouched;
+            continue;
+        }
+        Pending p;
         try {
-            record = read_fields(payload, at + 16, version, roots);
-            record.at = at;
-            JournalCheckValue check;
-            check.add(payload);
-            in.seek(end - 8);
-            if (u64(in, "its check value") != check.value()) fault = Fault{JournalProblemKind::CheckValueWrong, end - 8};
+            p.record = read_fields(payload, at + 16, roots);
+            p.record.at = at;
         } catch (const Fault& f) {
-            fault = f;
+            p.fault = f;
+        } catch (const PackageError& e) {
+            p.fault = Fault{JournalProblemKind::FieldPastRecord, e.offset()};
         }
-        if (fault) {
-            if (end == bytes.size()) break;  // the last record, cut short by a crash: never started
-            throw *fault;
-        }
-        if (contents.turning_point) throw Fault{JournalProblemKind::RecordAfterTurningPoint, at};
-        contents.turning_point = record.kind == JournalRecordKind::TurningPoint;
-        contents.records.push_back(std::move(record));
-        in.seek(end);
+        pending.push_back(std::move(p));
     }
+    check_tail(bytes, key, stretch, previous_mark);
 
     if (contents.turning_point) {
         const JournalRecord& point = contents.records.back();
@@ -205,10 +265,10 @@ JournalContents read_all(std::string_view bytes, const std::vector<fs::path>& ro
 
 }  // namespace
 
-JournalReading read_journal(std::string_view bytes, const std::vector<fs::path>& allowed_roots) {
+JournalReading read_journal(std::string_view bytes, const std::vector<fs::path>& allowed_roots, std::string_view key) {
     JournalReading reading;
     try {
-        reading.contents = read_all(bytes, allowed_roots);
+        reading.contents = read_all(bytes, allowed_roots, key);
     } catch (const Fault& f) {
         reading.problem = JournalProblem{f.kind, f.offset};
     } catch (const PackageError& e) {
@@ -225,14 +285,12 @@ std::string JournalProblem::message() const {
     case K::BadTag:
     case K::UnknownVersion: return "it is no journal of this program";
     case K::BadRun: return "it names no install or removal";
-    case K::LengthDamaged: text = "a record whose length is damaged"; break;
     case K::FieldPastRecord: text = "a record ends inside its fields"; break;
     case K::PathCountTooLarge: text = "a record whose path is longer than the record"; break;
     case K::UnknownRecordKind: text = "a record of an unknown kind"; break;
     case K::SourceDoesNotFitKind: text = "a record whose source does not fit its kind"; break;
     case K::LengthDoesNotAddUp: text = "a record whose length does not add up"; break;
     case K::PathOutside: text = "a record naming a file outside the game folder and the program's own folders"; break;
-    case K::CheckValueWrong: text = "a record whose check value is wrong"; break;
     case K::RecordAfterTurningPoint: text = "a record after the turning point"; break;
     case K::TurningPointInInstall: text = "a turning point in the journal of an install"; break;
     case K::StepCountTooLarge: text = "a turning point with more steps than its bytes hold"; break;
@@ -240,6 +298,8 @@ std::string JournalProblem::message() const {
     case K::StepNameNotNotable: text = "a turning point with an entry name that no archive record can hold"; break;
     case K::RemovalStepWithData: text = "a turning point whose removal or reservation carries data"; break;
     case K::StepHomeEmpty: text = "a turning point with a step whose home has no sectors"; break;
+    case K::NotOurs: return "it was not made by an install or removal of this user";
+    case K::DamagedWhereFlushed: text = "bytes that were already on disk are damaged"; break;
     case K::BytesAfterSteps: text = "a turning point with bytes after its steps"; break;
     case K::StepArchiveNotKept: text = "a turning point naming an archive that was not kept"; break;
     }

@@ -16,6 +16,8 @@ namespace vetrolet {
 
 // The kinds of record, numbered as the journal stores them.
 enum class JournalRecordKind : std::uint8_t { File = 0, Folder = 1, Archive = 2, ArchiveRange = 3, Retired = 4, TurningPoint = 5 };
+// The kind of a commit mark, which closes what one flush took to disk.
+inline constexpr std::uint8_t JOURNAL_COMMIT_KIND = 6;
 
 // One decoded record.
 struct JournalRecord {
@@ -38,14 +40,12 @@ enum class JournalProblemKind {
     BadTag,
     UnknownVersion,
     BadRun,                   // names no install or removal
-    LengthDamaged,            // a record's length does not match its complement
     FieldPastRecord,          // a field runs past the end of its record
     PathCountTooLarge,        // a counted path longer than what is left of its record
     UnknownRecordKind,
     SourceDoesNotFitKind,     // a source file on a record that cannot have one
     LengthDoesNotAddUp,       // the record's length is not its fields plus its kept bytes
     PathOutside,              // a path that is not below the allowed roots
-    CheckValueWrong,          // a wrong record before the last one
     RecordAfterTurningPoint,
     TurningPointInInstall,
     StepCountTooLarge,        // more steps than the turning point's bytes can hold
@@ -53,6 +53,8 @@ enum class JournalProblemKind {
     StepNameNotNotable,       // an entry name that no archive record can hold
     RemovalStepWithData,
     StepHomeEmpty,
+    NotOurs,                  // made with another user's key, or by a version that had none
+    DamagedWhereFlushed,      // a stretch that a later mark shows was flushed does not hold
     BytesAfterSteps,
     StepArchiveNotKept,       // a step on an archive that no Archive record kept
 };
@@ -78,12 +80,14 @@ struct JournalReading {
     std::optional<JournalProblem> problem;
 };
 
-// Reads a journal's bytes, without touching any file. Every path in it must lie below one of
-// `allowed_roots` (a folder the run makes may also be one of a root's parents, one it deletes a
-// root itself). A last record that a crash cut short or left wrong, and zero bytes at the end,
-// were never written and are left out. Bytes that are zeros throughout are no journal either
-// (TooShort or BadTag): the caller tells that case apart first.
-JournalReading read_journal(std::string_view bytes, const std::vector<std::filesystem::path>& allowed_roots);
+// Reads a journal's bytes, without touching any file. Only records that a commit mark made with
+// `key` (this user's secret) vouches for count: whatever follows the last such mark had not been
+// flushed, so no change was made on its strength, and it is left out whatever it holds. A
+// journal whose first mark needs another key was not made by this user's runs (NotOurs). Every
+// path in a counted record must lie below one of `allowed_roots` (a folder the run makes may also
+// be one of a root's parents, one it deletes a root itself). Bytes that are zeros throughout are
+// no journal either (TooShort or BadTag): the caller tells that case apart first.
+JournalReading read_journal(std::string_view bytes, const std::vector<std::filesystem::path>& allowed_roots, std::string_view key);
 
 // The check value that closes a record: 64-bit words of its payload mixed in turn, the length last.
 class JournalCheckValue {

@@ -5,6 +5,7 @@
 #include "install/journal_reader.h"
 #include "platform/atomic_write.h"
 #include "platform/game_path.h"
+#include "platform/keyed_check.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view TAG = "Vetrolet journal";
-constexpr char VERSION = 2;
+constexpr char VERSION = 3;
 constexpr std::uint64_t SECTOR = IMG_SECTOR;
 constexpr std::uint64_t RECORD = IMG_RECORD_SIZE;
 constexpr std::uint64_t DIRECTORY = IMG_HEADER_SIZE;
@@ -134,11 +135,13 @@ RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
     try {
         if (store_ < 0) throw std::runtime_error("cannot create the journal " + file_.string() + ": " + error_text());
         if (file_system().lock(store_) != 0) throw std::runtime_error("cannot lock the journal " + file_.string() + ": " + error_text());
+        key_ = user_secret();
+        segment_.emplace(key_);
         std::string header(TAG);
         header += VERSION;
         header += static_cast<char>(run);
         header += made_folder_ ? '\1' : '\0';
-        write_exact(store_, header.data(), header.size(), 0, file_.string());
+        put(header.data(), header.size(), 0);
         store_size_ = header.size();
         // The journal, and its names, go to disk with the first changes it keeps, in one wait:
         // until then the run has changed nothing, and a journal that a power cut left empty or
@@ -193,20 +196,20 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
     put_u64(meta, change.blob.length);
     const std::uint64_t held = inline_bytes ? change.blob.length : 0;
 
-    const std::string what = "the journal " + file_.string();
     std::uint64_t at = store_size_;
+    const KeyedCheck segment_before = *segment_;
     try {
         JournalCheckValue check;
         const std::string length = u64_bytes(meta.size() + held) + u64_bytes(~(meta.size() + held));
-        write_exact(store_, length.data(), length.size(), at, what);
+        put(length.data(), length.size(), at);
         at += length.size();
-        write_exact(store_, meta.data(), meta.size(), at, what);
+        put(meta.data(), meta.size(), at);
         check.add(meta);
         at += meta.size();
         if (inline_bytes) {
             change.blob.offset = at;
             if (from < 0) {
-                write_exact(store_, change.bytes.data(), change.bytes.size(), at, what);
+                put(change.bytes.data(), change.bytes.size(), at);
                 start_writeback(store_, at, change.bytes.size());
                 check.add(change.bytes);
                 at += change.bytes.size();
@@ -215,7 +218,7 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
                 for (std::uint64_t done = 0; done < held;) {
                     const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), held - done));
                     read_exact(from, buffer.data(), step, from_offset + done, change.path.string());
-                    write_exact(store_, buffer.data(), step, at, what);
+                    put(buffer.data(), step, at);
                     start_writeback(store_, at, step);
                     check.add(buffer.data(), step);
                     at += step;
@@ -224,9 +227,10 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
             }
         }
         const std::string value = u64_bytes(check.value());
-        write_exact(store_, value.data(), value.size(), at, what);
+        put(value.data(), value.size(), at);
         at += value.size();
     } catch (...) {
+        *segment_ = segment_before;
         // A record cut short would be taken for the last one of a crashed run.
         if (file_system().truncate(store_, store_size_) != 0) {
         }
@@ -240,10 +244,39 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
 
 void RollbackJournal::batch() { batching_ = true; }
 
+void RollbackJournal::put(const char* data, std::size_t n, std::uint64_t at) {
+    write_exact(store_, data, n, at, "the journal " + file_.string());
+    segment_->add(data, n);
+}
+
+void RollbackJournal::mark_commit() {
+    const CheckValue value = KeyedCheck(*segment_).finish();
+    std::string payload(1, static_cast<char>(JOURNAL_COMMIT_KIND));
+    payload.append(reinterpret_cast<const char*>(value.data()), value.size());
+    JournalCheckValue check;
+    check.add(payload);
+    const std::string mark = u64_bytes(payload.size()) + u64_bytes(~std::uint64_t{payload.size()}) + payload + u64_bytes(check.value());
+    const KeyedCheck segment_before = *segment_;
+    try {
+        write_exact(store_, mark.data(), mark.size(), store_size_, "the journal " + file_.string());
+    } catch (...) {
+        *segment_ = segment_before;
+        if (file_system().truncate(store_, store_size_) != 0) {
+        }
+        throw;
+    }
+    store_size_ += mark.size();
+    // The next stretch is checked together with this mark's value: each mark vouches for the
+    // bytes since the one before.
+    segment_.emplace(key_);
+    segment_->add(reinterpret_cast<const char*>(value.data()), value.size());
+}
+
 void RollbackJournal::flush() {
     batching_ = false;
     synced_sources_.clear();
     if (!unflushed_) return;
+    mark_commit();
     if (!unpublished_.empty()) {
         sync_together(unpublished_);
         unpublished_.clear();
@@ -340,6 +373,9 @@ void RollbackJournal::keep_archive_sectors(const fs::path& given, ImgExtent sect
         // The copy must be on disk before the sectors it stands for are overwritten; copies kept
         // in one batch stand in their file before the batch begins.
         if (synced_sources_.insert(saved->file).second) sync_path(saved->file);
+        // So must its name: the record refers to the file by it, and a new file's name is on disk
+        // only once its folder is flushed.
+        if (named_sources_.insert(parent_of(fs::absolute(saved->file))).second) sync_path(parent_of(fs::absolute(saved->file)));
         change.source = fs::absolute(saved->file);
         change.blob = {saved->offset, end - first};
         record(std::move(change));
@@ -426,6 +462,7 @@ void RollbackJournal::turning_point(const std::vector<ArchiveStep>& steps, const
     change.bytes = encode_steps(steps);
     change.blob.length = change.bytes.size();
     const std::uint64_t before = store_size_;
+    const KeyedCheck segment_before = *segment_;
     batch();
     record(std::move(change));
     try {
@@ -435,6 +472,7 @@ void RollbackJournal::turning_point(const std::vector<ArchiveStep>& steps, const
         // when that fails too, it may stand, and only finishing the run is safe.
         changes_.pop_back();
         store_size_ = before;
+        *segment_ = segment_before;
         if (file_system().truncate(store_, before) != 0 || file_system().sync(store_) != 0) finishing_ = true;
         throw;
     }
@@ -663,7 +701,20 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
             mapping.size = static_cast<std::size_t>(size);
         }
         const std::string_view bytes(static_cast<const char*>(mapping.at), mapping.size);
-        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; })) {
+        bool changed_nothing = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
+        if (!changed_nothing) {
+            reading = read_journal(bytes, allowed_roots, user_secret());
+            if (reading.problem && reading.problem->kind == JournalProblemKind::NotOurs) {
+                file_system().close(fd);
+                result.outcome = Recovery::Outcome::NotOurs;
+                result.detail = reading.problem->message();
+                return result;
+            }
+            if (reading.problem) throw std::runtime_error(reading.problem->message());
+            // Nothing that a mark vouches for: the run changed nothing on the journal's strength.
+            changed_nothing = reading.contents.records.empty();
+        }
+        if (changed_nothing) {
             // Made by a run that a power cut stopped before it was first flushed, and so before
             // the run changed anything.
             if (!remove_file(result.journal) && errno != ENOENT) throw std::runtime_error(error_text());
@@ -676,8 +727,6 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
             remove_journal_leftovers(fs::absolute(folder));
             return result;
         }
-        reading = read_journal(bytes, allowed_roots);
-        if (reading.problem) throw std::runtime_error(reading.problem->message());
         result.run = reading.contents.run;
         journal.reset(new RollbackJournal(fd, result.journal, reading.contents.made_folder));
         for (const JournalRecord& record : reading.contents.records) {

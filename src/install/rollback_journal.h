@@ -2,11 +2,13 @@
 
 #include "game/img_archive.h"
 #include "platform/file_system.h"
+#include "platform/keyed_check.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -50,29 +52,32 @@ enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
 //
 // The file (integers little-endian):
 //   0   16  tag "Vetrolet journal"
-//   16  1   version: 2; 1 is read too (it knows no turning point)
+//   16  1   version: 3 (1 and 2 carried no key and are refused as not this user's)
 //   17  1   JournalRun
 //   18  1   1 when the journal made the Vetrolet folder, which then goes with it
 //   19  ... records, each: u64 length L, u64 its complement (~L), L bytes of payload, u64 check
-//           value of the payload.
+//           value of the payload (JournalCheckValue).
 // A payload: u8 kind (0 file, 1 folder, 2 archive, 3 archive sectors, 4 retired file, 5 turning
-// point), u8 whether the file existed (a folder that did is one the run deletes, one that did not
-// one it makes), u32 its permissions, u64 position (archive: its old length; sectors: where they
-// go), u32 count and bytes of the path (turning point: the retired uninstaller that holds the
-// steps' data), u32 count and bytes of a source file's path (empty: the bytes follow here; a
-// retired file: the name it waits under), u64 offset in that source, u64 length of the kept
-// bytes, then the kept bytes when they are held here. The bytes
+// point, 6 commit mark), u8 whether the file existed (a folder that did is one the run deletes,
+// one that did not one it makes), u32 its permissions, u64 position (archive: its old length;
+// sectors: where they go), u32 count and bytes of the path (turning point: the retired
+// uninstaller that holds the steps' data), u32 count and bytes of a source file's path (empty:
+// the bytes follow here; a retired file: the name it waits under), u64 offset in that source, u64
+// length of the kept bytes, then the kept bytes when they are held here. The bytes
 // of a turning point: u32 number of steps, each: u8 what (0 write, 1 remove, 2 write to a home,
-// 3 reserve a home, 4 move home), u32 count and bytes of the archive's path, u32 count and bytes of the
-// entry's name, u64 offset of the data in the retired uninstaller and u64 its length (0 and 0
-// for kinds 1, 3 and 4), then for kinds 2 to 4 the home: u32 first sector, u32
-// number of sectors (not 0). The turning point is the
-// last record of its journal. A record announces a change before it is made, so a last record
-// that a crash cut short or left wrong, or zero bytes where a power cut left the file longer than
-// what was written, stand for a change never started and are left out; a wrong record before the
-// last one, or a length that does not match its complement, makes the journal damaged. The header
-// reaches the disk with the first records, so a journal that is empty or zeros throughout belongs
-// to a run that changed nothing.
+// 3 reserve a home, 4 move home), u32 count and bytes of the archive's path, u32 count and bytes
+// of the entry's name, u64 offset of the data in the retired uninstaller and u64 its length (0
+// and 0 for kinds 1, 3 and 4), then for kinds 2 to 4 the home: u32 first sector, u32 number of
+// sectors (not 0). The turning point is the last record of its journal.
+// A commit mark's payload is the kind and 32 bytes: HMAC-SHA-256, keyed with this user's secret
+// (user_secret), of the mark before it (its 32 bytes; none for the first) followed by every byte
+// of the file since that mark (since the start, for the first). Each flush writes one mark after
+// the records it takes to disk, and a change is made only once the flush that carries its record
+// has returned. So what follows the last mark that holds was never acted on, whatever a power cut
+// left there (nothing, a part, torn pages, zeros, pages of a later flush): it is left out. A mark
+// that holds after one that does not shows damage to bytes that had reached the disk; a journal
+// whose first mark needs another key was not made by this user's runs. Either is refused, with
+// nothing changed. A journal without a mark that holds belongs to a run that changed nothing.
 // Recovery judges the whole file with read_journal (journal_reader.h) before it changes anything.
 class RollbackJournal {
 public:
@@ -164,6 +169,7 @@ public:
             Finished,    // a removal past its turning point was finished; the folder is as after it
             Busy,        // another program is at work with this journal
             Damaged,     // the journal cannot be read as one; nothing was written
+            NotOurs,     // the journal was not made by this user's runs; nothing was written
             Failed,      // undoing or finishing failed part-way; the journal stays for another try
         };
         Outcome outcome = Outcome::NothingToDo;
@@ -204,6 +210,11 @@ private:
 
     RollbackJournal(int fd, std::filesystem::path file, bool made_folder);
     void record(Change change, int from = -1, std::uint64_t from_offset = 0);
+    // Writes bytes of the journal at `at`, taking them into the check of the stretch since the
+    // last commit mark.
+    void put(const char* data, std::size_t n, std::uint64_t at);
+    // Closes the stretch written since the last mark with a mark of its keyed check value.
+    void mark_commit();
     void copy_out(const Blob& blob, OutputFile& out) const;
     void undo(const Change& change, bool recovering) const;
     std::vector<std::string> undo_all(bool recovering);
@@ -224,10 +235,13 @@ private:
     std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_ranges_;
     std::set<std::filesystem::path> kept_folders_;
     std::set<std::filesystem::path> synced_sources_;  // copies flushed to disk in this batch
+    std::set<std::filesystem::path> named_sources_;   // folders of copies, flushed once
     bool batching_ = false;
     bool finishing_ = false;  // past the turning point
     bool unflushed_ = false;
     std::vector<std::filesystem::path> unpublished_;  // the new journal and the folders that name it
+    std::string key_;                                 // this user's secret
+    std::optional<KeyedCheck> segment_;               // the stretch since the last commit mark
 };
 
 }  // namespace vetrolet

@@ -68,6 +68,11 @@ Texts texts_of(Kind kind) {
         case Kind::RecoveryRefused:
             return {"Журнал прерванной установки повреждён; в папке игры ничего не изменено:\n%1",
                     "The journal of an interrupted install is damaged; nothing in the game folder was changed:\n%1"};
+        case Kind::ForeignJournal:
+            return {"Журнал %1 оставлен не вашей установкой или удалением (возможно, он попал сюда вместе со скопированной "
+                    "папкой игры); в папке игры ничего не изменено. Удалите этот файл, чтобы продолжить.",
+                    "The journal %1 was not left by an install or removal of yours (it may have come with a copied game "
+                    "folder); nothing in the game folder was changed. Delete that file to go on."};
         case Kind::RecoveryFailed:
             return {"Не удалось до конца отменить или завершить прерванную установку или удаление. "
                     "Попытка повторится при следующем запуске:\n%1",

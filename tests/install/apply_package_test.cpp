@@ -3,6 +3,7 @@
 #include "install/mod_fixture.h"
 #include "game/file_size_limit.h"
 #include "platform/desktop_entry.h"
+#include "platform/keyed_check.h"
 #include "platform/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +93,9 @@ protected:
     void SetUp() override {
         test::make_game_folder(game_);
         test::write_file(installer_, test::installer(test::admiral_package()));
-        // Made on first use by any run; made here so that it is no difference between snapshots.
+        // Made on first use by any run; made here so that they are no difference between snapshots.
         private_temp_folder();
+        user_secret();
     }
 
     ApplyRequest request(const fs::path& file, std::string vehicle = "Admiral") const {

@@ -6,6 +6,7 @@
 #include "install/mod_fixture.h"
 #include "install/rollback_journal.h"
 #include "install/uninstaller_writer.h"
+#include "platform/keyed_check.h"
 #include "platform/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ protected:
         test::make_game_folder(game_);
         test::write_file(installer_, test::installer(test::admiral_package()));
         private_temp_folder();
+        user_secret();
     }
 
     ApplyRequest request(const fs::path& file, const std::string& vehicle) const {
@@ -457,43 +459,43 @@ TEST_F(CrashSafety, ADamagedJournalIsRefusedAndNothingIsWritten) {
     struct Case {
         const char* what;
         std::string bytes;
+        InstallProblemKind refused;
     };
-    std::string middle = good;
-    middle[good.size() / 2] = static_cast<char>(middle[good.size() / 2] ^ 0x55);
+    // Bytes of the first flush: later flushes vouch that they had reached the disk.
+    std::string early = good;
+    early[40] = static_cast<char>(early[40] ^ 0x55);
     std::string tag = good;
     tag[0] = 'X';
     std::string length = good;
     length[19] = static_cast<char>(length[19] ^ 1);  // the first record's length
-    const Case cases[] = {{"a byte changed in the middle", middle},
-                          {"the first record's length", length},
-                          {"another program's file", tag},
-                          {"too short", "Vetrolet"}};
+    // Made by a version that had no key, or with another user's key.
+    std::string older = good;
+    older[16] = 2;
+    const Case cases[] = {{"a byte changed where it was flushed", early, InstallProblemKind::RecoveryRefused},
+                          {"the first record's length", length, InstallProblemKind::RecoveryRefused},
+                          {"another program's file", tag, InstallProblemKind::RecoveryRefused},
+                          {"too short", "Vetrolet", InstallProblemKind::RecoveryRefused},
+                          {"a journal of a version without a key", older, InstallProblemKind::ForeignJournal}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::write_file(journal, c.bytes);
         const Tree crashed = everything();
         const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
         ASSERT_TRUE(outcome);
-        EXPECT_EQ(outcome->kind, InstallProblemKind::RecoveryRefused);
+        EXPECT_EQ(outcome->kind, c.refused) << describe(*outcome);
         EXPECT_EQ(outcome->file, journal);
         RecordingReporter reporter;
         EXPECT_FALSE(apply_package(request(installer_, "Admiral"), reporter).ok);
         ASSERT_EQ(reporter.problems.size(), 1u);
-        EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::RecoveryRefused);
+        EXPECT_EQ(reporter.problems[0].kind, c.refused);
         EXPECT_SAME_FILES(everything(), crashed);
     }
     // The journal as the crash left it still undoes the install, also with the zeros that a power
-    // cut can leave after what was written, and as the version before wrote it (its records are
-    // the same).
-    std::string first_version = good;
-    ASSERT_EQ(first_version[16], 2);
-    first_version[16] = 1;
-    for (const std::string& bytes : {good + std::string(4096, '\0'), first_version}) {
-        test::write_file(journal, bytes);
-        const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
-        ASSERT_TRUE(outcome);
-        EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
-    }
+    // cut can leave after what was written.
+    test::write_file(journal, good + std::string(4096, '\0'));
+    const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
 }
 
 // A journal that a power cut left empty, or as zeros where its header was, was never flushed,

@@ -2,6 +2,7 @@
 
 #include "install/apply_package.h"
 #include "install/mod_fixture.h"
+#include "platform/keyed_check.h"
 #include "platform/temp_folder.h"
 #include "support/test_folder.h"
 
@@ -38,6 +39,8 @@ class ExecutablePart : public testing::Test {
 protected:
     void SetUp() override {
         test::make_game_folder(game_);
+        // The journals' key, made on first use by any run: no difference between snapshots.
+        user_secret();
         // A Windows program part: what installers from the publishing site carry.
         std::string windows(test::kProgramPart, 'W');
         windows.replace(0, 2, "MZ");

@@ -1,5 +1,6 @@
 #include "install/journal_reader.h"
 #include "install/rollback_journal.h"
+#include "platform/keyed_check.h"
 #include "mod_fixture.h"
 #include "support/test_folder.h"
 
@@ -70,31 +71,54 @@ std::string steps(const std::vector<Step>& list, std::optional<std::uint32_t> co
     return out;
 }
 
+// The key of the journals below; a journal made with another is not this user's.
+const std::string KEY(32, 'k');
+const std::string OTHER_KEY(32, 'o');
+
 struct Journal {
     std::string bytes;
-    std::vector<std::uint64_t> at;  // where each record begins
+    std::vector<std::uint64_t> at;     // where each record begins
+    std::vector<std::uint64_t> marks;  // where each commit mark begins
+    std::string key = KEY;
+    std::string last_mark;
+    std::uint64_t stretch = 0;
 
-    explicit Journal(JournalRun run = JournalRun::Removal, char version = 2) {
+    explicit Journal(JournalRun run = JournalRun::Removal, char version = 3) {
         bytes = std::string("Vetrolet journal") + version + static_cast<char>(run) + '\1';
+    }
+    std::string frame(const std::string& body, bool right_check) const {
+        JournalCheckValue check;
+        check.add(body);
+        return u64(body.size()) + u64(~std::uint64_t{body.size()}) + body + u64(check.value() ^ (right_check ? 0 : 1));
     }
     Journal& raw_record(const std::string& body, bool right_check = true) {
         at.push_back(bytes.size());
-        JournalCheckValue check;
-        check.add(body);
-        bytes += u64(body.size()) + u64(~std::uint64_t{body.size()}) + body + u64(check.value() ^ (right_check ? 0 : 1));
+        bytes += frame(body, right_check);
         return *this;
     }
     Journal& record(const Fields& f, bool right_check = true) { return raw_record(payload(f), right_check); }
+    // What one flush takes to disk ends with a mark that vouches for it.
+    Journal& commit() {
+        KeyedCheck check(key);
+        check.add(last_mark);
+        check.add(std::string_view(bytes).substr(stretch));
+        const CheckValue value = check.finish();
+        last_mark.assign(reinterpret_cast<const char*>(value.data()), value.size());
+        marks.push_back(bytes.size());
+        bytes += frame(std::string(1, static_cast<char>(JOURNAL_COMMIT_KIND)) + last_mark, true);
+        stretch = bytes.size();
+        return *this;
+    }
     // Where record `i`'s payload, and so its kind, begins.
     std::uint64_t payload_at(std::size_t i) const { return at.at(i) + 16; }
-    std::uint64_t check_at(std::size_t i) const { return (i + 1 < at.size() ? at[i + 1] : bytes.size()) - 8; }
 };
 
 const std::string ARCHIVE = "/game/models/gta3.img";
 const std::string UNINSTALLER = "/game/Vetrolet/mod.exe";
 const std::string RETIRED = "/game/Vetrolet/.retired";
 
-// A removal past its turning point, with a record of each kind.
+// A removal past its turning point, with a record of each kind: two flushes, the second of
+// them the turning point alone.
 Journal full_removal(const std::string& point_steps = steps({{}, {1, ARCHIVE, "old.dff", 0, 0}}), JournalRun run = JournalRun::Removal) {
     Journal j(run);
     j.record(Fields("/game/data/handling.cfg").keep("old lines"))
@@ -102,7 +126,9 @@ Journal full_removal(const std::string& point_steps = steps({{}, {1, ARCHIVE, "o
         .record(Fields(ARCHIVE, JournalRecordKind::Archive).keep(std::string("VER2\2\0\0\0", 8)).pos(8192))
         .record(Fields(ARCHIVE, JournalRecordKind::ArchiveRange).from(UNINSTALLER, 2048, 2048).pos(4096))
         .record(Fields(UNINSTALLER, JournalRecordKind::Retired).from(RETIRED))
-        .record(Fields(RETIRED, JournalRecordKind::TurningPoint).keep(point_steps));
+        .commit()
+        .record(Fields(RETIRED, JournalRecordKind::TurningPoint).keep(point_steps))
+        .commit();
     return j;
 }
 
@@ -129,79 +155,80 @@ std::vector<Case> corpus() {
 
     valid("valid-removal-past-its-turning-point", full.bytes, 6);
     valid("valid-header-alone", Journal(JournalRun::Install).bytes, 0);
-    valid("valid-last-record-cut-short", full.bytes.substr(0, full.bytes.size() - 20), 5);
+    // What follows the last mark that holds was never acted on, whatever a power cut left of it.
+    valid("valid-last-flush-cut-short", full.bytes.substr(0, full.bytes.size() - 20), 5);
     valid("valid-last-record-only-its-length", full.bytes.substr(0, full.at[point] + 10), 5);
-    valid("valid-zeros-after-the-last-record", full.bytes + std::string(4096, '\0'), 6);
-    valid("valid-zeros-where-the-last-record-was", full.bytes.substr(0, full.at[point]) + std::string(100, '\0'), 5);
-    valid("valid-last-check-value-wrong", Journal(full).raw_record(payload(Fields("/game/x")), false).bytes, 6);
+    valid("valid-zeros-after-the-last-mark", full.bytes + std::string(4096, '\0'), 6);
+    valid("valid-zeros-where-the-last-flush-was", full.bytes.substr(0, full.at[point]) + std::string(100, '\0'), 5);
+    valid("valid-last-flush-without-its-mark", Journal(full).record(Fields("/game/x")).bytes, 6);
+    valid("valid-record-check-value-wrong-after-the-last-mark", Journal(full).raw_record(payload(Fields("/game/x")), false).bytes, 6);
+    // The turning point's first page never reached the disk; the second, with the mark, did.
+    valid("valid-last-record-torn-before-its-mark",
+          full.bytes.substr(0, full.at[point]) + std::string(full.marks.back() - full.at[point], '\0') + full.bytes.substr(full.marks.back()), 5);
+    valid("valid-last-mark-torn", with_byte(full.bytes, full.bytes.size() - 12, '\0'), 5);
     {
-        Journal last = full_removal();
-        last.bytes.resize(last.at[point]);
-        last.at.pop_back();
-        last.record(Fields("/etc/passwd"));
-        valid("valid-last-record-naming-a-file-outside", last.bytes, 5);
-        last.bytes.resize(last.at.back());
-        last.record(Fields("/game/x", static_cast<JournalRecordKind>(9)));
-        valid("valid-last-record-of-an-unknown-kind", last.bytes, 5);
+        Journal last(JournalRun::Removal);
+        last.record(Fields("/game/a")).commit().record(Fields("/etc/passwd"));
+        valid("valid-last-flush-naming-a-file-outside", last.bytes, 1);
+        Journal unknown(JournalRun::Removal);
+        unknown.record(Fields("/game/a")).commit().record(Fields("/game/x", static_cast<JournalRecordKind>(9)));
+        valid("valid-last-flush-of-an-unknown-kind", unknown.bytes, 1);
     }
     {
-        Journal first(JournalRun::Install, 1);
-        first.record(Fields("/game/data/carcols.dat").keep("colours")).record(Fields("/game/data/new.dat").made());
-        valid("valid-first-version-install", first.bytes, 2);
+        Journal other(JournalRun::Install);
+        other.key = OTHER_KEY;
+        other.record(Fields("/game/data/carcols.dat").keep("colours")).commit();
+        damaged("damaged-made-with-another-key", other.bytes, K::NotOurs, other.marks[0]);
+        // A power cut before the first mark was whole: nothing was acted on.
+        valid("valid-first-mark-torn", other.bytes.substr(0, other.bytes.size() - 3), 0);
     }
 
     damaged("damaged-too-short", "Vetrolet", K::TooShort, 0);
     damaged("damaged-tag", with_byte(full.bytes, 0, 'X'), K::BadTag, 0);
-    damaged("damaged-version-3", with_byte(full.bytes, 16, 3), K::UnknownVersion, 16);
+    damaged("damaged-version-2", with_byte(full.bytes, 16, 2), K::NotOurs, 16);
+    damaged("damaged-version-4", with_byte(full.bytes, 16, 4), K::UnknownVersion, 16);
     damaged("damaged-run-3", with_byte(full.bytes, 17, 3), K::BadRun, 17);
-    damaged("damaged-length-and-complement-differ", with_byte(full.bytes, full.at[1] + 1, '\x7f'), K::LengthDamaged, full.at[1]);
-    // The last byte that record 0 keeps.
-    damaged("damaged-check-value-before-the-last", with_byte(full.bytes, full.check_at(0) - 1, 'S'), K::CheckValueWrong, full.check_at(0));
+    // Bytes of the first flush changed after the second flush vouched for what followed.
+    damaged("damaged-where-already-flushed", with_byte(full.bytes, full.payload_at(1) + 20, 'Z'), K::DamagedWhereFlushed, 0);
     {
         Journal j(JournalRun::Install);
-        j.raw_record(payload(Fields("/game/a")).substr(0, 6)).record(Fields("/game/b"));
+        j.raw_record(payload(Fields("/game/a")).substr(0, 6)).record(Fields("/game/b")).commit();
         damaged("damaged-field-past-the-record", j.bytes, K::FieldPastRecord, j.payload_at(0) + 6);
     }
     {
         Journal j(JournalRun::Install);
-        j.raw_record(payload(Fields("/game/a")).substr(0, PATH_FIELD) + u32(1000) + "/game/a").record(Fields("/game/b"));
+        j.raw_record(payload(Fields("/game/a")).substr(0, PATH_FIELD) + u32(1000) + "/game/a").record(Fields("/game/b")).commit();
         damaged("damaged-path-count-too-large", j.bytes, K::PathCountTooLarge, j.payload_at(0) + PATH_FIELD);
     }
     {
         Journal j(JournalRun::Install);
-        j.record(Fields("/game/a", static_cast<JournalRecordKind>(6))).record(Fields("/game/b"));
-        damaged("damaged-record-of-kind-6", j.bytes, K::UnknownRecordKind, j.payload_at(0));
-    }
-    {
-        // The version before knew no turning point.
-        Journal j(JournalRun::Removal, 1);
-        j.record(Fields(RETIRED, JournalRecordKind::TurningPoint).keep(steps({}))).record(Fields("/game/b"));
-        damaged("damaged-turning-point-in-first-version", j.bytes, K::UnknownRecordKind, j.payload_at(0));
+        j.record(Fields("/game/a", static_cast<JournalRecordKind>(7))).record(Fields("/game/b")).commit();
+        damaged("damaged-record-of-kind-7", j.bytes, K::UnknownRecordKind, j.payload_at(0));
     }
     {
         Journal j(JournalRun::Install);
-        j.record(Fields("/game/a").from("/game/b")).record(Fields("/game/b"));
+        j.record(Fields("/game/a").from("/game/b")).record(Fields("/game/b")).commit();
         damaged("damaged-source-on-a-file", j.bytes, K::SourceDoesNotFitKind, j.payload_at(0) + PATH_FIELD + 4 + 7);
     }
     {
         Journal j(JournalRun::Install);
-        j.record(Fields("/game/a").keep("abc").len(10)).record(Fields("/game/b"));
+        j.record(Fields("/game/a").keep("abc").len(10)).record(Fields("/game/b")).commit();
         damaged("damaged-length-does-not-add-up", j.bytes, K::LengthDoesNotAddUp, j.payload_at(0) + PATH_FIELD + 4 + 7 + 4 + 8);
     }
     for (const auto& [name, path] : {std::pair{"damaged-path-outside", "/etc/passwd"}, {"damaged-path-leaving-by-dot-dot", "/game/../etc/passwd"},
                                      {"damaged-path-relative", "game/a"}}) {
         Journal j(JournalRun::Install);
-        j.record(Fields(path)).record(Fields("/game/b"));
+        j.record(Fields(path)).record(Fields("/game/b")).commit();
         damaged(name, j.bytes, K::PathOutside, j.payload_at(0) + PATH_FIELD);
     }
     {
         Journal j(JournalRun::Install);
-        j.record(Fields(ARCHIVE, JournalRecordKind::ArchiveRange).from("/tmp/copy", 0, 2048)).record(Fields("/game/b"));
+        j.record(Fields(ARCHIVE, JournalRecordKind::ArchiveRange).from("/tmp/copy", 0, 2048)).record(Fields("/game/b")).commit();
         damaged("damaged-source-outside", j.bytes, K::PathOutside, j.payload_at(0) + PATH_FIELD + 4 + ARCHIVE.size());
     }
     {
         Journal j = full_removal();
-        j.record(Fields("/game/b"));
+        j.record(Fields("/game/b")).commit();
         damaged("damaged-record-after-the-turning-point", j.bytes, K::RecordAfterTurningPoint, j.at.back());
     }
     damaged("damaged-turning-point-of-an-install", full_removal(steps({}), JournalRun::Install).bytes, K::TurningPointInInstall,
@@ -210,7 +237,7 @@ std::vector<Case> corpus() {
     // The turning point's steps; each problem is found at the step, or at the steps' start.
     const auto point_damaged = [&](const char* name, const std::string& point_steps, K kind, std::uint64_t from_steps) {
         const Journal j = full_removal(point_steps);
-        const std::uint64_t steps_at = j.bytes.size() - 8 - point_steps.size();
+        const std::uint64_t steps_at = j.marks.back() - 8 - point_steps.size();
         damaged(name, j.bytes, kind, steps_at + from_steps);
     };
     const std::uint64_t one_step = steps({{}}).size() - 4;
@@ -245,7 +272,7 @@ TEST(JournalReader, EachDamagedJournalGivesItsProblemAndEachCrashedOneReads) {
     for (const Case& c : corpus()) {
         SCOPED_TRACE(c.name);
         if (seeds != nullptr) test::write_file(fs::path(seeds) / c.name, c.bytes);
-        const JournalReading reading = read_journal(c.bytes, {"/game"});
+        const JournalReading reading = read_journal(c.bytes, {"/game"}, KEY);
         if (c.problem) {
             ASSERT_TRUE(reading.problem) << c.name;
             EXPECT_EQ(reading.problem->kind, c.problem->kind) << describe(reading.problem);
@@ -260,7 +287,7 @@ TEST(JournalReader, EachDamagedJournalGivesItsProblemAndEachCrashedOneReads) {
 
 TEST(JournalReader, ReadsEveryFieldOfEachKind) {
     const Journal j = full_removal();
-    const JournalReading reading = read_journal(j.bytes, {"/game"});
+    const JournalReading reading = read_journal(j.bytes, {"/game"}, KEY);
     ASSERT_FALSE(reading.problem) << describe(reading.problem);
     const JournalContents& c = reading.contents;
     EXPECT_EQ(c.run, JournalRun::Removal);
@@ -295,9 +322,10 @@ TEST(JournalReader, ReadsEveryFieldOfEachKind) {
     Journal folders(JournalRun::Install);
     folders.record(Fields("/", JournalRecordKind::Folder).made())
         .record(Fields("/game", JournalRecordKind::Folder))
-        .record(Fields("/game/a"));
-    EXPECT_FALSE(read_journal(folders.bytes, {"/game"}).problem) << describe(read_journal(folders.bytes, {"/game"}).problem);
-    EXPECT_EQ(read_journal(folders.bytes, {"/game/sub"}).problem->kind, K::PathOutside);
+        .record(Fields("/game/a"))
+        .commit();
+    EXPECT_FALSE(read_journal(folders.bytes, {"/game"}, KEY).problem) << describe(read_journal(folders.bytes, {"/game"}, KEY).problem);
+    EXPECT_EQ(read_journal(folders.bytes, {"/game/sub"}, KEY).problem->kind, K::PathOutside);
 }
 
 // What the journal writes, the reader reads back: every kind of record, with the kept bytes
@@ -337,7 +365,7 @@ TEST(JournalReader, ReadsWhatTheJournalWrote) {
         written = test::read_file(RollbackJournal::file_in(folder));
         if (const char* seeds = std::getenv("VETROLET_JOURNAL_SEEDS")) test::write_file(fs::path(seeds) / "valid-written-removal", written);
     }
-    const JournalReading reading = read_journal(written, {game});
+    const JournalReading reading = read_journal(written, {game}, user_secret());
     ASSERT_FALSE(reading.problem) << describe(reading.problem);
     const std::vector<JournalRecord>& r = reading.contents.records;
     EXPECT_EQ(reading.contents.run, JournalRun::Removal);
@@ -372,7 +400,7 @@ TEST(JournalReader, ReadsWhatTheJournalWrote) {
     EXPECT_TRUE(steps[2].reserve && !steps[2].move && steps[2].home == (ImgExtent{5, 2}));
     EXPECT_TRUE(steps[3].move && !steps[3].reserve && steps[3].home == (ImgExtent{7, 1}));
     // The same journal under another root names files outside it.
-    EXPECT_EQ(read_journal(written, {dir / "elsewhere"}).problem->kind, K::PathOutside);
+    EXPECT_EQ(read_journal(written, {dir / "elsewhere"}, user_secret()).problem->kind, K::PathOutside);
 }
 
 }  // namespace
