@@ -1,5 +1,6 @@
 // vetrolet-pack install, remove and recover: what the install and delete buttons do, from the
-// terminal, and undoing what an install or removal that was killed left behind.
+// terminal, what an install would do (install --dry-run), and undoing what an install or removal
+// that was killed left behind.
 
 #include "commands.h"
 #include "installer_program.h"
@@ -7,6 +8,9 @@
 #include "game/vehicles.h"
 #include "install/apply_package.h"
 #include "install/game_paths.h"
+#include "install/install_preview.h"
+#include "install/rollback_journal.h"
+#include "install/uninstaller_writer.h"
 #include "package/mod_package.h"
 #include "package/package_error.h"
 #include "platform/cp1251.h"
@@ -33,15 +37,18 @@ struct Arguments {
     std::string file;
     std::optional<std::string> game;
     std::optional<std::string> vehicle;
+    bool dry_run = false;
 };
 
-// FILE [--game DIR] [--vehicle NAME]; the reason in `error` when they are not that.
+// FILE [--game DIR] [--vehicle NAME] [--dry-run]; the reason in `error` when they are not that.
 std::optional<Arguments> parse(const std::vector<std::string>& args, const char* command, bool takes_vehicle, std::string& error) {
     Arguments a;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if ((arg == "--game" || (takes_vehicle && arg == "--vehicle")) && i + 1 < args.size()) {
             (arg == "--game" ? a.game : a.vehicle) = args[++i];
+        } else if (takes_vehicle && arg == "--dry-run") {
+            a.dry_run = true;
         } else if (arg.rfind("--", 0) == 0 || !a.file.empty()) {
             error = std::string(command) + " does not take \"" + arg + "\"";
             return std::nullopt;
@@ -54,6 +61,101 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, const char*
         return std::nullopt;
     }
     return a;
+}
+
+// A path below the game folder as the package names it, relative; any other whole.
+std::string shown_path(const fs::path& path, const fs::path& game) {
+    const fs::path relative = fs::absolute(path).lexically_relative(game);
+    return relative.empty() || *relative.begin() == ".." ? path.string() : relative.string();
+}
+
+// What the install would do, one item a line in groups, with the space it needs and the space
+// that is free; writes nothing. The status is that of the install: 1 when it would be refused.
+int print_preview(const ApplyRequest& request, const std::string& shown_game) {
+    InstallPreview p;
+    try {
+        p = preview_install(request);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    const fs::path& game = p.game_folder;
+    const auto path = [&](const fs::path& f) { return shown_path(f, game); };
+    const auto group = [](const char* title, bool empty) {
+        std::cout << title << (empty ? ": none\n" : ":\n");
+    };
+    std::cout << "dry run of the install into " << shown_game << " over " << cp1251_to_utf8(request.chosen_vehicle) << '\n';
+    std::error_code ec;
+    if (fs::exists(RollbackJournal::file_in(vetrolet_folder(request.game_folder)), ec)) {
+        std::cout << "an unfinished install or removal left its journal; the install would first undo or finish it\n";
+    }
+
+    std::vector<const InstallPreview::Entry*> replaced;
+    std::vector<const InstallPreview::Entry*> added;
+    for (const InstallPreview::Entry& e : p.entries) (e.replaces ? replaced : added).push_back(&e);
+    group("archive entries replaced", replaced.empty());
+    for (const InstallPreview::Entry* e : replaced) {
+        std::cout << "  " << path(e->archive) << ": " << cp1251_to_utf8(e->name) << " (" << size_text(e->old_size, true) << " -> "
+                  << size_text(e->new_size, true) << ")\n";
+    }
+    group("archive entries added", added.empty());
+    for (const InstallPreview::Entry* e : added) {
+        std::cout << "  " << path(e->archive) << ": " << cp1251_to_utf8(e->name) << " (" << size_text(e->new_size, true) << ")\n";
+    }
+    group("archive entries removed", p.removed_entries.empty());
+    for (const InstallPreview::RemovedEntry& e : p.removed_entries) {
+        std::cout << "  " << path(e.archive) << ": " << cp1251_to_utf8(e.name) << " (" << size_text(e.size, true) << ")\n";
+    }
+    group("files written", p.files.empty());
+    for (const InstallPreview::File& f : p.files) {
+        std::cout << "  " << path(f.file) << " (" << (f.replaces ? "replaces " + size_text(f.old_size, true) + " with " : std::string("new, "))
+                  << size_text(f.new_size, true) << ")\n";
+    }
+    group("files deleted", p.removed_files.empty());
+    for (const InstallPreview::RemovedFile& f : p.removed_files) std::cout << "  " << path(f.file) << " (" << size_text(f.size, true) << ")\n";
+    group("text files edited", p.edited_files.empty());
+    for (const InstallPreview::EditedFile& f : p.edited_files) {
+        std::cout << "  " << path(f.file) << (f.changes ? "" : " (its edits change nothing)") << '\n';
+    }
+    group("data lines", p.data_lines.empty());
+    for (const InstallPreview::DataLine& d : p.data_lines) {
+        std::cout << "  " << path(d.data_file) << ": " << cp1251_to_utf8(d.vehicle) << " ("
+                  << (d.replaced_lines == 0 ? std::string("added")
+                                            : "replaces " + std::to_string(d.replaced_lines) + (d.replaced_lines == 1 ? " line" : " lines"))
+                  << ")\n";
+    }
+    if (p.uninstaller.empty()) {
+        std::cout << "uninstaller: none needed\n";
+    } else {
+        std::cout << "uninstaller: " << p.uninstaller.string() << '\n' << "menu entry: " << p.menu_entry.string() << '\n';
+    }
+    group("installed mods whose items it replaces again", p.overlapped_mods.empty());
+    for (const InstallPreview::OverlappedMod& m : p.overlapped_mods) {
+        std::cout << "  " << m.uninstaller << " (" << cp1251_to_utf8(m.mod_name) << " over " << cp1251_to_utf8(m.vehicle) << "):";
+        for (const std::string& item : m.items) std::cout << ' ' << cp1251_to_utf8(item);
+        std::cout << '\n';
+    }
+    const InstallPreview::Space& s = p.space;
+    std::cout << "space needed: " << size_text(s.total(), true) << " at most (archive " << size_text(s.archive, true) << ", uninstaller "
+              << size_text(s.uninstaller, true) << ", journal " << size_text(s.journal, true) << ", files " << size_text(s.files, true)
+              << ")\n";
+    const fs::space_info space = fs::space(game, ec);
+    if (ec) {
+        std::cout << "space free: unknown (" << ec.message() << ")\n";
+    } else {
+        std::cout << "space free: " << size_text(space.available, false) << '\n';
+    }
+    std::cout << "nothing was written\n";
+
+    if (p.already_installed) {
+        return fail(describe({InstallProblemKind::AlreadyInstalled, p.uninstaller, request.chosen_vehicle, {}}));
+    }
+    if (!ec && space.available < s.total()) {
+        InstallProblem problem{InstallProblemKind::NotEnoughSpace, game, {}, {}};
+        problem.needed = s.total();
+        problem.available = space.available;
+        return fail(describe(problem));
+    }
+    return 0;
 }
 
 int run(const std::vector<std::string>& args, PackageMode mode) {
@@ -100,14 +202,15 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
 
     ApplyRequest request;
     request.package_file = a->file;
+    request.program_name = fs::path(a->file).filename().string();
+    request.game_folder = *folder;
+    request.chosen_vehicle = vehicle;
+    if (a->dry_run) return print_preview(request, shown);
     if (const std::optional<fs::path> program = tool::installer_program()) {
         request.executable_part = *program;
     } else if (install) {
         return fail("cannot find the installer program vetrolet-installer, which begins every uninstaller");
     }
-    request.program_name = fs::path(a->file).filename().string();
-    request.game_folder = *folder;
-    request.chosen_vehicle = vehicle;
     StderrReporter reporter;
     const ApplyResult result = apply_package(request, reporter);
     if (!result.ok) return 1;

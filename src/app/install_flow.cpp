@@ -6,6 +6,7 @@
 #include "install/game_paths.h"
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
+#include "platform/desktop_entry.h"
 #include "platform/game_path.h"
 #include "platform/gui/message_box.h"
 #include "platform/gui/shell.h"
@@ -15,6 +16,7 @@
 #include "ui/problem_texts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QUrl>
 
 #include <fstream>
@@ -98,9 +100,18 @@ InstallFlow::InstallFlow(TForm1& form) : f_(form) {}
 
 void InstallFlow::Image_browse2_ruClick() {
     // The dialog opens on the folder that the field names, resolved as the install resolves it.
-    QString start;
+    // A folder that does not exist (the designed default on a first start) gives way to the
+    // nearest one above it that does, else to the home folder: never the working folder.
+    QString start = QDir::homePath();
     if (const std::optional<std::string> typed = utf8_to_cp1251(f_.Edit1->text().toStdString()); typed && !typed->empty()) {
-        start = QString::fromStdString(resolve_game_path(*typed).string());
+        std::error_code ec;
+        for (fs::path folder = resolve_game_path(*typed); folder.is_absolute(); folder = folder.parent_path()) {
+            if (fs::is_directory(folder, ec)) {
+                start = QString::fromStdString(folder.string());
+                break;
+            }
+            if (folder == folder.parent_path()) break;
+        }
     }
     const std::optional<QString> chosen = gui::choose_folder(&f_, ui::language_text(f_.language_index_, 1), start);
     if (!chosen || chosen->isEmpty()) return;
@@ -248,16 +259,23 @@ void InstallFlow::Exit() {
 }
 
 // The offers report nothing: the window is already on its way out, and a shortcut that cannot be
-// written leaves the others to be done.
+// written leaves the others to be done. The desktop gets a link entry, which the desktops of this
+// system open; Favorites keep the internet shortcut that browsers import from there.
 void InstallFlow::write_site_shortcut(SpecialFolder which) {
     const QString name = ui::language_text(f_.language_index_, SHORTCUT_NAME_TEXT);
     if (name.isEmpty()) return;
+    const std::string address = std::string(ui::SITE_ADDRESS) + "/index.php";
     try {
         const fs::path folder = special_folder(which, true);
-        const fs::path file = folder / (name + ".url").toStdString();
-        const std::string bytes = "[InternetShortcut]\r\nURL=" + std::string(ui::SITE_ADDRESS) + "/index.php";
-        reset_file_attributes(file);
-        write_file_atomically(file, bytes);
+        if (which == SpecialFolder::Desktop) {
+            const fs::path file = folder / (name + ".desktop").toStdString();
+            reset_file_attributes(file);
+            write_desktop_link(file, {.name = name.toStdString(), .url = address, .icon = "text-html"});
+        } else {
+            const fs::path file = folder / (name + ".url").toStdString();
+            reset_file_attributes(file);
+            write_file_atomically(file, "[InternetShortcut]\r\nURL=" + address);
+        }
     } catch (const std::exception&) {
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/button_rule.h"
 #include "app/install_flow.h"
+#include "app/qt_language.h"
 #include "game/vehicles.h"
 #include "install/game_paths.h"
 #include "platform/cp1251.h"
@@ -10,6 +11,7 @@
 #include "skin/skin.h"
 #include "skin/vehicle_pictures.h"
 #include "ui/chooser_forms.h"
+#include "ui/game_choice.h"
 #include "ui/language_table.h"
 #include "ui/preview_form.h"
 
@@ -387,6 +389,7 @@ void TForm1::read_game_folder() {
                 if (!typed || check_game_folder(*typed) != GameFolderCheck::Ok) {
                     const std::vector<FoundGame> games = find_games();
                     if (!games.empty()) Edit1->setText(QString::fromStdString(games.front().field_text));
+                    offer_other_games(games);
                 }
             }
             key->close();
@@ -395,6 +398,14 @@ void TForm1::read_game_folder() {
         gui::show_message(nullptr, QString::fromStdString(e.what()), gui::MessageKind::Warning);
     }
     if (own_game) Edit1->setText(QString::fromStdString(*own_game));
+}
+
+void TForm1::offer_other_games(const std::vector<FoundGame>& games) {
+    if (games.size() < 2) return;
+    std::vector<ui::GameChoiceItem> items;
+    for (const FoundGame& game : games) items.push_back({QString::fromStdString(game.field_text), QString::fromStdString(game.launcher)});
+    game_choice_ = new ui::GameChoice(Edit1, std::move(items));
+    game_choice_->set_tooltip(ui::language_text(language_index_, OTHER_GAMES_TEXT));
 }
 
 void TForm1::attach_previews(ui::PreviewForm* first, ui::PreviewForm* second) {
@@ -575,6 +586,7 @@ void TForm1::clear_hover_marks() {
 
 void TForm1::change_language(int language) {
     language_index_ = language;
+    use_qt_language(language);
     if (language == 0 || language == 1) {
         for (auto [label, n] : {std::pair{Label16, 0}, {Label1, 1}, {Label9, 2}, {Label4, 3}, {Label3, 4}, {Label11, 5},
                                 {Label2, package_mode() == 2 ? 13 : 6}, {LabelToolbar, 7}, {Label_about_toolbar, 14}, {LabelFavorites, 8},
@@ -582,6 +594,7 @@ void TForm1::change_language(int language) {
             label->set_caption(ui::language_text(language, n));
         }
         caption_chooser_tabs();
+        if (game_choice_ != nullptr) game_choice_->set_tooltip(ui::language_text(language, OTHER_GAMES_TEXT));
     }
     set_label_auto_size();
     for (Picture* f : {flag_ru, flag_en, flag_fr, flag_de, flag_it}) f->hide();

@@ -6,6 +6,7 @@
 
 #include "app/startup_work.h"
 #include "package/mod_package.h"
+#include "platform/game_finder.h"
 #include "platform/settings_store.h"
 #include "ui/controls.h"
 #include "ui/frame_slot.h"
@@ -24,6 +25,7 @@
 namespace vetrolet::ui {
 class PreviewForm;
 class ChooserForm;
+class GameChoice;
 }  // namespace vetrolet::ui
 
 namespace vetrolet::app {
@@ -152,6 +154,9 @@ protected:
 
 private:
     void caption_chooser_tabs();
+    // With several copies of the game found, the folder field offers the others.
+    void offer_other_games(const std::vector<FoundGame>& games);
+    static constexpr int OTHER_GAMES_TEXT = 23;
 
     std::optional<StartupWorkGuard> started_;
     // The buttons' work acts on the controls of both stages.
@@ -256,6 +261,7 @@ private:
     // program ends.
     std::vector<std::string> screenshot_files_;
     std::vector<std::size_t> screenshot_digests_;
+    ui::GameChoice* game_choice_ = nullptr;  // owned by Edit1
 };
 
 }  // namespace vetrolet::app

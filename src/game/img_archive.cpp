@@ -2,6 +2,7 @@
 
 #include "game/game_error.h"
 #include "platform/ascii.h"
+#include "platform/byte_cursor.h"
 #include "platform/file_system.h"
 #include "platform/game_path.h"
 
@@ -34,21 +35,6 @@ constexpr std::uint64_t MAX_U32 = UINT32_MAX;
 constexpr std::size_t COPY_CHUNK = std::size_t{1} << 20;
 // Small enough to stay in the processor's cache between the read and the copy out of it.
 constexpr std::size_t READ_CHUNK = std::size_t{256} << 10;
-
-std::uint32_t get_u32(const char* p) {
-    const auto b = [p](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(p[i])); };
-    return b(0) | (b(1) << 8) | (b(2) << 16) | (b(3) << 24);
-}
-
-void put_u32(char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::string u32_bytes(std::uint32_t v) {
-    std::string bytes(4, '\0');
-    put_u32(bytes.data(), v);
-    return bytes;
-}
 
 std::uint64_t sectors_of(std::uint64_t length) { return length / SECTOR + (length % SECTOR != 0 ? 1 : 0); }
 
@@ -180,7 +166,7 @@ public:
         if (file_size_ < HEADER_SIZE) file.fail(GameErrorKind::BadArchive, "the file is too short to be an archive");
         char count[4];
         file.read_at(COUNT_OFFSET, count, sizeof count);
-        count_ = get_u32(count);
+        count_ = ByteReadCursor(std::string_view(count, sizeof count)).u32("the entry count");
         const std::uint64_t end = HEADER_SIZE + RECORD_SIZE * count_;
         if (end > file_size_) {
             file.fail(GameErrorKind::BadArchive, "the directory of " + std::to_string(count_) + " entries runs past the end of the file");
@@ -195,8 +181,10 @@ public:
     std::uint64_t file_sectors() const { return sectors_of(file_size_); }
 
     Record record(std::size_t i) const {
-        const char* p = records_.data() + RECORD_SIZE * i;
-        return {get_u32(p), get_u32(p + 4)};
+        ByteReadCursor in(records_);
+        in.seek(RECORD_SIZE * i);
+        const std::uint32_t offset = in.u32("a record's first sector");
+        return {offset, in.u32("a record's sectors")};
     }
     // Record i and every one after it.
     std::string_view records_from(std::size_t i) const { return std::string_view(records_).substr(RECORD_SIZE * i); }
@@ -255,8 +243,10 @@ public:
 
     // Changes in memory.
     void set(std::size_t i, std::uint64_t offset, std::uint64_t size) {
-        put_u32(records_.data() + RECORD_SIZE * i, static_cast<std::uint32_t>(offset));
-        put_u32(records_.data() + RECORD_SIZE * i + 4, static_cast<std::uint32_t>(size));
+        ByteWriteCursor out(records_);
+        out.seek(RECORD_SIZE * i);
+        out.u32(static_cast<std::uint32_t>(offset));
+        out.u32(static_cast<std::uint32_t>(size));
     }
     void insert(std::size_t i, std::string_view record) {
         records_.insert(RECORD_SIZE * i, record);
@@ -631,10 +621,12 @@ void ImgSession::write_entry(State& st, std::string_view entry_name, std::string
     write_sectors(file, next, data);
     dir.grew_to((next + sectors) * SECTOR);
 
-    std::string record(RECORD_SIZE, '\0');
-    put_u32(record.data(), static_cast<std::uint32_t>(next));
-    put_u32(record.data() + 4, static_cast<std::uint32_t>(sectors));
-    std::copy(name.begin(), name.end(), record.begin() + 8);
+    std::string record;
+    ByteWriteCursor out(record);
+    out.u32(static_cast<std::uint32_t>(next));
+    out.u32(static_cast<std::uint32_t>(sectors));
+    out.bytes(name);
+    record.resize(RECORD_SIZE, '\0');
     // A record in a hole stands after the records whose data lies before it: in a directory in
     // the order of its data, as the game's is, an entry put back takes its old place again.
     std::size_t at = dir.count();
@@ -683,7 +675,11 @@ void ImgSession::commit() {
             file.write_at(HEADER_SIZE + kept, records.substr(kept));
             file.sync();
         }
-        if (count != st.original_count) file.write_at(COUNT_OFFSET, u32_bytes(count));
+        if (count != st.original_count) {
+            std::string count_bytes;
+            ByteWriteCursor(count_bytes).u32(count);
+            file.write_at(COUNT_OFFSET, count_bytes);
+        }
         if (count < st.original_count) {
             // The slots past the shorter directory hold zeros again, as before the records that
             // went were added; only once the count no longer takes them in.

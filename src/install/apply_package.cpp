@@ -6,6 +6,7 @@
 #include "game/vehicles.h"
 #include "install/entry_renaming.h"
 #include "install/game_paths.h"
+#include "install/install_preview.h"
 #include "install/installed_mods.h"
 #include "install/removal_handover.h"
 #include "install/rollback_journal.h"
@@ -939,6 +940,29 @@ void trim_archives(const Plan& plan) {
     for (const fs::path& a : plan.removal_archives) trim(a);
 }
 
+// Why an install cannot start for want of space: what it needs, estimated on the high side by the
+// preview, is more than is free on the game folder's file system. Nothing when the system cannot
+// say what is free.
+std::optional<InstallProblem> space_problem(const ApplyRequest& request) {
+    const std::uint64_t needed = install_space_needed(request).total();
+    const fs::path game = vetrolet_folder(request.game_folder).parent_path();
+    std::uint64_t available = 0;
+    if (request.free_space) {
+        available = request.free_space(game);
+    } else {
+        std::error_code ec;
+        const fs::space_info space = fs::space(game, ec);
+        if (ec || space.available == static_cast<std::uintmax_t>(-1)) return std::nullopt;
+        available = space.available;
+    }
+    if (needed <= available) return std::nullopt;
+    InstallProblem problem{InstallProblemKind::NotEnoughSpace, game, {}, {}};
+    problem.needed = needed;
+    problem.available = available;
+    problem.detail = size_text(needed, true) + " needed, " + size_text(available, false) + " free";
+    return problem;
+}
+
 // The game file to blame for an exception, where it names one.
 fs::path file_of(const std::exception& e) {
     if (const auto* game = dynamic_cast<const GameFileError*>(&e)) return game->file();
@@ -957,8 +981,14 @@ std::string describe(const InstallProblem& p) {
         case InstallProblemKind::AlreadyInstalled:
             return "this mod is installed over " + utf8(p.vehicle) + "; run its uninstaller " + p.file.string() + " first";
         case InstallProblemKind::CannotStart: return "the work cannot start" + detail;
-        case InstallProblemKind::RolledBack: return "it failed and everything it changed was put back" + detail;
-        case InstallProblemKind::NotRolledBack: return "it failed, and putting things back failed too" + detail;
+        case InstallProblemKind::RolledBack:
+            return "it failed, and everything it changed was put back, so the game folder is as it was before; "
+                   "fix the cause and try again" + detail;
+        case InstallProblemKind::NotRolledBack:
+            return "it failed, and some of what it changed could not be put back; the next start tries again" + detail;
+        case InstallProblemKind::NotEnoughSpace:
+            return "the install needs " + size_text(p.needed, true) + " on the game's disk and " + size_text(p.available, false) +
+                   " are free; nothing was changed";
         case InstallProblemKind::DamagedArchive:
             return "the archive " + p.file.string() + " is damaged and was left as it is; restore it from a copy" + detail;
         case InstallProblemKind::UnfinishedInstallUndone:
@@ -1109,6 +1139,12 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
                 return result;
             }
             writer = std::make_unique<UninstallerWriter>(std::move(names));
+        }
+        if (run.installing()) {
+            if (const std::optional<InstallProblem> problem = space_problem(request)) {
+                reporter.failed(*problem);
+                return result;
+            }
         }
         if (request.before_change) request.before_change("the journal");
         journal = std::make_unique<RollbackJournal>(vetrolet_folder(request.game_folder),

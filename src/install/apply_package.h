@@ -45,6 +45,10 @@ enum class InstallProblemKind {
     // A removal failed after its turning point, when everything but the archive was changed: it is
     // not undone but left to be finished on the next start (UnfinishedRemovalFinished).
     RemovalLeftToFinish,
+    // The install needs more space on the game folder's file system than is free; nothing was
+    // written. `file` is the game folder, `needed` and `available` the two figures in bytes, and
+    // `detail` says them in English.
+    NotEnoughSpace,
 };
 
 struct InstallProblem {
@@ -52,6 +56,8 @@ struct InstallProblem {
     std::filesystem::path file;  // the file concerned, or empty
     std::string vehicle;         // Windows-1251: the vehicle concerned, or empty
     std::string detail;          // the technical reason in English (a system message), or empty
+    std::uint64_t needed = 0;    // NotEnoughSpace: the bytes the install needs
+    std::uint64_t available = 0;  // NotEnoughSpace: the bytes free for it
 };
 
 // One English line for the problem.
@@ -91,6 +97,9 @@ struct ApplyRequest {
     // For tests: called before every change to the game folder, the uninstaller or its menu
     // entry; an exception from it is handled like a failed write.
     std::function<void(std::string_view what)> before_change;
+    // For tests: the bytes free on the file system of the game folder (given as the file system
+    // names it); empty asks the system.
+    std::function<std::uint64_t(const std::filesystem::path& game_folder)> free_space;
 };
 
 struct ApplyResult {
@@ -102,7 +111,9 @@ struct ApplyResult {
 };
 
 // Installs or removes. An unfinished run found in the game folder is undone first, and reported
-// through `recovered`; a journal that cannot be undone stops the work (`failed`).
+// through `recovered`; a journal that cannot be undone stops the work (`failed`). An install that
+// needs more space than the game folder's file system has free (install_preview.h) is refused
+// before its first write (NotEnoughSpace).
 // A removal that finishes is final: it deletes the uninstaller's menu entry, the uninstaller's
 // own file and the game folder's Vetrolet folder when that is then empty. A removal that failed
 // and was put back keeps them all; one that failed in its archive work, after everything else

@@ -138,9 +138,7 @@ std::string InstalledMods::encode() const {
         out += home.data();
     }
     ByteWriter check;
-    const std::uint64_t h = fnv1a(out);
-    check.u32(static_cast<std::uint32_t>(h));
-    check.u32(static_cast<std::uint32_t>(h >> 32));
+    check.u64(fnv1a(out));
     return out + check.data();
 }
 
@@ -152,8 +150,7 @@ InstalledMods InstalledMods::decode(std::string_view bytes) {
         }
         const std::string_view body = bytes.substr(0, bytes.size() - 8);
         ByteReader tail(bytes.substr(bytes.size() - 8));
-        const std::uint64_t low = tail.u32("the check value");
-        const std::uint64_t check = low | (std::uint64_t{tail.u32("the check value")} << 32);
+        const std::uint64_t check = tail.u64("the check value");
         if (check != fnv1a(body)) throw PackageError(PackageErrorKind::Truncated, body.size(), "its check value is wrong");
         ByteReader in(body);
         in.skip(kTag.size(), "the tag");

@@ -21,11 +21,6 @@ constexpr std::uint64_t SMALLEST_STEP = 1 + 4 + 4 + 8 + 8;
 constexpr std::uint64_t MARK_PAYLOAD = 1 + 32;
 constexpr std::uint64_t MARK_SIZE = FRAME + MARK_PAYLOAD;
 
-std::uint64_t u64(ByteReader& in, const char* what) {
-    const std::uint64_t low = in.u32(what);
-    return low | std::uint64_t{in.u32(what)} << 32;
-}
-
 // Whether `inner` lies below `outer` (both lexically normal); `or_same` lets them be equal.
 bool below(const fs::path& inner, const fs::path& outer, bool or_same) {
     auto o = outer.begin();
@@ -79,13 +74,13 @@ JournalRecord read_fields(std::string_view payload, std::uint64_t base, const st
         r.kind = static_cast<JournalRecordKind>(kind);
         r.existed = in.u8("whether it existed") != 0;
         r.perms = static_cast<fs::perms>(in.u32("its permissions")) & fs::perms::mask;
-        r.position = u64(in, "its position");
+        r.position = in.u64("its position");
         const std::uint64_t path_at = in.tell();
         r.path = counted(in, base, "its path");
         const std::uint64_t source_at = in.tell();
         r.source = counted(in, base, "its source");
-        r.offset = u64(in, "its offset");
-        r.length = u64(in, "its length");
+        r.offset = in.u64("its offset");
+        r.length = in.u64("its length");
         const std::uint64_t fields = in.tell();
         if (!r.source.empty() && r.kind != JournalRecordKind::ArchiveRange && r.kind != JournalRecordKind::Retired) {
             throw Fault{JournalProblemKind::SourceDoesNotFitKind, base + source_at};
@@ -118,8 +113,8 @@ std::vector<RollbackJournal::ArchiveStep> read_steps(std::string_view bytes, std
             step.move = what == 4;
             step.archive = counted(in, base, "a step's archive");
             step.entry = counted(in, base, "a step's entry");
-            step.offset = u64(in, "a step's offset");
-            step.length = u64(in, "a step's length");
+            step.offset = in.u64("a step's offset");
+            step.length = in.u64("a step's length");
             if (what >= 2) {
                 ImgExtent home;
                 home.offset = in.u32("a step's home");
@@ -142,13 +137,13 @@ std::vector<RollbackJournal::ArchiveStep> read_steps(std::string_view bytes, std
 std::optional<std::string_view> mark_at(std::string_view bytes, std::uint64_t at) {
     if (at + MARK_SIZE > bytes.size()) return std::nullopt;
     ByteReader in(bytes.substr(static_cast<std::size_t>(at), MARK_SIZE));
-    if (u64(in, "a mark's length") != MARK_PAYLOAD || u64(in, "its complement") != ~MARK_PAYLOAD) return std::nullopt;
+    if (in.u64("a mark's length") != MARK_PAYLOAD || in.u64("its complement") != ~MARK_PAYLOAD) return std::nullopt;
     const std::string_view payload = bytes.substr(static_cast<std::size_t>(at) + 16, MARK_PAYLOAD);
     if (static_cast<std::uint8_t>(payload[0]) != JOURNAL_COMMIT_KIND) return std::nullopt;
     JournalCheckValue check;
     check.add(payload);
     in.seek(16 + MARK_PAYLOAD);
-    if (u64(in, "its check value") != check.value()) return std::nullopt;
+    if (in.u64("its check value") != check.value()) return std::nullopt;
     return payload.substr(1);
 }
 
@@ -206,14 +201,14 @@ JournalContents read_all(std::string_view bytes, const std::vector<fs::path>& ro
     while (in.remaining() > 0) {
         const std::uint64_t at = in.tell();
         if (in.remaining() < FRAME) break;
-        const std::uint64_t length = u64(in, "a record's length");
-        if (u64(in, "its complement") != ~length || length > in.remaining() - 8 || length == 0) break;
+        const std::uint64_t length = in.u64("a record's length");
+        if (in.u64("its complement") != ~length || length > in.remaining() - 8 || length == 0) break;
         const std::uint64_t end = at + FRAME + length;
         const std::string_view payload = bytes.substr(at + 16, length);
         JournalCheckValue check;
         check.add(payload);
         in.seek(end - 8);
-        if (u64(in, "its check value") != check.value()) break;
+        if (in.u64("its check value") != check.value()) break;
 
         if (const std::optional<std::string_view> value = mark_at(bytes, at)) {
             const std::string_view stretch_bytes = bytes.substr(static_cast<std::size_t>(stretch), static_cast<std::size_t>(at - stretch));

@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "install/journal_reader.h"
 #include "platform/atomic_write.h"
+#include "platform/byte_cursor.h"
 #include "platform/game_path.h"
 #include "platform/keyed_check.h"
 
@@ -38,35 +39,39 @@ constexpr std::uint64_t DIRECTORY = IMG_HEADER_SIZE;
 constexpr std::size_t CHUNK = 1 << 20;
 constexpr const char* FILE_NAME = "journal";
 
-void put_u32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+// The frame of a record or mark: its payload's length and that length's complement.
+std::string frame_length(std::uint64_t length) {
+    std::string bytes;
+    ByteWriteCursor out(bytes);
+    out.u64(length);
+    out.u64(~length);
+    return bytes;
 }
-void put_u64(std::string& out, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+
 std::string u64_bytes(std::uint64_t v) {
-    std::string out;
-    put_u64(out, v);
-    return out;
+    std::string bytes;
+    ByteWriteCursor(bytes).u64(v);
+    return bytes;
 }
 
 std::string encode_steps(const std::vector<RollbackJournal::ArchiveStep>& steps) {
-    std::string out;
-    put_u32(out, static_cast<std::uint32_t>(steps.size()));
+    std::string bytes;
+    ByteWriteCursor out(bytes);
+    out.u32(static_cast<std::uint32_t>(steps.size()));
     for (const RollbackJournal::ArchiveStep& step : steps) {
-        out += static_cast<char>(step.move ? 4 : step.reserve ? 3 : step.remove ? 1 : step.home ? 2 : 0);
-        put_u32(out, static_cast<std::uint32_t>(step.archive.native().size()));
-        out += step.archive.native();
-        put_u32(out, static_cast<std::uint32_t>(step.entry.size()));
-        out += step.entry;
-        put_u64(out, step.offset);
-        put_u64(out, step.length);
+        out.u8(step.move ? 4 : step.reserve ? 3 : step.remove ? 1 : step.home ? 2 : 0);
+        out.u32(static_cast<std::uint32_t>(step.archive.native().size()));
+        out.bytes(step.archive.native());
+        out.u32(static_cast<std::uint32_t>(step.entry.size()));
+        out.bytes(step.entry);
+        out.u64(step.offset);
+        out.u64(step.length);
         if (step.home && !step.remove) {
-            put_u32(out, step.home->offset);
-            put_u32(out, step.home->size);
+            out.u32(step.home->offset);
+            out.u32(step.home->size);
         }
     }
-    return out;
+    return bytes;
 }
 
 }  // namespace
@@ -85,8 +90,12 @@ namespace {
 fs::path temporary_journal_folder(const fs::path& folder) { return parent_of(folder) / ("." + folder.filename().string() + ".XXXXXX"); }
 fs::path temporary_journal(const fs::path& folder) { return folder / (std::string(".") + FILE_NAME + ".XXXXXX"); }
 
-// Deletes what a process that died while it made its journal left behind.
+// Deletes what a process that died while it made its journal left behind. Nothing through a
+// link: a Vetrolet folder that is one, as a game folder copied from elsewhere may bring, leads
+// to files that no run of ours made.
 void remove_journal_leftovers(const fs::path& folder) {
+    std::error_code link;
+    if (fs::is_symlink(fs::symlink_status(folder, link))) return;
     remove_atomic_write_leftovers(RollbackJournal::file_in(folder));
     // A run that died after deleting its journal, before deleting the file it had retired: the
     // run had finished, and so had the file's work. The folder goes when that leaves it empty,
@@ -184,23 +193,24 @@ void RollbackJournal::record(Change change, int from, std::uint64_t from_offset)
     change.path = fs::absolute(change.path);
     const bool inline_bytes = change.source.empty();
     std::string meta;
-    meta += static_cast<char>(change.kind);
-    meta += change.existed ? '\1' : '\0';
-    put_u32(meta, static_cast<std::uint32_t>(change.perms));
-    put_u64(meta, change.position);
-    put_u32(meta, static_cast<std::uint32_t>(change.path.native().size()));
-    meta += change.path.native();
-    put_u32(meta, static_cast<std::uint32_t>(change.source.native().size()));
-    meta += change.source.native();
-    put_u64(meta, change.blob.offset);
-    put_u64(meta, change.blob.length);
+    ByteWriteCursor out(meta);
+    out.u8(static_cast<std::uint8_t>(change.kind));
+    out.u8(change.existed ? 1 : 0);
+    out.u32(static_cast<std::uint32_t>(change.perms));
+    out.u64(change.position);
+    out.u32(static_cast<std::uint32_t>(change.path.native().size()));
+    out.bytes(change.path.native());
+    out.u32(static_cast<std::uint32_t>(change.source.native().size()));
+    out.bytes(change.source.native());
+    out.u64(change.blob.offset);
+    out.u64(change.blob.length);
     const std::uint64_t held = inline_bytes ? change.blob.length : 0;
 
     std::uint64_t at = store_size_;
     const KeyedCheck segment_before = *segment_;
     try {
         JournalCheckValue check;
-        const std::string length = u64_bytes(meta.size() + held) + u64_bytes(~(meta.size() + held));
+        const std::string length = frame_length(meta.size() + held);
         put(length.data(), length.size(), at);
         at += length.size();
         put(meta.data(), meta.size(), at);
@@ -255,7 +265,7 @@ void RollbackJournal::mark_commit() {
     payload.append(reinterpret_cast<const char*>(value.data()), value.size());
     JournalCheckValue check;
     check.add(payload);
-    const std::string mark = u64_bytes(payload.size()) + u64_bytes(~std::uint64_t{payload.size()}) + payload + u64_bytes(check.value());
+    const std::string mark = frame_length(payload.size()) + payload + u64_bytes(check.value());
     const KeyedCheck segment_before = *segment_;
     try {
         write_exact(store_, mark.data(), mark.size(), store_size_, "the journal " + file_.string());

@@ -112,6 +112,12 @@ fs::path vetrolet_folder(std::string_view game_folder) {
 }
 
 UninstallerNames uninstaller_names(std::string_view game_folder, std::string_view program_name, std::string_view vehicle) {
+    UninstallerNames n = uninstaller_file_names(game_folder, program_name, vehicle);
+    n.removed_entries_list = private_temp_folder() / "Vetrolet_tempfile";
+    return n;
+}
+
+UninstallerNames uninstaller_file_names(std::string_view game_folder, std::string_view program_name, std::string_view vehicle) {
     const std::string vehicle_text = cp1251_to_utf8(vehicle);
     if (vehicle_text.find('/') != std::string::npos || vehicle_text.find('\0') != std::string::npos) {
         throw std::runtime_error("the vehicle name \"" + vehicle_text + "\" cannot be part of a file name");
@@ -121,7 +127,6 @@ UninstallerNames uninstaller_names(std::string_view game_folder, std::string_vie
     n.title = "Uninstall " + installer_base_name(program_name) + " " + vehicle_text;
     n.file = n.folder / (n.title + ".exe");
     n.created_files_list = n.folder / "tmp";
-    n.removed_entries_list = private_temp_folder() / "Vetrolet_tempfile";
     n.menu_folder = special_folder(SpecialFolder::Programs, false) / "Vetrolet";
     choose_menu_entry(n);
     return n;

@@ -65,6 +65,9 @@ std::filesystem::path vetrolet_folder(std::string_view game_folder);
 // Throws std::runtime_error when a name cannot be formed (a vehicle name that is no file name, an
 // unusable temporary folder, every menu entry name taken).
 UninstallerNames uninstaller_names(std::string_view game_folder, std::string_view program_name, std::string_view vehicle);
+// The same names but `removed_entries_list`, which is left empty: finding the private temporary
+// folder makes it, and a preview of an install writes nothing.
+UninstallerNames uninstaller_file_names(std::string_view game_folder, std::string_view program_name, std::string_view vehicle);
 
 // The menu entry an uninstaller has when no other uninstaller's entry stood in its way, found by
 // the uninstaller's own file name: for uninstallers whose entry no record names.

@@ -1,6 +1,7 @@
 #include "package/byte_reader.h"
 
 #include "package/package_error.h"
+#include "platform/byte_cursor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -29,10 +30,19 @@ ByteReader::~ByteReader() {
 }
 
 void ByteReader::require(std::uint64_t count, const char* what) const {
-    if (count > size_ - pos_) {
-        throw PackageError(PackageErrorKind::Truncated, pos_,
-                           std::string("the package ends inside ") + what + " (" + std::to_string(count) +
-                               " bytes needed, " + std::to_string(size_ - pos_) + " left)");
+    try {
+        check_read_fits(pos_, size_, count, what);
+    } catch (const ByteCursorError& e) {
+        throw PackageError(PackageErrorKind::Truncated, e.offset(),
+                           "the package ends inside " + e.field() + " (" + std::to_string(e.needed()) + " bytes needed, " +
+                               std::to_string(e.left()) + " left)");
+    }
+}
+
+void ByteReader::read_file(char* out, std::uint64_t count, const char* what) {
+    if (count == 0) return;
+    if (std::fseek(file_, static_cast<long>(pos_), SEEK_SET) != 0 || std::fread(out, 1, count, file_) != count) {
+        throw PackageError(PackageErrorKind::CannotOpen, pos_, std::string("cannot read ") + what);
     }
 }
 
@@ -45,17 +55,25 @@ void ByteReader::seek(std::uint64_t offset) {
 
 std::string ByteReader::bytes(std::uint64_t count, const char* what) {
     require(count, what);
+    std::string out;
     if (file_ == nullptr) {
-        std::string out(memory_.substr(pos_, count));
-        pos_ += count;
-        return out;
+        out = memory_.substr(static_cast<std::size_t>(pos_), static_cast<std::size_t>(count));
+    } else {
+        out.assign(static_cast<std::size_t>(count), '\0');
+        read_file(out.data(), count, what);
     }
-    std::string out(count, '\0');
-    if (count > 0) {
-        if (std::fseek(file_, static_cast<long>(pos_), SEEK_SET) != 0 ||
-            std::fread(out.data(), 1, count, file_) != count) {
-            throw PackageError(PackageErrorKind::CannotOpen, pos_, std::string("cannot read ") + what);
-        }
+    pos_ += count;
+    return out;
+}
+
+std::string_view ByteReader::next(std::size_t count, const char* what) {
+    require(count, what);
+    std::string_view out;
+    if (file_ == nullptr) {
+        out = memory_.substr(static_cast<std::size_t>(pos_), count);
+    } else {
+        read_file(small_, count, what);
+        out = std::string_view(small_, count);
     }
     pos_ += count;
     return out;
@@ -74,20 +92,13 @@ void ByteReader::skip(std::uint64_t count, const char* what) {
     pos_ += count;
 }
 
-std::uint8_t ByteReader::u8(const char* what) {
-    return static_cast<std::uint8_t>(bytes(1, what)[0]);
-}
+std::uint8_t ByteReader::u8(const char* what) { return ByteReadCursor(next(1, what)).u8(what); }
+std::uint16_t ByteReader::u16(const char* what) { return ByteReadCursor(next(2, what)).u16(what); }
+std::uint32_t ByteReader::u32(const char* what) { return ByteReadCursor(next(4, what)).u32(what); }
 
-std::uint16_t ByteReader::u16(const char* what) {
-    const std::string b = bytes(2, what);
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(b[0]) | static_cast<unsigned char>(b[1]) << 8);
-}
-
-std::uint32_t ByteReader::u32(const char* what) {
-    const std::string b = bytes(4, what);
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[static_cast<std::size_t>(i)]);
-    return v;
+std::uint64_t ByteReader::u64(const char* what) {
+    const std::uint64_t low = u32(what);
+    return low | std::uint64_t{u32(what)} << 32;
 }
 
 }  // namespace vetrolet

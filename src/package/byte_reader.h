@@ -10,8 +10,9 @@ namespace vetrolet {
 
 // A bounds-checked cursor over a file or over bytes in memory. Every read first checks that it
 // ends inside the source, whose length is taken once when it is opened, so a count or size read
-// from it can never make it read past the end or allocate more than the source holds. Failures
-// throw PackageError with the offset at which the read would have started.
+// from it can never make it read past the end or allocate more than the source holds. The check
+// and the little-endian numbers are those of ByteReadCursor; this adds reading from a file, and
+// failures throw PackageError (Truncated) with the offset at which the read would have started.
 class ByteReader {
 public:
     explicit ByteReader(const std::filesystem::path& file);
@@ -29,6 +30,9 @@ public:
     std::uint8_t u8(const char* what);
     std::uint16_t u16(const char* what);
     std::uint32_t u32(const char* what);
+    // Read as its low and then its high u32, so that a value cut short in its high half fails
+    // where that half starts: the offsets the journal reports for damage point there.
+    std::uint64_t u64(const char* what);
     std::string bytes(std::uint64_t count, const char* what);
     void skip(std::uint64_t count, const char* what);
 
@@ -37,11 +41,16 @@ public:
 
 private:
     void require(std::uint64_t count, const char* what) const;
+    // The next `count` (at most 8) bytes, to be decoded: a view into the memory, or into small_
+    // for a file.
+    std::string_view next(std::size_t count, const char* what);
+    void read_file(char* out, std::uint64_t count, const char* what);
 
     std::FILE* file_ = nullptr;  // null when reading memory_
     std::string_view memory_;
     std::uint64_t size_ = 0;
     std::uint64_t pos_ = 0;
+    char small_[8] = {};
 };
 
 }  // namespace vetrolet

@@ -1,17 +1,14 @@
 #include "package/package_writer.h"
 
+#include "platform/byte_cursor.h"
+
 #include <stdexcept>
 
 namespace vetrolet {
 
-void ByteWriter::u16(std::uint16_t v) {
-    out_ += static_cast<char>(v & 0xFF);
-    out_ += static_cast<char>(v >> 8);
-}
-
-void ByteWriter::u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_ += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
+void ByteWriter::u16(std::uint16_t v) { ByteWriteCursor(out_).u16(v); }
+void ByteWriter::u32(std::uint32_t v) { ByteWriteCursor(out_).u32(v); }
+void ByteWriter::u64(std::uint64_t v) { ByteWriteCursor(out_).u64(v); }
 
 void ByteWriter::fixed(std::string_view text, std::size_t width, const char* what) {
     if (text.size() >= width || text.find('\0') != std::string_view::npos) {
@@ -31,8 +28,10 @@ void ByteWriter::counted(std::string_view stored, const char* what) {
 }
 
 void put_u16(std::string& bytes, std::size_t at, std::uint16_t v) {
-    bytes.at(at) = static_cast<char>(v & 0xFF);
-    bytes.at(at + 1) = static_cast<char>(v >> 8);
+    if (at > bytes.size() || bytes.size() - at < 2) throw std::out_of_range("put_u16 past the written bytes");
+    ByteWriteCursor out(bytes);
+    out.seek(at);
+    out.u16(v);
 }
 
 std::string with_zero(std::string_view text) {

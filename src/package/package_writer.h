@@ -14,12 +14,13 @@
 
 namespace vetrolet {
 
-// Little-endian values appended to a byte string.
+// Little-endian values appended to a byte string, through a ByteWriteCursor at its end.
 class ByteWriter {
 public:
     void u8(std::uint8_t v) { out_ += static_cast<char>(v); }
     void u16(std::uint16_t v);
     void u32(std::uint32_t v);
+    void u64(std::uint64_t v);
     void bytes(std::string_view b) { out_ += b; }
     // A fixed-width text: the text, a zero and zero bytes up to `width`.
     void fixed(std::string_view text, std::size_t width, const char* what);

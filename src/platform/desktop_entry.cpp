@@ -148,6 +148,15 @@ void write_desktop_entry(const std::filesystem::path& file, const DesktopEntry& 
     write_file_atomically(file, desktop_entry_text(entry));
 }
 
+std::string desktop_link_text(const DesktopLink& link) {
+    return "[Desktop Entry]\nType=Link\nName=" + escape_value(link.name) + "\nURL=" + escape_value(link.url) +
+           (link.icon.empty() ? std::string() : "\nIcon=" + escape_value(link.icon)) + "\n";
+}
+
+void write_desktop_link(const std::filesystem::path& file, const DesktopLink& link) {
+    write_file_atomically(file, desktop_link_text(link), std::filesystem::perms(0744));
+}
+
 bool desktop_entry_starts(const std::filesystem::path& entry_file, const std::filesystem::path& program) {
     const std::optional<std::string> exec = exec_value(entry_file);
     if (!exec) return false;

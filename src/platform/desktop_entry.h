@@ -39,4 +39,27 @@ void write_desktop_entry(const std::filesystem::path& file, const DesktopEntry& 
 // A program named otherwise that is the same existing file counts as it.
 bool desktop_entry_starts(const std::filesystem::path& entry_file, const std::filesystem::path& program);
 
+// A freedesktop desktop entry that opens an address: what stands in for an internet shortcut.
+// Written as
+//
+//   [Desktop Entry]
+//   Type=Link
+//   Name=<name>
+//   URL=<address>
+//   Icon=<icon>                (only when there is one)
+//
+// in UTF-8, its values escaped as those of a program's entry.
+struct DesktopLink {
+    std::string name;  // UTF-8
+    std::string url;
+    std::string icon = {};  // a themed icon's name or an absolute file; empty for none
+};
+
+std::string desktop_link_text(const DesktopLink& link);
+
+// Writes the entry through a temporary file and a rename, executable by its owner: desktops that
+// show the files of the desktop folder open an entry there only when it is, as one the user
+// trusts. Throws std::runtime_error.
+void write_desktop_link(const std::filesystem::path& file, const DesktopLink& link);
+
 }  // namespace vetrolet

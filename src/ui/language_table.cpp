@@ -34,6 +34,7 @@ constexpr std::array<Texts, LANGUAGE_COUNT> table{{
         "Грузовики и минивэны",
         "Джипы",
         "Остальные",
+        "Другие копии игры на этом компьютере",
     }},
     {{
         "Replaces:",
@@ -59,6 +60,7 @@ constexpr std::array<Texts, LANGUAGE_COUNT> table{{
         "Trucks and minivans",
         "Jeeps",
         "Others",
+        "Other copies of the game on this computer",
     }},
 }};
 

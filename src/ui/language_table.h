@@ -10,7 +10,7 @@
 namespace vetrolet::ui {
 
 inline constexpr int LANGUAGE_COUNT = 2;
-inline constexpr int LANGUAGE_TEXT_COUNT = 23;
+inline constexpr int LANGUAGE_TEXT_COUNT = 24;
 
 // The publishing site: every web address of the program starts with it (no trailing slash).
 inline constexpr std::string_view SITE_ADDRESS = "http://www.vetrolet.ru";

@@ -78,6 +78,11 @@ Texts texts_of(Kind kind) {
                     "Попытка повторится при следующем запуске:\n%1",
                     "An interrupted install or removal could not be fully undone or finished. It will be tried again at the "
                     "next start:\n%1"};
+        case Kind::NotEnoughSpace:
+            return {"На диске с папкой игры не хватает свободного места для установки; в папке игры ничего не изменено. "
+                    "Освободите место и повторите установку:\n%1",
+                    "There is not enough free space for the install on the disk of the game folder; nothing in the game "
+                    "folder was changed. Free some space and install again:\n%1"};
     }
     return {"Неизвестная ошибка.", "Unknown error."};
 }

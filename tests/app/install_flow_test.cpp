@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -30,9 +32,24 @@ namespace fs = std::filesystem;
 using app::TForm1;
 
 const std::string SHORTCUT_BYTES = "[InternetShortcut]\r\nURL=http://www.vetrolet.ru/index.php";
+const std::string DESKTOP_LINK_BYTES = "[Desktop Entry]\nType=Link\nName=Vetrolet\nURL=http://www.vetrolet.ru/index.php\nIcon=text-html\n";
 
 class InstallFlow : public AppTest {
 protected:
+    // A Steam copy and a Wine copy of the game in the test home, and how the field shows each.
+    struct TwoGames {
+        fs::path steam, wine;
+        QString steam_text, wine_text;
+    };
+    TwoGames make_two_games() const {
+        TwoGames g{folder_ / "home/.steam/steam/steamapps/common/Grand Theft Auto San Andreas",
+                   fs::path(std::getenv("WINEPREFIX")) / "drive_c/Program Files/Rockstar Games/GTA San Andreas", {}, {}};
+        make_game_folder(g.steam);
+        make_game_folder(g.wine);
+        g.steam_text = QString::fromStdString(fs::canonical(g.steam).string());
+        g.wine_text = "C:\\Program Files\\Rockstar Games\\GTA San Andreas";
+        return g;
+    }
     // The Admiral mod's installer, started in `language`.
     void start_mod(int language) {
         make_game_folder(game_);
@@ -248,12 +265,11 @@ TEST_F(InstallFlow, InstallsAsTheToolDoesAndItsUninstallerRestoresTheFolder) {
 // With two copies of the game, an uninstaller shows and removes from the one it lies in, not the
 // one stored last or found first; one that lies elsewhere, and an installer, show the stored one.
 TEST_F(InstallFlow, AnUninstallerShowsAndRemovesFromTheGameItLiesIn) {
-    const fs::path steam_game = folder_ / "home/.steam/steam/steamapps/common/Grand Theft Auto San Andreas";
-    const fs::path wine_game = fs::path(std::getenv("WINEPREFIX")) / "drive_c/Program Files/Rockstar Games/GTA San Andreas";
-    make_game_folder(steam_game);
-    make_game_folder(wine_game);
-    const QString steam_text = QString::fromStdString(fs::canonical(steam_game).string());
-    const QString wine_text = "C:\\Program Files\\Rockstar Games\\GTA San Andreas";
+    const TwoGames games = make_two_games();
+    const fs::path& steam_game = games.steam;
+    const fs::path& wine_game = games.wine;
+    const QString& steam_text = games.steam_text;
+    const QString& wine_text = games.wine_text;
     const std::vector<FoundGame> found = find_games();
     ASSERT_EQ(found.size(), 2u);
     ASSERT_EQ(found[0].field_text, steam_text.toStdString());
@@ -309,6 +325,47 @@ TEST_F(InstallFlow, AnUninstallerShowsAndRemovesFromTheGameItLiesIn) {
     EXPECT_FALSE(fs::exists(uninstaller));
     expect_removed(wine_game, wine_before);
     EXPECT_EQ(differences(tree(steam_game), steam_before), std::vector<std::string>{});
+}
+
+// Two copies of the game on a first start: the field shows the first and offers both, each
+// with its launcher; the second one picked from the list is the one installed into.
+TEST_F(InstallFlow, TheOtherGameFoundIsPickedFromTheListAndInstalledInto) {
+    const TwoGames games = make_two_games();
+    const fs::path& steam_game = games.steam;
+    const fs::path& wine_game = games.wine;
+    const QString& steam_text = games.steam_text;
+    const QString& wine_text = games.wine_text;
+    const auto steam_before = tree(steam_game);
+    write_file(installer_file_, installer(admiral_package()));
+    store_language("1");
+    start_file(installer_file_);
+    QLineEdit* field = control<QLineEdit>("Edit1");
+    ASSERT_EQ(field->text(), steam_text);
+
+    QAction* arrow = field->findChild<QAction*>("other_games");
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->toolTip(), "Other copies of the game on this computer");
+    arrow->trigger();
+    QMenu* list = field->findChild<QMenu*>("other_games_list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    QStringList items;
+    for (QAction* item : list->actions()) items << item->text();
+    EXPECT_EQ(items, (QStringList{steam_text + "   (Steam)", wine_text + "   (Wine)"}));
+    list->actions().at(1)->trigger();
+    list->hide();
+    EXPECT_EQ(field->text(), wine_text);
+
+    press_install(1);
+    ASSERT_EQ(messages_, std::vector<QString>{});
+    EXPECT_TRUE(fs::exists(wine_game / "Vetrolet" / "Uninstall mod_admiral Admiral.exe"));
+    EXPECT_EQ(differences(tree(steam_game), steam_before), std::vector<std::string>{});
+}
+
+// One copy of the game: nothing to choose, no arrow.
+TEST_F(InstallFlow, OneGameFoundOffersNoList) {
+    start_mod(1);
+    EXPECT_EQ(control<QLineEdit>("Edit1")->findChild<QAction*>("other_games"), nullptr);
 }
 
 TEST_F(InstallFlow, AVehiclePickedInTheChooserIsTheOneInstalledOver) {
@@ -612,14 +669,37 @@ TEST_F(InstallFlow, BrowseOpensOnTheFieldsFolderAndTakesTheChoice) {
     EXPECT_EQ(edit->text(), "/games/San Andreas");
     EXPECT_EQ(edit->toolTip(), "/games/San Andreas");
 
-    // Cancelled, the dialog changes nothing.
+    // Cancelled, the dialog changes nothing. It opened on the nearest folder above the field's
+    // that exists.
     folder_answer_.reset();
     press("Image_browse_en");
     EXPECT_EQ(folder_dialogs_.size(), 2u);
-    EXPECT_EQ(folder_dialogs_[1].start, "/games/San Andreas");
+    EXPECT_EQ(folder_dialogs_[1].start, "/");
     EXPECT_EQ(edit->text(), "/games/San Andreas");
     EXPECT_EQ(edit->toolTip(), "/games/San Andreas");
     EXPECT_EQ(stored_folder(), std::string(DEFAULT_GAME_FOLDER));
+}
+
+// The designed default of a first start names no folder here: the dialog opens on the nearest
+// folder above it that exists, never on the program's working folder.
+TEST_F(InstallFlow, BrowseOverTheDesignedDefaultOpensOnAFolderThatExists) {
+    start_empty_mod(1);
+    ASSERT_TRUE(control<QLineEdit>("Edit1")->text().startsWith("C:\\"));
+    press("Image_browse_en");
+    ASSERT_EQ(folder_dialogs_.size(), 1u);
+    const fs::path start = folder_dialogs_[0].start.toStdString();
+    EXPECT_TRUE(fs::is_directory(start)) << start;
+    EXPECT_EQ(start, fs::path(std::getenv("WINEPREFIX")));
+}
+
+// Qt's own texts follow the interface language: Russian from Qt's translations.
+TEST_F(InstallFlow, QtsOwnTextsFollowTheInterfaceLanguage) {
+    start_empty_mod(0);
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    if (cancel == "Cancel") GTEST_SKIP() << "Qt's Russian translations are not installed (qt6-translations-l10n)";
+    EXPECT_EQ(cancel, QString::fromUtf8("Отмена"));
+    main().change_language(1);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }
 
 TEST_F(InstallFlow, AfterTheExitButtonTheDialogCannotOpen) {
@@ -647,7 +727,18 @@ protected:
         EXPECT_EQ(exits_, std::vector<int>{1});
     }
     fs::path favorites() { return folder_ / "home" / "Favorites" / "Vetrolet.url"; }
-    fs::path desktop() { return folder_ / "home" / "Desktop" / "Vetrolet.url"; }
+    fs::path desktop() { return folder_ / "home" / "Desktop" / "Vetrolet.desktop"; }
+    // The desktop's link entry as desktops read it: its text, executable for its owner, and what
+    // desktop-file-validate says of it when that is installed.
+    void expect_desktop_link(const fs::path& file) {
+        EXPECT_EQ(read_file(file), DESKTOP_LINK_BYTES);
+        EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_exec, fs::perms::none);
+        const fs::path validate = in_path("desktop-file-validate");
+        if (validate.empty()) return;
+        const ToolResult valid = run_tool(validate, {file});
+        EXPECT_EQ(valid.status, 0) << valid.out << valid.err;
+        EXPECT_EQ(valid.out + valid.err, "");
+    }
     fs::path toolbar() { return private_temp_folder() / "toolbar.exe"; }
 };
 
@@ -682,8 +773,9 @@ TEST_F(Finishing, TheFinishButtonCarriesOutTheTickedOffersAndFadesOut) {
         EXPECT_EQ(press(c.language == 0 ? "Image_finish2_ru" : "Image_finish2_en"), c.language == 0 ? "Image_finish2_ru" : "Image_finish2_en");
         EXPECT_EQ(read_file(favorites()), c.favorites ? SHORTCUT_BYTES : "old");
         EXPECT_EQ(fs::exists(desktop()), c.desktop);
+        EXPECT_FALSE(fs::exists(desktop().replace_extension(".url")));
         if (c.desktop) {
-            EXPECT_EQ(read_file(desktop()), SHORTCUT_BYTES);
+            expect_desktop_link(desktop());
         }
         if (c.blob != nullptr) {
             EXPECT_EQ(read_file(toolbar()), c.blob);
@@ -709,7 +801,7 @@ TEST_F(Finishing, AToolbarThatIsEmptyOrCannotBeWrittenRunsNothing) {
     press("Image_finish2_en");
     EXPECT_FALSE(fs::exists(toolbar()));
     EXPECT_TRUE(opened_.empty());
-    EXPECT_EQ(read_file(desktop()), SHORTCUT_BYTES);
+    expect_desktop_link(desktop());
 
     fs::remove_all(game_);
     fs::create_directories(toolbar());  // a folder in the file's way
@@ -718,6 +810,17 @@ TEST_F(Finishing, AToolbarThatIsEmptyOrCannotBeWrittenRunsNothing) {
     EXPECT_TRUE(fs::is_directory(toolbar()));
     EXPECT_TRUE(opened_.empty());
     EXPECT_EQ(main().fade_step(), -16);
+}
+
+// The desktop folder is the one the user's folder list names, here in the user's language.
+TEST_F(Finishing, TheDesktopLinkGoesToTheDesktopFolderOfTheUsersFolderList) {
+    write_file(folder_ / "home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Рабочий стол\"\n");
+    finish_install(1);
+    press("CheckBoxToolbar");
+    press("CheckBoxFavorites");
+    press("Image_finish2_en");
+    expect_desktop_link(folder_ / "home/Рабочий стол/Vetrolet.desktop");
+    EXPECT_FALSE(fs::exists(desktop()));
 }
 
 // A finished removal deletes the uninstaller it runs from; its toolbar offer still runs the toolbar

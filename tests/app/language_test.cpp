@@ -33,7 +33,7 @@ TEST(LanguageTable, HoldsBothLanguagesWithTheSiteInItsToolbarPage) {
     EXPECT_EQ(ui::language_text(1, 16), "http://www.vetrolet.ru/toolbar_en.html");
     EXPECT_EQ(ui::language_text(1, 22), "Others");
     EXPECT_TRUE(ui::language_text(2, 0).isEmpty());
-    EXPECT_TRUE(ui::language_text(0, 23).isEmpty());
+    EXPECT_TRUE(ui::language_text(0, ui::LANGUAGE_TEXT_COUNT).isEmpty());
     for (int n = 0; n < ui::LANGUAGE_TEXT_COUNT; ++n) {
         for (int lang = 0; lang < 2; ++lang) {
             // Every entry fits its 255-byte field of the Windows-1251 table.

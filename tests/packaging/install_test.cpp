@@ -29,6 +29,8 @@ const std::vector<std::string> kInstalledFiles = {
     "bin/vetrolet-installer",
     "bin/vetrolet-pack",
     "share/applications/vetrolet-installer.desktop",
+    "share/doc/vetrolet/changelog.Debian.gz",
+    "share/doc/vetrolet/copyright",
     "share/icons/hicolor/16x16/apps/vetrolet-installer.png",
     "share/icons/hicolor/22x22/apps/vetrolet-installer.png",
     "share/icons/hicolor/24x24/apps/vetrolet-installer.png",
@@ -116,10 +118,11 @@ TEST(DebianPackage, HasItsDependenciesAndFiles) {
     ASSERT_FALSE(deb.empty()) << packed.out;
     EXPECT_TRUE(deb.filename().string().starts_with("vetrolet_")) << deb;
 
-    const test::ToolResult fields = test::run_tool(dpkg_deb, {"-f", deb, "Package", "Depends", "Section"});
+    const test::ToolResult fields = test::run_tool(dpkg_deb, {"-f", deb, "Package", "Depends", "Section", "Maintainer"});
     ASSERT_EQ(fields.status, 0) << fields.err;
     EXPECT_NE(fields.out.find("Package: vetrolet\n"), std::string::npos) << fields.out;
-    EXPECT_NE(fields.out.find("Section: games\n"), std::string::npos) << fields.out;
+    EXPECT_NE(fields.out.find("Section: utils\n"), std::string::npos) << fields.out;
+    EXPECT_TRUE(std::regex_search(fields.out, std::regex(R"(Maintainer: [^<\n]+ <[^@>\s]+@[^@>\s]+\.[^@>\s]+>\n)"))) << fields.out;
     // Widgets for the windows, Gui for the X11 platform and the picture readers, and the C++ runtime.
     for (const char* dependency : {"libqt6widgets6", "libqt6gui6", "libqt6core6", "libstdc++6", "libc6"}) {
         EXPECT_NE(fields.out.find(dependency), std::string::npos) << dependency << " in " << fields.out;
@@ -132,6 +135,13 @@ TEST(DebianPackage, HasItsDependenciesAndFiles) {
     }
     // Its size survives the packing: the padding must not be stripped.
     EXPECT_TRUE(std::regex_search(contents.out, std::regex(R"(-rwxr-xr-x \S+ +1521152 .* \./usr/bin/vetrolet-installer\n)"))) << contents.out;
+
+    // Debian's own checks find no error in it; their warnings are left to the reader.
+    const fs::path lintian = test::in_path("lintian");
+    if (lintian.empty()) GTEST_SKIP() << "lintian is missing: the package was not checked by it";
+    const test::ToolResult checked = test::run_tool(lintian, {"--allow-root", deb});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_FALSE(std::regex_search(checked.out, std::regex(R"((^|\n)E: )"))) << checked.out << checked.err;
 }
 
 }  // namespace
