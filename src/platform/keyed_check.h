@@ -42,6 +42,10 @@ private:
 
 CheckValue sha256(std::string_view data);
 
+// Whether the processor's SHA extensions do the rounds where it has them (the default); tests
+// switch them off to check the portable rounds too. False when the processor has none.
+bool use_sha_extensions(bool wanted);
+
 // HMAC-SHA-256 over bytes given piece by piece: SHA-256((K ^ opad) || SHA-256((K ^ ipad) || data)),
 // where K is the key padded with zero bytes to 64 bytes (a longer key is first replaced by its
 // SHA-256), ipad is 64 bytes of 0x36 and opad 64 bytes of 0x5c. The object is spent after finish().

@@ -53,15 +53,20 @@ TEST(Sha256, MatchesTheStandardVectorsWholeAndInPieces) {
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
         {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message.substr(0, 60));
-        EXPECT_EQ(hex(sha256(c.message)), c.digest);
-        for (const auto& sizes : PIECE_SIZES) {
-            Sha256 hash;
-            add_in_pieces(hash, c.message, sizes);
-            EXPECT_EQ(hex(hash.finish()), c.digest) << "pieces of " << sizes[0];
+    // The processor's SHA extensions where it has them, and the portable rounds.
+    for (const bool extensions : {true, false}) {
+        SCOPED_TRACE(use_sha_extensions(extensions) ? "SHA extensions" : "portable rounds");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.message.substr(0, 60));
+            EXPECT_EQ(hex(sha256(c.message)), c.digest);
+            for (const auto& sizes : PIECE_SIZES) {
+                Sha256 hash;
+                add_in_pieces(hash, c.message, sizes);
+                EXPECT_EQ(hex(hash.finish()), c.digest) << "pieces of " << sizes[0];
+            }
         }
     }
+    use_sha_extensions(true);
 }
 
 TEST(KeyedCheck, MatchesTheRfc4231VectorsWholeAndInPieces) {
