@@ -6,6 +6,8 @@
 #include "platform/game_finder.h"
 #include "platform/game_path.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <iostream>
 
@@ -13,8 +15,18 @@ namespace fs = std::filesystem;
 using namespace vetrolet;
 
 int run_find_game(const std::vector<std::string>& args) {
-    if (!args.empty()) return usage_error("find-game does not take \"" + args[0] + "\"");
+    const bool json = !args.empty() && args[0] == "--json";
+    if (args.size() > (json ? 1u : 0u)) return usage_error("find-game does not take \"" + args[json ? 1 : 0] + "\"");
     const std::vector<FoundGame> games = find_games();
+    if (json) {
+        // An empty list is an answer too: scripts read it rather than an error.
+        nlohmann::ordered_json out = nlohmann::ordered_json::array();
+        for (const FoundGame& game : games) {
+            out.push_back({{"folder", game.field_text}, {"path", game.folder.string()}, {"launcher", game.launcher}});
+        }
+        std::cout << out.dump(2) << '\n';
+        return 0;
+    }
     if (games.empty()) return fail("no game folder found in the Steam libraries, the Wine, Lutris and Bottles prefixes or ~/Games");
     for (const FoundGame& game : games) std::cout << game.field_text << "\t(" << game.launcher << ")\n";
     return 0;

@@ -27,7 +27,7 @@ constexpr const char* kUsage =
     "  vetrolet-pack extract FILE DIR\n"
     "  vetrolet-pack install FILE [--game DIR] [--vehicle NAME] [--dry-run]\n"
     "  vetrolet-pack remove FILE [--game DIR]\n"
-    "  vetrolet-pack find-game\n"
+    "  vetrolet-pack find-game [--json]\n"
     "  vetrolet-pack recover [--game DIR]\n"
     "  vetrolet-pack list [--game DIR] [--json]\n"
     "  vetrolet-pack --help | --version\n"

@@ -6,6 +6,7 @@
 #include "support/test_folder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 
@@ -102,6 +103,15 @@ TEST_F(ForeignInstaller, TheGameFolderAsTheWindowsFieldTakesItOrAsFound) {
     ASSERT_EQ(found.status, 0) << found.err;
     // The path as the folder field takes it, a tab, and whose folder it is.
     EXPECT_EQ(found.out, steam.string() + "\t(Steam)\nC:\\Program Files\\Rockstar Games\\GTA San Andreas\t(Wine)\n");
+    const test::ToolResult as_json = pack({"find-game", "--json"});
+    ASSERT_EQ(as_json.status, 0) << as_json.err;
+    const nlohmann::json games = nlohmann::json::parse(as_json.out);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0]["folder"], steam.string());
+    EXPECT_EQ(games[0]["launcher"], "Steam");
+    EXPECT_EQ(games[1]["folder"], "C:\\Program Files\\Rockstar Games\\GTA San Andreas");
+    EXPECT_EQ(games[1]["path"], (prefix / "drive_c/Program Files/Rockstar Games/GTA San Andreas").string());
+    EXPECT_EQ(games[1]["launcher"], "Wine");
     const test::ToolResult first = pack({"install", installer_});
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_TRUE(first.out.starts_with("game folder: " + steam.string() + "\n")) << first.out;
