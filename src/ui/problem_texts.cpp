@@ -33,11 +33,15 @@ Texts texts_of(Kind kind) {
                     "The game's model archive is damaged; nothing in it was changed. Restore it from a backup or "
                     "reinstall the game:\n%1"};
         case Kind::RolledBack:
-            return {"Произошла ошибка. Всё изменённое восстановлено, игра осталась прежней.",
-                    "Something went wrong. Everything that was changed has been put back; the game is as it was."};
+            return {"Произошла ошибка. Всё изменённое восстановлено, папка игры осталась прежней. "
+                    "Устраните причину, указанную ниже, и повторите попытку.",
+                    "Something went wrong. Everything that was changed has been put back; the game folder is as it was. "
+                    "Fix the cause below and try again."};
         case Kind::NotRolledBack:
-            return {"Произошла ошибка, и восстановить всё изменённое не удалось.",
-                    "Something went wrong, and not everything that was changed could be put back."};
+            return {"Произошла ошибка, и восстановить всё изменённое не удалось. "
+                    "При следующем запуске программа попробует ещё раз.",
+                    "Something went wrong, and not everything that was changed could be put back. "
+                    "The program tries again at its next start."};
         case Kind::NotInstalledHere:
             return {"Этот деинсталлятор не устанавливался в эту папку игры; в ней ничего не изменено. "
                     "Запустите деинсталлятор из папки Vetrolet той игры, в которую установлен мод:\n%1",

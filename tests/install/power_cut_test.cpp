@@ -27,6 +27,13 @@ namespace fs = std::filesystem;
 using test::DiskState;
 using test::FileOp;
 
+FileOp op_of(FileOp::Kind kind, const fs::path& path = {}) {
+    FileOp op;
+    op.kind = kind;
+    op.path = path;
+    return op;
+}
+
 // The system's file backend, with every change it makes written down as the model reads it.
 class RecordingFileSystem : public FileSystem {
 public:
@@ -41,7 +48,7 @@ public:
             folders_[fd] = fs::absolute(path);
         } else {
             handles_[fd] = ++next_;
-            FileOp op{FileOp::Kind::Open, fs::absolute(path)};
+            FileOp op = op_of(FileOp::Kind::Open, fs::absolute(path));
             op.handle = next_;
             op.create = (flags & O_CREAT) != 0;
             op.truncate = (flags & O_TRUNC) != 0;
@@ -51,7 +58,7 @@ public:
     }
     int close(int fd) override {
         if (const auto h = handles_.find(fd); h != handles_.end()) {
-            FileOp op{FileOp::Kind::Close};
+            FileOp op = op_of(FileOp::Kind::Close);
             op.handle = h->second;
             ops.push_back(std::move(op));
             handles_.erase(h);
@@ -67,7 +74,7 @@ public:
     int truncate(int fd, std::uint64_t length) override {
         const int result = FileSystem::truncate(fd, length);
         if (result == 0) {
-            FileOp op{FileOp::Kind::Truncate};
+            FileOp op = op_of(FileOp::Kind::Truncate);
             op.handle = handles_.at(fd);
             op.offset = length;
             ops.push_back(std::move(op));
@@ -78,9 +85,9 @@ public:
         const int result = FileSystem::sync(fd);
         if (result != 0) return result;
         if (const auto f = folders_.find(fd); f != folders_.end()) {
-            ops.push_back({FileOp::Kind::SyncFolder, f->second});
+            ops.push_back(op_of(FileOp::Kind::SyncFolder, f->second));
         } else {
-            FileOp op{FileOp::Kind::SyncFile};
+            FileOp op = op_of(FileOp::Kind::SyncFile);
             op.handle = handles_.at(fd);
             ops.push_back(std::move(op));
         }
@@ -97,7 +104,7 @@ public:
     int rename(const fs::path& from, const fs::path& to, bool replace) override {
         const int result = FileSystem::rename(from, to, replace);
         if (result == 0) {
-            FileOp op{FileOp::Kind::Rename, fs::absolute(from)};
+            FileOp op = op_of(FileOp::Kind::Rename, fs::absolute(from));
             op.to = fs::absolute(to);
             ops.push_back(std::move(op));
         }
@@ -111,14 +118,14 @@ public:
 
 private:
     void write_op(int fd, std::string data, std::uint64_t offset) {
-        FileOp op{FileOp::Kind::Write};
+        FileOp op = op_of(FileOp::Kind::Write);
         op.handle = handles_.at(fd);
         op.offset = offset;
         op.data = std::move(data);
         ops.push_back(std::move(op));
     }
     int named(int result, FileOp::Kind kind, const fs::path& path) {
-        if (result == 0) ops.push_back({kind, fs::absolute(path)});
+        if (result == 0) ops.push_back(op_of(kind, fs::absolute(path)));
         return result;
     }
 
