@@ -1091,7 +1091,10 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
                 reporter.failed(*problem);
                 return result;
             }
-            work.own_name = fs::path(request.package_file).filename().string();
+            // By the name it has in the folder: the window runs it as /proc/self/exe, a link.
+            std::error_code real;
+            const fs::path own = fs::canonical(request.package_file, real);
+            work.own_name = (real ? fs::path(request.package_file) : own).filename().string();
             const std::vector<ModInFolder> mods = mods_in_folder(work.folder, work.record);
             std::vector<ModInFolder> later;
             InstalledMod own_record;

@@ -204,6 +204,22 @@ TEST_F(SeveralMods, AnyOrderOfInstallsAndRemovalsGivesTheRemainingModsAndAtLastT
 namespace vetrolet {
 namespace {
 
+// The window starts an uninstaller through the link /proc/self/exe: the removal knows it by the
+// name it has in the folder, forgets it in the record and hands over to the mod after it.
+TEST_F(SeveralMods, ARemovalThroughALinkToTheUninstallerHandsOverAndForgetsIt) {
+    install(game_, mods()[0]);
+    install(game_, mods()[1]);
+    const fs::path link = dir_ / "proc" / "exe";
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(uninstaller_of(game_, mods()[0]), link);
+    RecordingReporter reporter;
+    ASSERT_TRUE(apply_package(test::apply_request(link, game_, mods()[0].vehicle), reporter).ok) << testing::PrintToString(reporter.failures);
+    EXPECT_EQ(recorded(), std::vector<std::string>{uninstaller_of(game_, mods()[1]).filename().string()});
+    EXPECT_EQ(differences(game_state(test::tree(game_)), model({1})), std::vector<std::string>{});
+    remove(game_, mods()[1]);
+    EXPECT_EQ(differences(test::tree(game_), original_), std::vector<std::string>{});
+}
+
 // The record comes with the game folder, which may have been copied from anywhere: a menu entry
 // it names is deleted only when it is a desktop entry of ours that starts this uninstaller.
 TEST_F(SeveralMods, ARemovalDeletesOnlyItsOwnMenuEntryWhateverTheRecordSays) {
