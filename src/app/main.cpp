@@ -71,12 +71,13 @@ int main(int argc, char** argv) {
         installer.start();
         return QApplication::exec();
     } catch (const vetrolet::PackageError& e) {
+        // Before any language is known: both, with the file and the reason on lines of their own.
         vetrolet::gui::show_message(nullptr,
                                     QStringLiteral("Этот установщик не содержит мода или повреждён.\n"
-                                                   "This installer holds no mod, or it is damaged.\n\n") +
+                                                   "This installer holds no mod, or it is damaged.") +
                                         (line.package_file == OWN_FILE ? QString()
-                                                                       : QFile::decodeName(line.package_file.c_str()) + QStringLiteral(": ")) +
-                                        QString::fromStdString(e.what()),
+                                                                       : QStringLiteral("\n\nФайл / File: ") + QFile::decodeName(line.package_file.c_str())) +
+                                        QStringLiteral("\n\nПодробности / Details: ") + QString::fromStdString(e.what()),
                                     MessageKind::Error);
     } catch (const std::exception& e) {
         vetrolet::gui::show_message(nullptr, QString::fromStdString(e.what()), MessageKind::Error);

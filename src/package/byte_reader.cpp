@@ -34,8 +34,8 @@ void ByteReader::require(std::uint64_t count, const char* what) const {
         check_read_fits(pos_, size_, count, what);
     } catch (const ByteCursorError& e) {
         throw PackageError(PackageErrorKind::Truncated, e.offset(),
-                           "the package ends inside " + e.field() + " (" + std::to_string(e.needed()) + " bytes needed, " +
-                               std::to_string(e.left()) + " left)");
+                           "the package ends inside " + e.field() + ": " + std::to_string(e.needed()) + " bytes needed, " +
+                               std::to_string(e.left()) + " left");
     }
 }
 

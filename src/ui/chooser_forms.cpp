@@ -11,9 +11,11 @@ Form::Border border_of(int number) {
     return number >= 6 && number <= 20 ? Form::Border::Sizeable : Form::Border::Single;
 }
 
+// The client sizes. The sizeable windows' design size, 665 x 600, is their outer size: the frame
+// and the caption take 15 and 38 pixels of it, and the client is the scroll box's exactly.
 QSize size_of(int number) {
     if (number == 5) return {654, 568};
-    if (number <= 20) return {665, 600};
+    if (number <= 20) return {650, 562};
     return {649, 562};
 }
 

@@ -349,7 +349,8 @@ void Form::centre_on_desktop() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
     const QRect desk = screen->availableGeometry();
-    move(desk.center().x() - width() / 2, desk.center().y() - height() / 2);
+    // Halves of the free space: QRect::center() lies half a pixel left of and above the middle.
+    move(desk.x() + (desk.width() - width()) / 2, desk.y() + (desk.height() - height()) / 2);
 }
 
 }  // namespace vetrolet::ui

@@ -151,6 +151,12 @@ TEST_F(Chooser, TilesStandInThreeColumnsWithBoldCaptionsBelowInReadingOrder) {
     }
     EXPECT_EQ(form(5).scroll_box(0)->size(), QSize(650, 542));
     EXPECT_EQ(form(21).scroll_box(0)->size(), QSize(650, 562));
+    // The sizeable windows of one group each are their scroll box, with no empty band beside it.
+    for (int n = 6; n <= 20; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(form(n).size(), QSize(650, 562));
+        EXPECT_EQ(form(n).scroll_box(0)->geometry(), QRect(0, 0, 650, 562));
+    }
 }
 
 TEST_F(Chooser, CaptionsAreTheCatalogueNamesButHotdogVanAndBanshe) {

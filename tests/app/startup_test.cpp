@@ -68,7 +68,9 @@ TEST_F(Startup, WithoutScreenshotsTheWindowLosesItsStripAndIsCentredAgain) {
         EXPECT_FALSE(shown(name)) << name;
     }
     const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(main().pos(), QPoint(desk.center().x() - 400, desk.center().y() - 300));
+    // Exactly in the middle: as much free space left as right, above as below.
+    EXPECT_EQ(main().pos(), QPoint(desk.x() + (desk.width() - 800) / 2, desk.y() + (desk.height() - 600) / 2));
+    EXPECT_EQ(main().pos().x() - desk.x(), desk.right() + 1 - (main().pos().x() + 800));
     EXPECT_EQ(main().screenshot_count(), 0);
     EXPECT_FALSE(main().screenshot_path(0));
 }
