@@ -532,7 +532,7 @@ public:
                             unsigned& added) {
         struct Save {
             fs::path archive;
-            std::uint32_t offset = 0;
+            ImgExtent at;  // where the data stands: saves go in this order, and it is the entry's home
             std::string name;
             const std::string* stored_path = nullptr;
             std::optional<std::size_t> entry;  // the package entry whose copy this is
@@ -547,7 +547,7 @@ public:
             archives.emplace(key, std::pair{e.archive, &package_.entries[i].archive_path});
             const bool first = taken[key].insert(lower_ascii(e.name)).second;
             if (const std::optional<ImgExtent> at = session(e.archive).extent_of(e.name)) {
-                if (entries) saves.push_back({e.archive, at->offset, e.name, &package_.entries[i].archive_path, i});
+                if (entries) saves.push_back({e.archive, *at, e.name, &package_.entries[i].archive_path, i});
                 continue;
             }
             if (entries) {
@@ -563,7 +563,7 @@ public:
             const std::string name(text_of(package_.entry_removals[i].entry_name));
             if (const std::optional<ImgExtent> at = session(archive).extent_of(name)) {
                 taken[archive.string()].insert(lower_ascii(name));
-                saves.push_back({archive, at->offset, name, &package_.entry_removals[i].archive_path, std::nullopt});
+                saves.push_back({archive, *at, name, &package_.entry_removals[i].archive_path, std::nullopt});
             }
         }
         for (const auto& [key, count] : adding) {
@@ -572,14 +572,14 @@ public:
             for (const std::string& name : img.names_under(img.count() + count)) {
                 std::string same = name;
                 if (!taken[key].insert(lower_ascii(name)).second || !entry_fits_vehicle(same, request_.chosen_vehicle) || same != name) continue;
-                if (const std::optional<ImgExtent> at = img.extent_of(name)) saves.push_back({archive, at->offset, name, stored_path, std::nullopt});
+                if (const std::optional<ImgExtent> at = img.extent_of(name)) saves.push_back({archive, *at, name, stored_path, std::nullopt});
             }
         }
-        std::stable_sort(saves.begin(), saves.end(), [](const Save& a, const Save& b) { return a.offset < b.offset; });
+        std::stable_sort(saves.begin(), saves.end(), [](const Save& a, const Save& b) { return a.at.offset < b.at.offset; });
         for (const Save& save : saves) {
             const std::optional<std::string> data = session(save.archive).read(save.name);
             if (!data) continue;
-            if (const std::optional<ImgExtent> at = session(save.archive).extent_of(save.name)) note_home(*save.stored_path, save.name, *at);
+            note_home(*save.stored_path, save.name, save.at);
             change("the uninstaller's entries");
             const std::uint64_t at = writer.entry_backup(*save.stored_path, save.name, *data);
             if (save.entry) saved_copies[*save.entry] = RollbackJournal::SavedCopy{writer.names().file, at, data->size()};

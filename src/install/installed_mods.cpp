@@ -240,9 +240,11 @@ const InstalledMod* InstalledMods::find(std::string_view uninstaller) const {
     return nullptr;
 }
 
+std::string AwayEntry::key() const { return ModItem{ItemKind::Entry, false, where, what, std::nullopt}.key(); }
+
 std::optional<ImgExtent> InstalledMods::take_away_entry(const std::string& key) {
     for (auto a = away.begin(); a != away.end(); ++a) {
-        if (ModItem{ItemKind::Entry, false, a->where, a->what, std::nullopt}.key() != key) continue;
+        if (a->key() != key) continue;
         const ImgExtent home = a->home;
         away.erase(a);
         return home;

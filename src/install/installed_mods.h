@@ -87,6 +87,8 @@ struct AwayEntry {
     std::string where;
     std::string what;
     ImgExtent home;
+    // The key of the entry's item (ModItem::key).
+    std::string key() const;
     bool operator==(const AwayEntry&) const = default;
 };
 

@@ -135,7 +135,8 @@ std::vector<RollbackJournal::ArchiveStep> read_steps(std::string_view bytes, std
 
 // A commit mark at `at`, whole: its frame, kind and check value hold. Its keyed value, or empty.
 std::optional<std::string_view> mark_at(std::string_view bytes, std::uint64_t at) {
-    if (at + MARK_SIZE > bytes.size()) return std::nullopt;
+    // The length's low byte first: the tail's scan looks at every byte.
+    if (at + MARK_SIZE > bytes.size() || static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(at)]) != MARK_PAYLOAD) return std::nullopt;
     ByteReader in(bytes.substr(static_cast<std::size_t>(at), MARK_SIZE));
     if (in.u64("a mark's length") != MARK_PAYLOAD || in.u64("its complement") != ~MARK_PAYLOAD) return std::nullopt;
     const std::string_view payload = bytes.substr(static_cast<std::size_t>(at) + 16, MARK_PAYLOAD);

@@ -385,7 +385,8 @@ void RollbackJournal::keep_archive_sectors(const fs::path& given, ImgExtent sect
         if (synced_sources_.insert(saved->file).second) sync_path(saved->file);
         // So must its name: the record refers to the file by it, and a new file's name is on disk
         // only once its folder is flushed.
-        if (named_sources_.insert(parent_of(fs::absolute(saved->file))).second) sync_path(parent_of(fs::absolute(saved->file)));
+        const fs::path folder = parent_of(fs::absolute(saved->file));
+        if (named_sources_.insert(folder).second) sync_path(folder);
         change.source = fs::absolute(saved->file);
         change.blob = {saved->offset, end - first};
         record(std::move(change));
