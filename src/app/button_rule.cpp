@@ -1,9 +1,11 @@
 #include "app/button_rule.h"
 
+#include "ui/language_table.h"
+
 namespace vetrolet::app {
 
 std::vector<RulePair> visible_pairs(int language, int window_state, int package_mode) {
-    if (language != 0 && language != 1) return {};
+    if (ui::language_row(language) == nullptr) return {};
     std::vector<RulePair> pairs;
     if (window_state == STATE_READY) {
         if (package_mode == 2) {

@@ -1,9 +1,8 @@
 #include "app/install_flow.h"
 
-#include "app/button_rule.h"
-#include "app/main_window.h"
 #include "install/apply_package.h"
 #include "install/game_paths.h"
+#include "package/mod_package.h"
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
 #include "platform/desktop_entry.h"
@@ -11,6 +10,7 @@
 #include "platform/gui/message_box.h"
 #include "platform/gui/shell.h"
 #include "platform/special_folders.h"
+#include "platform/settings_store.h"
 #include "platform/temp_folder.h"
 #include "ui/language_table.h"
 #include "ui/problem_texts.h"
@@ -28,11 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int SHORTCUT_NAME_TEXT = 12;
-constexpr int EMPTY_FOLDER_TEXT = 10;
-constexpr int NO_GAME_TEXT = 11;
-constexpr int REMOVAL_DONE_TEXT = 13;
-constexpr int TOOLBAR_PAGE_TEXT = 16;
 constexpr const char* TOOLBAR_PROGRAM = "toolbar.exe";
 
 QString site_address() { return QString::fromUtf8(ui::SITE_ADDRESS.data(), static_cast<qsizetype>(ui::SITE_ADDRESS.size())); }
@@ -96,14 +91,14 @@ std::string read_toolbar_blob(std::ifstream& in, std::uint64_t offset) {
 
 }  // namespace
 
-InstallFlow::InstallFlow(TForm1& form) : f_(form) {}
+InstallFlow::InstallFlow(InstallWindow& window, InstallFlowSetup setup) : window_(window), setup_(std::move(setup)) {}
 
-void InstallFlow::Image_browse2_ruClick() {
+void InstallFlow::browse() {
     // The dialog opens on the folder that the field names, resolved as the install resolves it.
     // A folder that does not exist (the designed default on a first start) gives way to the
     // nearest one above it that does, else to the home folder: never the working folder.
     QString start = QDir::homePath();
-    if (const std::optional<std::string> typed = utf8_to_cp1251(f_.Edit1->text().toStdString()); typed && !typed->empty()) {
+    if (const std::optional<std::string> typed = utf8_to_cp1251(window_.game_folder_text().toStdString()); typed && !typed->empty()) {
         std::error_code ec;
         for (fs::path folder = resolve_game_path(*typed); folder.is_absolute(); folder = folder.parent_path()) {
             if (fs::is_directory(folder, ec)) {
@@ -113,61 +108,54 @@ void InstallFlow::Image_browse2_ruClick() {
             if (folder == folder.parent_path()) break;
         }
     }
-    const std::optional<QString> chosen = gui::choose_folder(&f_, ui::language_text(f_.language_index_, 1), start);
+    const int language = window_.interface_language();
+    const std::optional<QString> chosen = gui::choose_folder(window_.dialog_parent(), ui::language_text(language, ui::text::ChooseFolder), start);
     if (!chosen || chosen->isEmpty()) return;
-    f_.Edit1->setText(*chosen);
-    f_.Edit1->setToolTip(*chosen);
+    window_.set_game_folder_text(*chosen);
 }
 
-void InstallFlow::Image_install2_ruClick() {
-    const int language = f_.language_index_;
-    const QString typed = f_.Edit1->text();
+void InstallFlow::install_or_remove() {
+    const int language = window_.interface_language();
+    QWidget* parent = window_.dialog_parent();
+    const QString typed = window_.game_folder_text();
     if (typed.isEmpty()) {
-        gui::show_message(&f_, ui::language_text(language, EMPTY_FOLDER_TEXT));
+        gui::show_message(parent, ui::language_text(language, ui::text::EmptyFolder));
         return;
     }
     const std::optional<std::string> folder = utf8_to_cp1251(typed.toStdString());
     if (!folder) {
-        gui::show_message(&f_, ui::folder_charset_text(language), gui::MessageKind::Warning);
+        gui::show_message(parent, ui::folder_charset_text(language), gui::MessageKind::Warning);
         return;
     }
     if (check_game_folder(*folder) != GameFolderCheck::Ok) {
-        gui::show_message(&f_, ui::language_text(language, NO_GAME_TEXT));
+        gui::show_message(parent, ui::language_text(language, ui::text::NoGame));
         return;
     }
 
     // The button cannot be pressed again while the work runs.
-    const bool known_language = language == 0 || language == 1;
-    const auto set_buttons_enabled = [&](bool enabled) {
-        if (!known_language) return;
-        for (TForm1::Pair pair : {TForm1::Install, TForm1::Delete}) {
-            f_.language_pair(pair, language).plain->setEnabled(enabled);
-            f_.language_pair(pair, language).hover->setEnabled(enabled);
-        }
-    };
-    set_buttons_enabled(false);
+    window_.enable_work_buttons(false);
 
     try {
-        if (std::optional<SettingsKey> key = f_.settings_.open(SETTINGS_KEY, false)) {
+        if (std::optional<SettingsKey> key = setup_.settings->open(SETTINGS_KEY, false)) {
             key->write_string(GAME_FOLDER_VALUE, typed.toStdString());
             key->close();
         }
     } catch (const SettingsError& e) {
         // The folder is only remembered for the next start; the install goes on without it.
-        gui::show_message(&f_, ui::settings_text(language, QString::fromStdString(e.what())), gui::MessageKind::Warning);
+        gui::show_message(parent, ui::settings_text(language, QString::fromStdString(e.what())), gui::MessageKind::Warning);
     }
 
     // Held open for the toolbar offer, from the first press on: a finished removal deletes the
     // uninstaller that runs it.
     if (!program_stream_ || !program_stream_->is_open()) {
-        program_stream_ = std::make_unique<std::ifstream>(f_.program_file_, std::ios::binary);
+        program_stream_ = std::make_unique<std::ifstream>(setup_.program_file, std::ios::binary);
     }
     ApplyRequest request;
-    request.package_file = f_.program_file_;
-    request.program_name = program_name(f_.program_file_);
+    request.package_file = setup_.program_file;
+    request.program_name = program_name(setup_.program_file);
     request.game_folder = *folder;
-    request.chosen_vehicle = f_.chosen_vehicle();
-    request.executable_part = f_.own_program();
+    request.chosen_vehicle = window_.target_vehicle();
+    request.executable_part = setup_.own_program;
     request.before_change = before_change_;
     CollectingReporter reporter;
     ApplyResult result;
@@ -177,92 +165,60 @@ void InstallFlow::Image_install2_ruClick() {
     }
     // From the package the window shows, which is the one the run read: a removal finished by
     // the recovery of a second press reads none.
-    toolbar_offsets_ = {f_.package_.toolbar_blobs[0].offset, f_.package_.toolbar_blobs[1].offset};
+    toolbar_offsets_ = {setup_.package->toolbar_blobs[0].offset, setup_.package->toolbar_blobs[1].offset};
     // What an interrupted earlier run left was undone before this one began: said first.
     for (const InstallProblem& problem : reporter.recoveries) {
-        gui::show_message(&f_, ui::problem_text(language, problem), gui::MessageKind::Information);
+        gui::show_message(parent, ui::problem_text(language, problem), gui::MessageKind::Information);
     }
     for (const InstallProblem& problem : reporter.failures) {
-        gui::show_message(&f_, ui::problem_text(language, problem), gui::MessageKind::Error);
+        gui::show_message(parent, ui::problem_text(language, problem), gui::MessageKind::Error);
     }
-    set_buttons_enabled(true);
+    window_.enable_work_buttons(true);
     // Only a run that did its work reaches the finished stage; otherwise the user can correct
     // the folder and press again.
     if (!result.ok) return;
     for (const InstallProblem& problem : reporter.warnings) {
-        gui::show_message(&f_, ui::problem_text(language, problem), gui::MessageKind::Warning);
+        gui::show_message(parent, ui::problem_text(language, problem), gui::MessageKind::Warning);
     }
-    finish_stage();
-}
-
-void InstallFlow::finish_stage() {
-    const int language = f_.language_index_;
-    const bool known_language = language == 0 || language == 1;
-    if (f_.package_mode() == 2) f_.Label2->set_caption(ui::language_text(language, REMOVAL_DONE_TEXT));
-    if (known_language) {
-        for (ui::Picture* p : {f_.language_pair(TForm1::Browse, language).plain, f_.language_pair(TForm1::Browse, language).hover}) {
-            p->hide();
-            p->setEnabled(false);
-        }
-    }
-    for (QWidget* w : std::initializer_list<QWidget*>{f_.Edit1, f_.Image2, f_.Label1}) w->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{f_.Label2, f_.LabelToolbar, f_.Label_about_toolbar, f_.CheckBoxToolbar,
-                                                      f_.LabelFavorites, f_.CheckBoxFavorites, f_.LabelDesktop,
-                                                      f_.CheckBoxDesktop}) {
-        w->show();
-    }
+    window_.show_finished_stage();
     untick_present_toolbar();
-    f_.set_window_state(STATE_FINISHED);
-    f_.hover_flags_[TForm1::Install] = false;
-    f_.hover_flags_[TForm1::Delete] = false;
-    f_.hover_flags_[TForm1::Finish] = true;
-    if (known_language) {
-        for (TForm1::Pair pair : {TForm1::Install, TForm1::Delete}) {
-            f_.language_pair(pair, language).plain->hide();
-            f_.language_pair(pair, language).hover->hide();
-        }
-        // The pointer is on the button: it shows hovered until the next move over the window.
-        f_.language_pair(TForm1::Finish, language).hover->show();
-        f_.language_pair(TForm1::Finish, language).plain->hide();
-    }
 }
 
 void InstallFlow::untick_present_toolbar() {
+    const ui::Language* row = ui::language_row(window_.interface_language());
+    if (row == nullptr) return;
     try {
         bool present = false;
-        if (f_.language_index_ == 1) {
-            if (std::optional<SettingsKey> key = f_.settings_.open(TOOLBAR_BROWSER_KEY, true)) {
+        if (row->toolbar_mark == ui::ToolbarMark::BrowserExtension) {
+            if (std::optional<SettingsKey> key = setup_.settings->open(TOOLBAR_BROWSER_KEY, true)) {
                 present = key->value_exists(TOOLBAR_CLASS_ID);
                 key->close();
             }
-        } else if (f_.language_index_ == 0) {
-            present = f_.settings_.open(TOOLBAR_KEY, false).has_value();
+        } else {
+            present = setup_.settings->open(TOOLBAR_KEY, false).has_value();
         }
-        if (present) f_.CheckBoxToolbar->set_checked(false);
+        if (present) window_.untick_toolbar_offer();
     } catch (const SettingsError&) {
         // Without the marks the offer stays as the user left it.
     }
 }
 
-void InstallFlow::Exit() {
+void InstallFlow::finish() {
     // The offers are carried out once; a second click while the window fades changes nothing.
     if (exiting_) return;
     exiting_ = true;
-    const bool toolbar = f_.CheckBoxToolbar->checked();
-    const bool favorites = f_.CheckBoxFavorites->checked();
-    const bool desktop = f_.CheckBoxDesktop->checked();
-    if (favorites) write_site_shortcut(SpecialFolder::Favorites);
-    if (desktop) write_site_shortcut(SpecialFolder::Desktop);
-    if (toolbar) run_toolbar();
-    f_.fade_step_ = -TForm1::FADE_STEP;
-    f_.Timer1->set_interval(TForm1::FADE_INTERVAL);
+    const TickedOffers offers = window_.ticked_offers();
+    if (offers.favorites) write_site_shortcut(SpecialFolder::Favorites);
+    if (offers.desktop) write_site_shortcut(SpecialFolder::Desktop);
+    if (offers.toolbar) run_toolbar();
+    window_.fade_out();
 }
 
 // The offers report nothing: the window is already on its way out, and a shortcut that cannot be
 // written leaves the others to be done. The desktop gets a link entry, which the desktops of this
 // system open; Favorites keep the internet shortcut that browsers import from there.
 void InstallFlow::write_site_shortcut(SpecialFolder which) {
-    const QString name = ui::language_text(f_.language_index_, SHORTCUT_NAME_TEXT);
+    const QString name = ui::language_text(window_.interface_language(), ui::text::ShortcutName);
     if (name.isEmpty()) return;
     const std::string address = std::string(ui::SITE_ADDRESS) + "/index.php";
     try {
@@ -281,10 +237,9 @@ void InstallFlow::write_site_shortcut(SpecialFolder which) {
 }
 
 void InstallFlow::run_toolbar() {
-    const int language = f_.language_index_;
-    if ((language != 0 && language != 1) || !program_stream_) return;
-    // The first blob is the English toolbar, the second the Russian one.
-    const std::string blob = read_toolbar_blob(*program_stream_, toolbar_offsets_[language == 1 ? 0 : 1]);
+    const ui::Language* row = ui::language_row(window_.interface_language());
+    if (row == nullptr || !program_stream_) return;
+    const std::string blob = read_toolbar_blob(*program_stream_, toolbar_offsets_.at(static_cast<std::size_t>(row->toolbar_blob)));
     if (blob.empty()) return;
     try {
         const fs::path file = private_temp_folder() / TOOLBAR_PROGRAM;
@@ -297,14 +252,16 @@ void InstallFlow::run_toolbar() {
     }
 }
 
-void InstallFlow::Label7Click() { gui::open_address(QUrl(site_address() + "/")); }
+void InstallFlow::open_site() { gui::open_address(QUrl(site_address() + "/")); }
 
-void InstallFlow::Label_uploaderClick() {
+void InstallFlow::open_uploader_page() {
     // The name is the package's; percent-encoded, no character of it can change the address.
-    const QByteArray name = QUrl::toPercentEncoding(f_.Label_uploader->caption());
+    const QByteArray name = QUrl::toPercentEncoding(window_.uploader_name());
     gui::open_address(QUrl::fromEncoded(site_address().toUtf8() + "/user/" + name + "/", QUrl::StrictMode));
 }
 
-void InstallFlow::Label_about_toolbarClick() { gui::open_address(QUrl(ui::language_text(f_.language_index_, TOOLBAR_PAGE_TEXT))); }
+void InstallFlow::open_toolbar_page() {
+    gui::open_address(QUrl(ui::language_text(window_.interface_language(), ui::text::ToolbarPage)));
+}
 
 }  // namespace vetrolet::app

@@ -6,33 +6,77 @@
 // and the finish button carries out the ticked offers and fades the window out. The site links
 // open their pages.
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace vetrolet {
 enum class SpecialFolder;
-}
+class SettingsStore;
+struct ModPackage;
+}  // namespace vetrolet
 
 namespace vetrolet::app {
 
-class TForm1;
+// The offers of the finished stage that the user left ticked.
+struct TickedOffers {
+    bool toolbar = false;
+    bool favorites = false;
+    bool desktop = false;
+};
+
+// What the flow asks of the window whose buttons it serves.
+class InstallWindow {
+public:
+    virtual ~InstallWindow() = default;
+    // The parent of the flow's dialogs and message boxes.
+    virtual QWidget* dialog_parent() = 0;
+    virtual int interface_language() const = 0;
+    virtual QString game_folder_text() const = 0;
+    virtual void set_game_folder_text(const QString& folder) = 0;
+    // The vehicle the install targets, Windows-1251.
+    virtual std::string target_vehicle() const = 0;
+    // The install and delete buttons take no press while the work runs.
+    virtual void enable_work_buttons(bool enabled) = 0;
+    // Turns to the finished stage: the folder goes, the offers and the finish button come.
+    virtual void show_finished_stage() = 0;
+    virtual TickedOffers ticked_offers() const = 0;
+    virtual void untick_toolbar_offer() = 0;
+    virtual void fade_out() = 0;
+    // The uploader's name as the window shows it.
+    virtual QString uploader_name() const = 0;
+};
+
+// What the flow works on besides its window.
+struct InstallFlowSetup {
+    const SettingsStore* settings = nullptr;
+    std::filesystem::path program_file;  // the file whose package is installed or removed
+    std::filesystem::path own_program;   // the running program, which begins every uninstaller
+    const ModPackage* package = nullptr; // the package the window shows
+};
 
 class InstallFlow {
 public:
-    explicit InstallFlow(TForm1& form);
+    InstallFlow(InstallWindow& window, InstallFlowSetup setup);
 
-    // Handlers.
-    void Image_browse2_ruClick();
-    void Image_install2_ruClick();
-    void Exit();
-    void Label7Click();
-    void Label_uploaderClick();
-    void Label_about_toolbarClick();
+    // The buttons and links.
+    void browse();
+    // The install button, and the delete button of an uninstaller.
+    void install_or_remove();
+    // The finish button: carries out the ticked offers, then fades the window out.
+    void finish();
+    void open_site();
+    void open_uploader_page();
+    void open_toolbar_page();
 
     // The file positions of the two toolbar blobs' size fields, noted by the last install or
     // removal that read the package.
@@ -42,12 +86,12 @@ public:
     void set_before_change(std::function<void(std::string_view what)> hook) { before_change_ = std::move(hook); }
 
 private:
-    void finish_stage();
     void untick_present_toolbar();
     void write_site_shortcut(SpecialFolder folder);
     void run_toolbar();
 
-    TForm1& f_;
+    InstallWindow& window_;
+    InstallFlowSetup setup_;
     std::array<std::uint64_t, 2> toolbar_offsets_{};
     std::unique_ptr<std::ifstream> program_stream_;  // the package's file as the last run read it
     std::function<void(std::string_view)> before_change_;

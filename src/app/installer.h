@@ -22,7 +22,7 @@ class Installer {
 public:
     // Builds the windows on the package of `program_file`; `own_program` is our program, which
     // begins the uninstaller, and `started` what the program started of the main window's work.
-    // Throws PackageError when `program_file` carries no sound package and std::runtime_error
+    // Throws PackageError when `program_file` carries no usable mod package and std::runtime_error
     // when the start-up cannot write its files.
     Installer(std::filesystem::path program_file, const SettingsStore& settings, std::function<void(int)> end_program,
               std::filesystem::path own_program = "/proc/self/exe", StartupWork started = {});

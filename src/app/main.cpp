@@ -2,13 +2,13 @@
 // executable part in its file, or that of the installer file it is given.
 
 #include "app/command_line.h"
+#include "app/damaged_installer.h"
 #include "app/installer.h"
 #include "package/package_error.h"
 #include "platform/gui/message_box.h"
 #include "skin/skin.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QPixmap>
 
@@ -64,21 +64,18 @@ int main(int argc, char** argv) {
         line.package_file, vetrolet::app::TForm1::THUMBNAIL_BOX, vetrolet::ui::ScreenshotStrip::SLOTS));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(vetrolet::skin::window_icon(64))));
     using vetrolet::gui::MessageKind;
+    const vetrolet::SettingsStore settings;
     try {
-        const vetrolet::SettingsStore settings;
         vetrolet::app::Installer installer(line.package_file, settings, [](int status) { QCoreApplication::exit(status); }, OWN_FILE,
                                            started.work());
         installer.start();
         return QApplication::exec();
     } catch (const vetrolet::PackageError& e) {
-        // Before any language is known: both, with the file and the reason on lines of their own.
-        vetrolet::gui::show_message(nullptr,
-                                    QStringLiteral("Этот установщик не содержит мода или повреждён.\n"
-                                                   "This installer holds no mod, or it is damaged.") +
-                                        (line.package_file == OWN_FILE ? QString()
-                                                                       : QStringLiteral("\n\nФайл / File: ") + QFile::decodeName(line.package_file.c_str())) +
-                                        QStringLiteral("\n\nПодробности / Details: ") + QString::fromStdString(e.what()),
-                                    MessageKind::Error);
+        // Before the language chooser: in the stored language, or the system's.
+        const std::optional<std::filesystem::path> named =
+            line.package_file == OWN_FILE ? std::nullopt : std::optional<std::filesystem::path>(line.package_file);
+        vetrolet::gui::show_message(
+            nullptr, vetrolet::app::damaged_installer_text(vetrolet::app::startup_language(settings), named, e), MessageKind::Error);
     } catch (const std::exception& e) {
         vetrolet::gui::show_message(nullptr, QString::fromStdString(e.what()), MessageKind::Error);
     }

@@ -41,6 +41,8 @@ constexpr int ROW_PITCH = 16;
 constexpr int ROW_GAP = 5;
 constexpr int ROW_WIDTH = 155;
 constexpr int ROW_CUT_WIDTH = 150;
+// The height of the replaced vehicle's name label.
+constexpr int NAME_HEIGHT = 25;
 
 QString from_cp1251(std::string_view text) { return QString::fromStdString(cp1251_to_utf8(text_of(text))); }
 
@@ -59,18 +61,200 @@ TForm1::TForm1(const MainWindowSetup& setup)
         started_.emplace(setup.started.package.valid() ? setup.started
                                                        : start_startup_work(program_file_, THUMBNAIL_BOX, ui::ScreenshotStrip::SLOTS))
             .work();
-    build_controls(started.backgrounds);
+    create_controls();
+    give_pictures(started.backgrounds);
+    connect_clicks();
+    create_strip();
     PreparedPackage prepared = started.package.get();
     package_ = std::move(prepared.package);
     show_package(prepared);
-    if (!prepared.vehicle_picture.isNull()) Image_zam_model->set_picture(prepared.vehicle_picture);
+    if (!prepared.vehicle_picture.isNull()) vehicle_picture_->set_picture(prepared.vehicle_picture);
     screenshot_files_ = std::move(prepared.screenshot_files);
     screenshot_digests_ = std::move(prepared.screenshot_digests);
-    install_flow_ = std::make_unique<InstallFlow>(*this);
+    InstallWindow& flow_window = *this;
+    install_flow_ = std::make_unique<InstallFlow>(
+        flow_window, InstallFlowSetup{.settings = &settings_, .program_file = program_file_, .own_program = own_program_, .package = &package_});
     centre_on_desktop();
 }
 
 TForm1::~TForm1() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+// How a control of the table reacts to the mouse.
+enum class Mouse : std::uint8_t {
+    None,        // its own events only
+    Background,  // a press anchors a drag, a move drags the window and its previews and ends hovers
+    Surface,     // a press anchors a drag, a move drags the window alone
+    Name,        // a press anchors a drag, a move drags as the background does
+};
+
+// A picture or a label of the window, in painting order.
+struct TForm1::ControlRow {
+    const char* name;
+    QRect place;
+    ui::Picture* TForm1::*picture = nullptr;
+    ui::Label* TForm1::*label = nullptr;
+    Picture::Fit fit = Picture::Fit::Natural;
+    int font = 15;  // Arial of this height
+    bool bold = true;
+    QRgb colour = skin::colour::window_text;
+    bool auto_size = true;
+    bool shown = true;
+    bool hand = false;
+    Mouse mouse = Mouse::Surface;
+};
+
+void TForm1::create_controls() {
+    constexpr QRgb HOT = skin::colour::hot_light;
+    static const ControlRow rows[] = {
+        {.name = "Image1", .place = {0, 0, 800, 600}, .picture = &TForm1::background_, .mouse = Mouse::Background},
+        {.name = "Label1", .place = {32, 472, 276, 15}, .label = &TForm1::folder_caption_},
+        {.name = "Label2", .place = {24, 464, 307, 16}, .label = &TForm1::done_caption_, .font = 16, .shown = false},
+        {.name = "Image2", .place = {24, 496, 297, 33}, .picture = &TForm1::folder_frame_, .fit = Picture::Fit::Center, .mouse = Mouse::Background},
+        {.name = "Label8", .place = {648, 576, 139, 16}, .label = &TForm1::site_link_, .font = 16, .bold = false, .colour = HOT, .hand = true},
+        {.name = "Label7", .place = {648, 560, 143, 16}, .label = &TForm1::version_, .font = 16, .bold = false,
+         .colour = skin::colour::inactive_caption_text},
+        {.name = "ImagePodlogka", .place = {376, 288, 188, 101}, .picture = &TForm1::info_panel_, .fit = Picture::Fit::Center},
+        {.name = "Label9", .place = {392, 296, 40, 15}, .label = &TForm1::author_caption_},
+        {.name = "Label10", .place = {392, 312, 40, 15}, .label = &TForm1::email_caption_},
+        {.name = "Label11", .place = {392, 328, 32, 15}, .label = &TForm1::site_caption_},
+        {.name = "Label_author", .place = {432, 296, 60, 15}, .label = &TForm1::author_, .colour = HOT},
+        {.name = "Label_email", .place = {432, 312, 60, 15}, .label = &TForm1::email_},
+        {.name = "Label_site", .place = {424, 328, 60, 15}, .label = &TForm1::site_},
+        {.name = "Label_mode_description", .place = {288, 160, 329, 137}, .label = &TForm1::description_,
+         .colour = skin::colour::dark_shadow_3d, .auto_size = false},
+        {.name = "LabelToolbar", .place = {72, 480, 211, 16}, .label = &TForm1::toolbar_offer_, .font = 16, .shown = false, .hand = true},
+        {.name = "LabelFavorites", .place = {72, 496, 321, 16}, .label = &TForm1::favorites_offer_, .font = 16, .auto_size = false,
+         .shown = false, .hand = true},
+        {.name = "LabelDesktop", .place = {72, 512, 345, 16}, .label = &TForm1::desktop_offer_, .font = 16, .auto_size = false,
+         .shown = false, .hand = true, .mouse = Mouse::Background},
+        {.name = "Label_about_toolbar", .place = {288, 480, 72, 16}, .label = &TForm1::toolbar_info_link_, .font = 16, .bold = false,
+         .colour = HOT, .shown = false, .hand = true},
+        {.name = "Image9", .place = {792, 0, 172, 600}, .picture = &TForm1::strip_background_, .mouse = Mouse::Background},
+        {.name = "Label3", .place = {392, 344, 60, 15}, .label = &TForm1::converter_caption_},
+        {.name = "Label4", .place = {392, 360, 52, 15}, .label = &TForm1::uploader_caption_},
+        {.name = "Label_converter", .place = {456, 344, 60, 15}, .label = &TForm1::converter_},
+        {.name = "Label_uploader", .place = {448, 360, 60, 15}, .label = &TForm1::uploader_, .colour = HOT, .hand = true},
+        {.name = "Image_zm_podlogka", .place = {278, 12, 345, 145}, .picture = &TForm1::vehicle_panel_, .mouse = Mouse::Background},
+        {.name = "Image_nazv_podlogka", .place = {278, 12, 337, 41}, .picture = &TForm1::name_panel_, .shown = false},
+        {.name = "Image_zam_model", .place = {414, 29, 204, 125}, .picture = &TForm1::vehicle_picture_},
+        {.name = "Label_model_name", .place = {288, 61, 137, 18}, .label = &TForm1::vehicle_name_, .font = 18, .colour = HOT,
+         .auto_size = false, .mouse = Mouse::Name},
+        {.name = "Label16", .place = {288, 37, 137, 18}, .label = &TForm1::replaces_caption_, .font = 18, .auto_size = false,
+         .mouse = Mouse::Name},
+        {.name = "Label_mode_name", .place = {292, 16, 297, 18}, .label = &TForm1::mod_name_, .font = 18, .auto_size = false},
+    };
+    for (const ControlRow& row : rows) {
+        QWidget* control = nullptr;
+        if (row.picture != nullptr) {
+            control = this->*row.picture = new Picture(this, row.name, row.place, row.fit);
+        } else {
+            control = this->*row.label = new Label(this, row.name, row.place, arial(row.font, row.bold), QColor(row.colour),
+                                                   row.auto_size ? Label::AutoSize::On : Label::AutoSize::Off);
+        }
+        control->setVisible(row.shown);
+        if (row.hand) control->setCursor(Qt::PointingHandCursor);
+        auto& events = row.picture != nullptr ? (this->*row.picture)->events : (this->*row.label)->events;
+        switch (row.mouse) {
+            case Mouse::None: break;
+            case Mouse::Background:
+                events.on_mouse_down = [this](QWidget*, const MouseArgs& a) { background_pressed(a); };
+                events.on_mouse_move = [this](QWidget*, const MouseArgs& a) { background_moved(a); };
+                break;
+            case Mouse::Surface:
+                events.on_mouse_down = [this](QWidget*, const MouseArgs& a) { surface_pressed(a); };
+                events.on_mouse_move = [this](QWidget*, const MouseArgs& a) { surface_moved(a); };
+                break;
+            case Mouse::Name:
+                events.on_mouse_down = [this](QWidget*, const MouseArgs& a) { surface_pressed(a); };
+                events.on_mouse_move = [this](QWidget*, const MouseArgs& a) { background_moved(a); };
+                break;
+        }
+    }
+    description_->set_word_wrap(true);
+    vehicle_name_->set_centred(true);
+    replaces_caption_->set_centred(true);
+    show_vehicle_name(std::string(DESIGNED_VEHICLE));
+
+    const int thumb_tops[4] = {40, 175, 310, 445};
+    for (std::size_t n = 0; n < thumbs_.size(); ++n) {
+        thumbs_[n] = new Picture(this, QStringLiteral("Image_thumb%1").arg(n + 1), QRect(QPoint(817, thumb_tops[n]), THUMBNAIL_BOX),
+                                 Picture::Fit::FitCenter);
+        thumbs_[n]->setCursor(Qt::PointingHandCursor);
+    }
+    // The frame piece templates, outside the window's client area as in the design.
+    for (int k = 1; k <= 16; ++k) {
+        const QImage t = skin::frame_template(k);
+        auto* i = new Picture(this, QStringLiteral("i%1").arg(k), QRect(1024 + (k - 1) % 4 * 64, 184 + (k - 1) / 4 * 44, t.width(), t.height()));
+        i->set_picture(t);
+        templates_[static_cast<std::size_t>(k - 1)] = t;
+    }
+    create_button_pairs();
+
+    change_caption_ = new Label(this, "Label_button_change", QRect(307, 87, 97, 26), skin::design_font("Comic Sans MS", -13, true),
+                                QColor(skin::colour::window_text), Label::AutoSize::Off);
+    change_caption_->set_centred(false);
+    change_caption_->setCursor(Qt::PointingHandCursor);
+    change_caption_->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { hover(Change, -1); };
+
+    folder_field_ = new ui::Edit(this, "Edit1", QRect(40, 504, 265, 17), QString::fromUtf8(DESIGNED_GAME_FOLDER));
+    folder_field_->setFrame(false);
+    folder_field_->setFont(skin::design_font("MS Sans Serif", -11, true));
+    folder_field_->setFocusPolicy(Qt::ClickFocus);
+    QPalette edit_palette = folder_field_->palette();
+    edit_palette.setColor(QPalette::Base, Qt::white);
+    edit_palette.setColor(QPalette::Text, Qt::black);
+    folder_field_->setPalette(edit_palette);
+    folder_field_->events.on_mouse_down = [this](QWidget*, const MouseArgs& a) { background_pressed(a); };
+    folder_field_->events.on_mouse_move = [this](QWidget*, const MouseArgs& a) { background_moved(a); };
+
+    toolbar_box_ = new ui::CheckBox(this, "CheckBoxToolbar", QRect(48, 480, 17, 17), true);
+    favorites_box_ = new ui::CheckBox(this, "CheckBoxFavorites", QRect(48, 496, 17, 17), true);
+    desktop_box_ = new ui::CheckBox(this, "CheckBoxDesktop", QRect(48, 512, 17, 17), true);
+    for (ui::CheckBox* c : {toolbar_box_, favorites_box_, desktop_box_}) {
+        c->setCursor(Qt::PointingHandCursor);
+        c->hide();
+    }
+
+    // A flag per language, and the design's other three, which never show. Each is drawn when it
+    // first shows.
+    for (std::size_t n = 0; n < flags_.size(); ++n) {
+        const ui::Language& row = ui::languages()[n];
+        flags_[n] = new Picture(this, "flag_" + QString::fromUtf8(row.code.data(), static_cast<qsizetype>(row.code.size())),
+                                QRect(0, 584, 25, 17), Picture::Fit::Stretch);
+        flags_[n]->set_picture([flag = row.flag] { return skin::flag(flag); });
+        flags_[n]->setToolTip(ui::language_text(static_cast<int>(n), ui::text::ChangeLanguageTip));
+    }
+    unused_flags_ = {new Picture(this, "flag_fr", QRect(0, 584, 25, 17), Picture::Fit::Stretch),
+                     new Picture(this, "flag_it", QRect(0, 584, 25, 17), Picture::Fit::Stretch),
+                     new Picture(this, "flag_de", QRect(0, 583, 25, 17), Picture::Fit::Stretch)};
+    const skin::Flag unused[] = {skin::Flag::France, skin::Flag::Italy, skin::Flag::Germany};
+    for (std::size_t n = 0; n < unused_flags_.size(); ++n) unused_flags_[n]->set_picture([flag = unused[n]] { return skin::flag(flag); });
+    const auto set_up_flag = [this](Picture* f) {
+        f->setCursor(Qt::PointingHandCursor);
+        f->hide();
+        f->events.on_click = [this](QWidget*) { flag_clicked(); };
+    };
+    for (Picture* f : flags_) set_up_flag(f);
+    for (Picture* f : unused_flags_) set_up_flag(f);
+
+    fade_timer_ = new ui::Timer(this, "Timer1");
+    preview_timers_ = {new ui::Timer(this, "Timer_center1"), new ui::Timer(this, "Timer_center2")};
+    fade_timer_->on_timer = [this] { SetTransparent(); };
+
+    version_->set_caption("Tarvela v1.31");
+    site_link_->set_caption(QString::fromUtf8(ui::SITE_ADDRESS.data(), static_cast<qsizetype>(ui::SITE_ADDRESS.size())));
+    email_caption_->set_caption("E-mail:");
+    // Until a language is applied the captions are the Russian ones of the design.
+    for (auto [label, n] : {std::pair{author_caption_, ui::text::Author}, {site_caption_, ui::text::Site},
+                            {converter_caption_, ui::text::Converter}, {uploader_caption_, ui::text::Uploader},
+                            {replaces_caption_, ui::text::Replaces}, {folder_caption_, ui::text::ChooseFolder},
+                            {change_caption_, ui::text::Change}}) {
+        label->set_caption(ui::language_text(0, n));
+    }
+}
 
 TForm1::ButtonPair TForm1::make_pair(const QString& hover_name, const QString& plain_name, const QRect& place, bool shown) {
     ButtonPair pair;
@@ -78,243 +262,96 @@ TForm1::ButtonPair TForm1::make_pair(const QString& hover_name, const QString& p
     pair.plain = new Picture(this, plain_name, place);
     pair.hover->setVisible(shown);
     pair.plain->setVisible(shown);
+    pair.hover->setCursor(Qt::PointingHandCursor);
+    pair.plain->setCursor(Qt::PointingHandCursor);
     return pair;
 }
 
-void TForm1::build_controls(const std::shared_future<skin::WindowBackgrounds>& backgrounds) {
-    using skin::Button;
-    const QColor black(skin::colour::window_text);
-    const QColor hot(skin::colour::hot_light);
-    const QRect browse_place(320, 496, 57, 33), exit_place(720, 16, 57, 33), wide_place(120, 528, 97, 33);
-    auto& browse = language_pairs_[Browse];
-    auto& exit = language_pairs_[Exit];
-    auto& install = language_pairs_[Install];
-    auto& remove = language_pairs_[Delete];
-    auto& finish = language_pairs_[Finish];
-    Image1 = new Picture(this, "Image1", QRect(0, 0, 800, 600));
-    Label1 = new Label(this, "Label1", QRect(32, 472, 276, 15), arial(15, true), black);
-    Label2 = new Label(this, "Label2", QRect(24, 464, 307, 16), arial(16, true), black);
-    Label2->hide();
-    Image2 = new Picture(this, "Image2", QRect(24, 496, 297, 33), Picture::Fit::Center);
-    browse[0] = make_pair("Image_browse2_ru", "Image_browse_ru", browse_place, true);
-    exit[0] = make_pair("Image_exit2_ru", "Image_exit_ru", exit_place, true);
-    Label8 = new Label(this, "Label8", QRect(648, 576, 139, 16), arial(16, false), hot);
-    Label8->setCursor(Qt::PointingHandCursor);
-    Label7 = new Label(this, "Label7", QRect(648, 560, 143, 16), arial(16, false), QColor(skin::colour::inactive_caption_text));
-    install[0] = make_pair("Image_install2_ru", "Image_install_ru", wide_place, false);
-    ImagePodlogka = new Picture(this, "ImagePodlogka", QRect(376, 288, 188, 101), Picture::Fit::Center);
-    Label9 = new Label(this, "Label9", QRect(392, 296, 40, 15), arial(15, true), black);
-    Label10 = new Label(this, "Label10", QRect(392, 312, 40, 15), arial(15, true), black);
-    Label11 = new Label(this, "Label11", QRect(392, 328, 32, 15), arial(15, true), black);
-    Label_author = new Label(this, "Label_author", QRect(432, 296, 60, 15), arial(15, true), hot);
-    Label_email = new Label(this, "Label_email", QRect(432, 312, 60, 15), arial(15, true), black);
-    Label_site = new Label(this, "Label_site", QRect(424, 328, 60, 15), arial(15, true), black);
-    Label_mode_description = new Label(this, "Label_mode_description", QRect(288, 160, 329, 137), arial(15, true),
-                                       QColor(skin::colour::dark_shadow_3d), Label::AutoSize::Off);
-    Label_mode_description->set_word_wrap(true);
-    LabelToolbar = new Label(this, "LabelToolbar", QRect(72, 480, 211, 16), arial(16, true), black);
-    LabelFavorites = new Label(this, "LabelFavorites", QRect(72, 496, 321, 16), arial(16, true), black, Label::AutoSize::Off);
-    LabelDesktop = new Label(this, "LabelDesktop", QRect(72, 512, 345, 16), arial(16, true), black, Label::AutoSize::Off);
-    for (Label* l : {LabelToolbar, LabelFavorites, LabelDesktop}) {
-        l->setCursor(Qt::PointingHandCursor);
-        l->hide();
-    }
-    remove[0] = make_pair("Image_delete2_ru", "Image_delete_ru", wide_place, false);
-    finish[0].hover = new Picture(this, "Image_finish2_ru", wide_place);
-    finish[0].hover->hide();
-    Label_about_toolbar = new Label(this, "Label_about_toolbar", QRect(288, 480, 72, 16), arial(16, false), hot);
-    Label_about_toolbar->setCursor(Qt::PointingHandCursor);
-    Label_about_toolbar->hide();
-    Image9 = new Picture(this, "Image9", QRect(792, 0, 172, 600));
-    const int thumb_tops[4] = {40, 175, 310, 445};
-    for (int n = 0; n < 4; ++n) {
-        Image_thumb[static_cast<std::size_t>(n)] = new Picture(this, QStringLiteral("Image_thumb%1").arg(n + 1),
-                                                              QRect(QPoint(817, thumb_tops[n]), THUMBNAIL_BOX), Picture::Fit::FitCenter);
-        Image_thumb[static_cast<std::size_t>(n)]->setCursor(Qt::PointingHandCursor);
-    }
-    for (int k = 1; k <= 16; ++k) {
-        const QImage t = skin::frame_template(k);
-        auto* i = new Picture(this, QStringLiteral("i%1").arg(k),
-                              QRect(1024 + (k - 1) % 4 * 64, 184 + (k - 1) / 4 * 44, t.width(), t.height()));
-        i->set_picture(t);
-        i_templates[static_cast<std::size_t>(k - 1)] = i;
-        templates_[static_cast<std::size_t>(k - 1)] = t;
-    }
-    Label3 = new Label(this, "Label3", QRect(392, 344, 60, 15), arial(15, true), black);
-    Label4 = new Label(this, "Label4", QRect(392, 360, 52, 15), arial(15, true), black);
-    flag_ru = new Picture(this, "flag_ru", QRect(0, 584, 25, 17), Picture::Fit::Stretch);
-    flag_en = new Picture(this, "flag_en", QRect(0, 584, 25, 17), Picture::Fit::Stretch);
-    flag_fr = new Picture(this, "flag_fr", QRect(0, 584, 25, 17), Picture::Fit::Stretch);
-    flag_it = new Picture(this, "flag_it", QRect(0, 584, 25, 17), Picture::Fit::Stretch);
-    flag_de = new Picture(this, "flag_de", QRect(0, 583, 25, 17), Picture::Fit::Stretch);
-    // One flag shows at a time: each is drawn when it first shows.
-    flag_ru->set_picture([] { return skin::flag(skin::Flag::Russia); });
-    flag_en->set_picture([] { return skin::flag(skin::Flag::England); });
-    flag_fr->set_picture([] { return skin::flag(skin::Flag::France); });
-    flag_it->set_picture([] { return skin::flag(skin::Flag::Italy); });
-    flag_de->set_picture([] { return skin::flag(skin::Flag::Germany); });
-    flag_ru->setToolTip(QStringLiteral("Нажмите, чтобы сменить язык"));
-    flag_en->setToolTip(QStringLiteral("Click to change language"));
-    for (Picture* f : {flag_ru, flag_en, flag_fr, flag_it, flag_de}) {
-        f->setCursor(Qt::PointingHandCursor);
-        f->hide();
-        f->events.on_click = [this](QWidget*) { flag_Click(); };
-    }
-    remove[1] = make_pair("Image_delete2_en", "Image_delete_en", wide_place, false);
-    finish[1] = make_pair("Image_finish2_en", "Image_finish_en", wide_place, false);
-    install[1] = make_pair("Image_install2_en", "Image_install_en", wide_place, false);
-    exit[1] = make_pair("Image_exit2_en", "Image_exit_en", exit_place, true);
-    browse[1] = make_pair("Image_browse2_en", "Image_browse_en", browse_place, true);
-    arrow_up_.hover = new Picture(this, "Image_arrow_up2", QRect(857, 8, 35, 33));
-    arrow_down_.hover = new Picture(this, "Image_arrow_down2", QRect(857, 560, 35, 33));
-    Label_converter = new Label(this, "Label_converter", QRect(456, 344, 60, 15), arial(15, true), black);
-    Label_uploader = new Label(this, "Label_uploader", QRect(448, 360, 60, 15), arial(15, true), hot);
-    Label_uploader->setCursor(Qt::PointingHandCursor);
-    arrow_down_.plain = new Picture(this, "Image_arrow_down", QRect(857, 560, 35, 33));
-    arrow_up_.plain = new Picture(this, "Image_arrow_up", QRect(857, 8, 35, 33));
-    finish[0].plain = new Picture(this, "Image_finish_ru", wide_place);
-    finish[0].plain->hide();
-    Image_zm_podlogka = new Picture(this, "Image_zm_podlogka", QRect(278, 12, 345, 145));
-    Image_nazv_podlogka = new Picture(this, "Image_nazv_podlogka", QRect(278, 12, 337, 41));
-    Image_nazv_podlogka->hide();
-    Image_zam_model = new Picture(this, "Image_zam_model", QRect(414, 29, 204, 125));
-    Label_model_name = new Label(this, "Label_model_name", QRect(288, 61, 137, 18), arial(18, true), hot, Label::AutoSize::Off);
-    Label_model_name->set_centred(true);
-    show_vehicle_name(std::string(DESIGNED_VEHICLE));
-    Label16 = new Label(this, "Label16", QRect(288, 37, 137, 18), arial(18, true), black, Label::AutoSize::Off);
-    Label16->set_centred(true);
-    Label_mode_name = new Label(this, "Label_mode_name", QRect(292, 16, 297, 18), arial(18, true), black, Label::AutoSize::Off);
-    change_pair_ = make_pair("Image_button_change2", "Image_button_change", QRect(307, 87, 97, 25), true);
-    Label_button_change = new Label(this, "Label_button_change", QRect(307, 87, 97, 26),
-                                    skin::design_font("Comic Sans MS", -13, true), black, Label::AutoSize::Off);
-    Label_button_change->set_centred(false);
-    Label_button_change->setCursor(Qt::PointingHandCursor);
-    Edit1 = new ui::Edit(this, "Edit1", QRect(40, 504, 265, 17), QString::fromUtf8(DESIGNED_GAME_FOLDER));
-    Edit1->setFrame(false);
-    Edit1->setFont(skin::design_font("MS Sans Serif", -11, true));
-    Edit1->setFocusPolicy(Qt::ClickFocus);
-    QPalette edit_palette = Edit1->palette();
-    edit_palette.setColor(QPalette::Base, Qt::white);
-    edit_palette.setColor(QPalette::Text, Qt::black);
-    Edit1->setPalette(edit_palette);
-    CheckBoxToolbar = new ui::CheckBox(this, "CheckBoxToolbar", QRect(48, 480, 17, 17), true);
-    CheckBoxFavorites = new ui::CheckBox(this, "CheckBoxFavorites", QRect(48, 496, 17, 17), true);
-    CheckBoxDesktop = new ui::CheckBox(this, "CheckBoxDesktop", QRect(48, 512, 17, 17), true);
-    for (ui::CheckBox* c : {CheckBoxToolbar, CheckBoxFavorites, CheckBoxDesktop}) {
-        c->setCursor(Qt::PointingHandCursor);
-        c->hide();
-    }
-    Timer1 = new ui::Timer(this, "Timer1");
-    Timer_center1 = new ui::Timer(this, "Timer_center1");
-    Timer_center2 = new ui::Timer(this, "Timer_center2");
-    Timer1->on_timer = [this] { SetTransparent(); };
-
-    // Pictures of the skin.
-    Image1->set_picture([backgrounds] { return backgrounds.get().main; });
-    Image2->set_picture([backgrounds] { return backgrounds.get().field; });
-    Image9->set_picture([backgrounds] { return backgrounds.get().strip; });
-    // Only the two backgrounds show the colour key, or let the form's key through.
-    set_shape_pictures({Image1, Image9});
-    ImagePodlogka->set_picture([backgrounds] { return backgrounds.get().info; });
-    Image_zm_podlogka->set_picture([backgrounds] { return backgrounds.get().vehicle; });
-    Image_nazv_podlogka->set_picture(skin::name_panel);
-    const Button buttons[] = {Button::Browse, Button::Exit, Button::Install, Button::Delete, Button::Finish};
-    for (int pair = Browse; pair <= Finish; ++pair) {
-        for (int lang = 0; lang < 2; ++lang) {
-            ButtonPair& p = language_pairs_[static_cast<std::size_t>(pair)][static_cast<std::size_t>(lang)];
-            const auto language = static_cast<skin::Language>(lang);
+void TForm1::create_button_pairs() {
+    // The buttons with a face per language: design name, place, shown before a language is applied.
+    struct FaceRow {
+        Pair pair;
+        skin::Button face;
+        const char* name;
+        QRect place;
+        bool shown;
+    };
+    static const FaceRow faces[] = {
+        {Browse, skin::Button::Browse, "browse", {320, 496, 57, 33}, true},
+        {Exit, skin::Button::Exit, "exit", {720, 16, 57, 33}, true},
+        {Install, skin::Button::Install, "install", {120, 528, 97, 33}, false},
+        {Delete, skin::Button::Delete, "delete", {120, 528, 97, 33}, false},
+        {Finish, skin::Button::Finish, "finish", {120, 528, 97, 33}, false},
+    };
+    for (const FaceRow& face : faces) {
+        for (std::size_t lang = 0; lang < ui::languages().size(); ++lang) {
+            const ui::Language& row = ui::languages()[lang];
+            const QString code = QString::fromUtf8(row.code.data(), static_cast<qsizetype>(row.code.size()));
+            const QString base = QStringLiteral("Image_%1").arg(face.name);
+            ButtonPair& p = language_pairs_[static_cast<std::size_t>(face.pair)][lang];
+            p = make_pair(base + "2_" + code, base + "_" + code, face.place, face.shown);
             // Most pairs stay hidden at first: each face is drawn when it first shows.
-            const Button face = buttons[pair];
-            p.hover->set_picture([face, language] { return skin::button(face, language, true); });
-            p.plain->set_picture([face, language] { return skin::button(face, language, false); });
-            p.hover->setCursor(Qt::PointingHandCursor);
-            p.plain->setCursor(Qt::PointingHandCursor);
+            const QString caption = ui::button_caption(row, face.face);
+            p.hover->set_picture([f = face.face, caption] { return skin::button(f, caption, true); });
+            p.plain->set_picture([f = face.face, caption] { return skin::button(f, caption, false); });
+            p.plain->events.on_mouse_move = [this, pair = face.pair, lang](QWidget*, const MouseArgs&) { hover(pair, static_cast<int>(lang)); };
         }
     }
+    change_pair_ = make_pair("Image_button_change2", "Image_button_change", QRect(307, 87, 97, 25), true);
     change_pair_.hover->set_picture([] { return skin::change_button(true); });
     change_pair_.plain->set_picture([] { return skin::change_button(false); });
+    arrow_up_ = make_pair("Image_arrow_up2", "Image_arrow_up", QRect(857, 8, 35, 33), true);
+    arrow_down_ = make_pair("Image_arrow_down2", "Image_arrow_down", QRect(857, 560, 35, 33), true);
     arrow_up_.hover->set_picture([] { return skin::arrow(true, true); });
     arrow_up_.plain->set_picture([] { return skin::arrow(true, false); });
     arrow_down_.hover->set_picture([] { return skin::arrow(false, true); });
     arrow_down_.plain->set_picture([] { return skin::arrow(false, false); });
-    for (const ButtonPair* p : {&arrow_up_, &arrow_down_}) {
-        p->hover->setCursor(Qt::PointingHandCursor);
-        p->plain->setCursor(Qt::PointingHandCursor);
-    }
+    change_pair_.plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { hover(Change, -1); };
+    arrow_up_.plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { hover(ArrowUp, -1); };
+    arrow_down_.plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { hover(ArrowDown, -1); };
+}
 
-    Label7->set_caption("Tarvela v1.31");
-    Label8->set_caption(QString::fromUtf8(ui::SITE_ADDRESS.data(), static_cast<qsizetype>(ui::SITE_ADDRESS.size())));
-    Label10->set_caption("E-mail:");
-    // Until a language is applied the captions are the Russian ones of the design.
-    for (auto [label, n] : {std::pair{Label9, 2}, {Label11, 5}, {Label3, 4}, {Label4, 3}, {Label16, 0}, {Label1, 1},
-                            {Label_button_change, 17}}) {
-        label->set_caption(ui::language_text(0, n));
-    }
+void TForm1::give_pictures(const std::shared_future<skin::WindowBackgrounds>& backgrounds) {
+    background_->set_picture([backgrounds] { return backgrounds.get().main; });
+    folder_frame_->set_picture([backgrounds] { return backgrounds.get().field; });
+    strip_background_->set_picture([backgrounds] { return backgrounds.get().strip; });
+    // Only the two backgrounds show the colour key, or let the form's key through.
+    set_shape_pictures({background_, strip_background_});
+    info_panel_->set_picture([backgrounds] { return backgrounds.get().info; });
+    vehicle_panel_->set_picture([backgrounds] { return backgrounds.get().vehicle; });
+    name_panel_->set_picture(skin::name_panel);
+}
 
-    // Events.
-    const auto background_down = [this](QWidget*, const MouseArgs& a) { Image1MouseDown(a); };
-    const auto background_move = [this](QWidget*, const MouseArgs& a) { Image1MouseMove(a); };
-    const auto plain_down = [this](QWidget*, const MouseArgs& a) { MouseDown(a); };
-    const auto plain_move = [this](QWidget*, const MouseArgs& a) { MouseMove(a); };
-    for (ui::Control* c : std::initializer_list<ui::Control*>{Image1, Image2, Image9, Image_zm_podlogka, LabelDesktop}) {
-        c->events.on_mouse_down = background_down;
-        c->events.on_mouse_move = background_move;
-    }
-    Edit1->events.on_mouse_down = background_down;
-    Edit1->events.on_mouse_move = background_move;
-    for (Label* l : {Label_model_name, Label16}) {
-        l->events.on_mouse_down = plain_down;
-        l->events.on_mouse_move = background_move;
-    }
-    for (ui::Control* c : std::initializer_list<ui::Control*>{
-             Label1, Label2, Label3, Label4, Label7, Label8, Label9, Label10, Label11, Label_author, Label_email,
-             Label_site, Label_converter, Label_uploader, Label_mode_description, Label_mode_name, LabelToolbar,
-             LabelFavorites, Label_about_toolbar, ImagePodlogka, Image_nazv_podlogka, Image_zam_model}) {
-        c->events.on_mouse_down = plain_down;
-        c->events.on_mouse_move = plain_move;
-    }
-    browse[0].plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_browse_ruMouseMove(); };
-    browse[1].plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_browse_enMouseMove(); };
-    exit[0].plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_exit_ruMouseMove(); };
-    exit[1].plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_exit_enMouseMove(); };
-    install[0].plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_install_ruMouseMove(); };
-    install[1].plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_install_enMouseMove(); };
-    remove[0].plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_delete_ruMouseMove(); };
-    remove[1].plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_delete_enMouseMove(); };
-    finish[0].plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_finish_ruMouseMove(); };
-    finish[1].plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_finish_enMouseMove(); };
-    change_pair_.plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_button_changeMouseMove(); };
-    Label_button_change->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_button_changeMouseMove(); };
-    arrow_up_.plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_arrow_upMouseMove(); };
-    arrow_down_.plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_arrow_downMouseMove(); };
+void TForm1::connect_clicks() {
     // Each offer's label ticks and unticks its box.
-    LabelToolbar->events.on_click = [this](QWidget*) { CheckBoxToolbar->toggle(); };
-    LabelFavorites->events.on_click = [this](QWidget*) { CheckBoxFavorites->toggle(); };
-    LabelDesktop->events.on_click = [this](QWidget*) { CheckBoxDesktop->toggle(); };
-    Label_button_change->events.on_click = [this](QWidget*) { Label_button_changeClick(); };
-    exit[0].hover->events.on_click = [this](QWidget*) { Image_exit2_ruClick(); };
-    exit[1].hover->events.on_click = [this](QWidget*) { Image_exit2_ruClick(); };
-    for (std::size_t lang = 0; lang < 2; ++lang) {
-        browse[lang].hover->events.on_click = [this](QWidget*) { install_flow_->Image_browse2_ruClick(); };
-        install[lang].hover->events.on_click = [this](QWidget*) { install_flow_->Image_install2_ruClick(); };
-        remove[lang].hover->events.on_click = [this](QWidget*) { install_flow_->Image_install2_ruClick(); };
-        finish[lang].hover->events.on_click = [this](QWidget*) { install_flow_->Exit(); };
+    toolbar_offer_->events.on_click = [this](QWidget*) { toolbar_box_->toggle(); };
+    favorites_offer_->events.on_click = [this](QWidget*) { favorites_box_->toggle(); };
+    desktop_offer_->events.on_click = [this](QWidget*) { desktop_box_->toggle(); };
+    change_caption_->events.on_click = [this](QWidget*) { change_clicked(); };
+    for (std::size_t lang = 0; lang < ui::languages().size(); ++lang) {
+        language_pairs_[Exit][lang].hover->events.on_click = [this](QWidget*) { exit_clicked(); };
+        language_pairs_[Browse][lang].hover->events.on_click = [this](QWidget*) { install_flow_->browse(); };
+        language_pairs_[Install][lang].hover->events.on_click = [this](QWidget*) { install_flow_->install_or_remove(); };
+        language_pairs_[Delete][lang].hover->events.on_click = [this](QWidget*) { install_flow_->install_or_remove(); };
+        language_pairs_[Finish][lang].hover->events.on_click = [this](QWidget*) { install_flow_->finish(); };
     }
-    Label8->events.on_click = [this](QWidget*) { install_flow_->Label7Click(); };
-    Label_uploader->events.on_click = [this](QWidget*) { install_flow_->Label_uploaderClick(); };
-    Label_about_toolbar->events.on_click = [this](QWidget*) { install_flow_->Label_about_toolbarClick(); };
+    site_link_->events.on_click = [this](QWidget*) { install_flow_->open_site(); };
+    uploader_->events.on_click = [this](QWidget*) { install_flow_->open_uploader_page(); };
+    toolbar_info_link_->events.on_click = [this](QWidget*) { install_flow_->open_toolbar_page(); };
+}
 
+void TForm1::create_strip() {
     ui::StripControls strip;
     strip.main = this;
-    strip.thumbs = Image_thumb;
+    strip.thumbs = thumbs_;
     strip.arrow_up = arrow_up_.plain;
     strip.arrow_up2 = arrow_up_.hover;
     strip.arrow_down = arrow_down_.plain;
     strip.arrow_down2 = arrow_down_.hover;
     strip.arrow_up_mark = &hover_flags_[ArrowUp];
     strip.arrow_down_mark = &hover_flags_[ArrowDown];
-    strip.first_timer = Timer_center1;
-    strip.second_timer = Timer_center2;
+    strip.first_timer = preview_timers_[0];
+    strip.second_timer = preview_timers_[1];
     strip.frames = &frame_slots_;
     strip.templates = &templates_;
     strip_ = std::make_unique<ui::ScreenshotStrip>(strip);
@@ -322,28 +359,28 @@ void TForm1::build_controls(const std::shared_future<skin::WindowBackgrounds>& b
 
 void TForm1::show_package(const PreparedPackage& prepared) {
     const PackageHeader& h = package_.header;
-    Label_mode_name->set_caption(from_cp1251(h.mod_name));
+    mod_name_->set_caption(from_cp1251(h.mod_name));
     show_vehicle_name(first_shown_vehicle(h));
-    if (Label_model_name->caption().isEmpty()) {
+    if (vehicle_name_->caption().isEmpty()) {
         // The mod replaces no vehicle: the description takes the replacement panel's place.
-        for (QWidget* w : std::initializer_list<QWidget*>{Image_zm_podlogka, Image_zam_model, Label16, Label_model_name,
-                                                          Label_button_change, change_pair_.plain, change_pair_.hover}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{vehicle_panel_, vehicle_picture_, replaces_caption_, vehicle_name_,
+                                                          change_caption_, change_pair_.plain, change_pair_.hover}) {
             w->hide();
         }
-        Label_mode_description->setGeometry(Label_mode_description->x(), 48, Label_mode_description->width(), 217);
-        Image_nazv_podlogka->show();
+        description_->setGeometry(description_->x(), 48, description_->width(), 217);
+        name_panel_->show();
     }
-    Label_mode_description->set_caption(from_cp1251(h.description).replace("\r\n", "\n"));
-    Label_author->set_caption(from_cp1251(h.author));
-    Label_email->set_caption(from_cp1251(h.email));
-    Label_site->set_caption(from_cp1251(h.site));
-    Label_converter->set_caption(from_cp1251(h.converter));
-    Label_uploader->set_caption(from_cp1251(h.uploader));
+    description_->set_caption(from_cp1251(h.description).replace("\r\n", "\n"));
+    author_->set_caption(from_cp1251(h.author));
+    email_->set_caption(from_cp1251(h.email));
+    site_->set_caption(from_cp1251(h.site));
+    converter_->set_caption(from_cp1251(h.converter));
+    uploader_->set_caption(from_cp1251(h.uploader));
     set_label_auto_size();
-    insert_shadow_controls();
+    for (int slot = 0; slot < FRAME_SLOTS; ++slot) frame_slots_[static_cast<std::size_t>(slot)] = ui::insert_frame_slot(this, slot);
     if (h.package_mode == 2) {
         // An uninstaller always restores over the vehicle it was written for.
-        for (QWidget* w : std::initializer_list<QWidget*>{Label_button_change, change_pair_.plain, change_pair_.hover}) w->hide();
+        for (QWidget* w : std::initializer_list<QWidget*>{change_caption_, change_pair_.plain, change_pair_.hover}) w->hide();
     }
     show_screenshots(prepared);
     read_game_folder();
@@ -351,8 +388,8 @@ void TForm1::show_package(const PreparedPackage& prepared) {
 
 void TForm1::show_screenshots(const PreparedPackage& prepared) {
     if (prepared.screenshot_files.empty()) {
-        for (QWidget* w : std::initializer_list<QWidget*>{Image_thumb[0], Image_thumb[1], Image_thumb[2], Image_thumb[3],
-                                                          Image9, arrow_up_.plain, arrow_up_.hover, arrow_down_.plain,
+        for (QWidget* w : std::initializer_list<QWidget*>{thumbs_[0], thumbs_[1], thumbs_[2], thumbs_[3],
+                                                          strip_background_, arrow_up_.plain, arrow_up_.hover, arrow_down_.plain,
                                                           arrow_down_.hover}) {
             w->hide();
         }
@@ -382,13 +419,13 @@ void TForm1::read_game_folder() {
                 key->write_string(GAME_FOLDER_VALUE, DEFAULT_GAME_FOLDER);
             }
             if (!own_game) {
-                if (stored) Edit1->setText(QString::fromStdString(*stored));
+                if (stored) folder_field_->setText(QString::fromStdString(*stored));
                 // A stored folder that holds the game stays; else (the first start, the default an
                 // earlier start stored, a game moved since) the game where the player has it.
                 const std::optional<std::string> typed = stored ? utf8_to_cp1251(*stored) : std::nullopt;
                 if (!typed || check_game_folder(*typed) != GameFolderCheck::Ok) {
                     const std::vector<FoundGame> games = find_games();
-                    if (!games.empty()) Edit1->setText(QString::fromStdString(games.front().field_text));
+                    if (!games.empty()) folder_field_->setText(QString::fromStdString(games.front().field_text));
                     offer_other_games(games);
                 }
             }
@@ -397,21 +434,24 @@ void TForm1::read_game_folder() {
     } catch (const SettingsError& e) {
         gui::show_message(nullptr, QString::fromStdString(e.what()), gui::MessageKind::Warning);
     }
-    if (own_game) Edit1->setText(QString::fromStdString(*own_game));
+    if (own_game) folder_field_->setText(QString::fromStdString(*own_game));
 }
 
 void TForm1::offer_other_games(const std::vector<FoundGame>& games) {
     if (games.size() < 2) return;
     std::vector<ui::GameChoiceItem> items;
     for (const FoundGame& game : games) items.push_back({QString::fromStdString(game.field_text), QString::fromStdString(game.launcher)});
-    game_choice_ = new ui::GameChoice(Edit1, std::move(items));
-    game_choice_->set_tooltip(ui::language_text(language_index_, OTHER_GAMES_TEXT));
+    game_choice_ = new ui::GameChoice(folder_field_, std::move(items));
+    game_choice_->set_tooltip(ui::language_text(language_index_, ui::text::OtherGames));
 }
 
 void TForm1::attach_previews(ui::PreviewForm* first, ui::PreviewForm* second) {
     form2_ = first;
     form4_ = second;
     strip_->attach_previews(first, second, [this] { return language_index_; });
+    for (ui::PreviewForm* preview : {first, second}) {
+        if (preview != nullptr) preview->installEventFilter(this);
+    }
 }
 
 void TForm1::attach_chooser(ui::ChooserForm* tabbed) {
@@ -420,8 +460,8 @@ void TForm1::attach_chooser(ui::ChooserForm* tabbed) {
 }
 
 void TForm1::caption_chooser_tabs() {
-    if (form5_ == nullptr || (language_index_ != 0 && language_index_ != 1)) return;
-    for (int tab = 0; tab < ui::TAB_COUNT; ++tab) form5_->set_tab_caption(tab, ui::language_text(language_index_, 18 + tab));
+    if (form5_ == nullptr || ui::language_row(language_index_) == nullptr) return;
+    for (int tab = 0; tab < ui::TAB_COUNT; ++tab) form5_->set_tab_caption(tab, ui::language_text(language_index_, ui::text::FirstTab + tab));
 }
 
 void TForm1::attach_language_form(ui::TFormLanguage* chooser) { language_form_ = chooser; }
@@ -431,35 +471,139 @@ void TForm1::attach_choosers(std::function<ui::ChooserForm*(int)> window) { choo
 void TForm1::set_window_state(int state) {
     window_state_ = state;
     if (state == 2) {
-        for (QWidget* w : std::initializer_list<QWidget*>{Label_button_change, change_pair_.plain, change_pair_.hover}) w->hide();
+        for (QWidget* w : std::initializer_list<QWidget*>{change_caption_, change_pair_.plain, change_pair_.hover}) w->hide();
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// What the install flow asks of the window
+
+QString TForm1::game_folder_text() const { return folder_field_->text(); }
+
+void TForm1::set_game_folder_text(const QString& folder) {
+    folder_field_->setText(folder);
+    folder_field_->setToolTip(folder);
+}
+
+void TForm1::enable_work_buttons(bool enabled) {
+    if (ui::language_row(language_index_) == nullptr) return;
+    for (Pair pair : {Install, Delete}) {
+        language_pair(pair, language_index_).plain->setEnabled(enabled);
+        language_pair(pair, language_index_).hover->setEnabled(enabled);
+    }
+}
+
+void TForm1::show_finished_stage() {
+    const bool known_language = ui::language_row(language_index_) != nullptr;
+    if (package_mode() == 2) done_caption_->set_caption(ui::language_text(language_index_, ui::text::RemovalDone));
+    if (known_language) {
+        for (Picture* p : {language_pair(Browse, language_index_).plain, language_pair(Browse, language_index_).hover}) {
+            p->hide();
+            p->setEnabled(false);
+        }
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{folder_field_, folder_frame_, folder_caption_}) w->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{done_caption_, toolbar_offer_, toolbar_info_link_, toolbar_box_, favorites_offer_,
+                                                      favorites_box_, desktop_offer_, desktop_box_}) {
+        w->show();
+    }
+    set_window_state(STATE_FINISHED);
+    hover_flags_[Install] = false;
+    hover_flags_[Delete] = false;
+    hover_flags_[Finish] = true;
+    if (known_language) {
+        for (Pair pair : {Install, Delete}) {
+            language_pair(pair, language_index_).plain->hide();
+            language_pair(pair, language_index_).hover->hide();
+        }
+        // The pointer is on the button: it shows hovered until the next move over the window.
+        language_pair(Finish, language_index_).hover->show();
+        language_pair(Finish, language_index_).plain->hide();
+    }
+}
+
+TickedOffers TForm1::ticked_offers() const {
+    return {.toolbar = toolbar_box_->checked(), .favorites = favorites_box_->checked(), .desktop = desktop_box_->checked()};
+}
+
+void TForm1::untick_toolbar_offer() { toolbar_box_->set_checked(false); }
+
+void TForm1::fade_out() {
+    fade_step_ = -FADE_STEP;
+    fade_timer_->set_interval(FADE_INTERVAL);
+}
+
+QString TForm1::uploader_name() const { return uploader_->caption(); }
 
 // ---------------------------------------------------------------------------------------------
 // The replaced vehicle
 
 void TForm1::show_vehicle_name(const std::string& display_name) {
     chosen_vehicle_ = display_name;
-    Label_model_name->set_caption(from_cp1251(display_name));
+    vehicle_name_->set_caption(from_cp1251(display_name));
+}
+
+void TForm1::fit_vehicle_name() {
+    // The design's font where the name fits across its label; else a smaller one, down to a size
+    // that still reads; else two lines in a font small enough for both.
+    constexpr int SMALLEST = 11;
+    constexpr int SMALLEST_TWO_LINES = 8;
+    QFont font = arial(18, true);
+    const QString name = vehicle_name_->caption();
+    vehicle_name_->resize(vehicle_name_->width(), NAME_HEIGHT);
+    const QRect room(0, 0, vehicle_name_->width(), NAME_HEIGHT);
+    const auto fits = [&](const QFont& f, int flags) {
+        return room.contains(QFontMetrics(f).boundingRect(room, Qt::AlignCenter | flags, name));
+    };
+    while (!fits(font, 0) && font.pixelSize() > SMALLEST) font.setPixelSize(font.pixelSize() - 1);
+    const bool two_lines = !fits(font, 0);
+    while (two_lines && !fits(font, Qt::TextWordWrap) && font.pixelSize() > SMALLEST_TWO_LINES) font.setPixelSize(font.pixelSize() - 1);
+    vehicle_name_->setFont(font);
+    vehicle_name_->set_word_wrap(two_lines);
+}
+
+void TForm1::fit_mod_name() {
+    // The name runs to the right over the panel's top; where the vehicle's picture shows, a name
+    // that reaches over the picture takes a smaller font in the band above it.
+    constexpr QRect DESIGN(292, 16, 297, 18);
+    constexpr int SMALLEST = 9;
+    QFont font = arial(18, true);
+    const QString name = mod_name_->caption();
+    mod_name_->setGeometry(DESIGN);
+    mod_name_->setToolTip(QString());
+    const QRect picture = vehicle_picture_->isHidden() ? QRect() : vehicle_picture_->geometry();
+    if (picture.isEmpty() || DESIGN.x() + QFontMetrics(font).horizontalAdvance(name) <= picture.left()) {
+        mod_name_->setFont(font);
+        return;
+    }
+    const QRect band(DESIGN.x(), vehicle_panel_->y() + 2, DESIGN.width(), picture.top() - vehicle_panel_->y() - 2);
+    while ((QFontMetrics(font).height() > band.height() || QFontMetrics(font).horizontalAdvance(name) > band.width()) &&
+           font.pixelSize() > SMALLEST) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    mod_name_->setFont(font);
+    mod_name_->setGeometry(band);
+    if (QFontMetrics(font).horizontalAdvance(name) > band.width()) mod_name_->setToolTip(name);
 }
 
 void TForm1::show_chosen_picture() {
     const int row = vehicle_index(chosen_vehicle_);
-    if (row >= 0) Image_zam_model->set_picture(skin::vehicle_picture(static_cast<std::size_t>(row)));
+    if (row >= 0) vehicle_picture_->set_picture(skin::vehicle_picture(static_cast<std::size_t>(row)));
 }
 
-void TForm1::Label_button_changeClick() {
+void TForm1::change_clicked() {
     if (choosers_) ui::open_chooser(chosen_vehicle_, choosers_);
 }
 
 void TForm1::change_model(const std::string& display_name) {
     show_vehicle_name(display_name);
-    Image_zam_model->clear_picture();
+    vehicle_picture_->clear_picture();
     show_chosen_picture();
+    fit_vehicle_name();
     // Back to the normal look, ready to highlight again when the pointer comes back.
     hover_flags_[Change] = false;
     change_pair_.plain->show();
-    Label_button_change->set_colour(QColor(skin::colour::window_text));
+    change_caption_->set_colour(QColor(skin::colour::window_text));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -467,7 +611,7 @@ void TForm1::change_model(const std::string& display_name) {
 
 void TForm1::start_window_fade() {
     set_layered(fade_opacity_);
-    Timer1->set_interval(FADE_INTERVAL);
+    fade_timer_->set_interval(FADE_INTERVAL);
 }
 
 void TForm1::SetTransparent() {
@@ -477,20 +621,19 @@ void TForm1::SetTransparent() {
         // A fade-out started before the fade-in's first step would pass 15 and never end.
         fade_opacity_ = std::max(FADE_START, fade_opacity_ - FADE_STEP);
     } else {
-        Timer1->set_interval(0);
+        fade_timer_->set_interval(0);
     }
     set_layered(fade_opacity_);
     if (fade_opacity_ == FADE_START && fade_step_ == -FADE_STEP) {
-        Timer1->set_interval(0);
+        fade_timer_->set_interval(0);
         end_program(1);
     }
 }
 
-void TForm1::Image_exit2_ruClick() {
-    language_pairs_[Browse][0].hover->events.on_click = nullptr;
-    language_pairs_[Browse][1].hover->events.on_click = nullptr;
-    fade_step_ = -FADE_STEP;
-    Timer1->set_interval(FADE_INTERVAL);
+void TForm1::exit_clicked() {
+    // The folder dialog cannot open while the window fades out.
+    for (ButtonPair& browse : language_pairs_[Browse]) browse.hover->events.on_click = nullptr;
+    fade_out();
 }
 
 void TForm1::show_main_window() {
@@ -513,26 +656,26 @@ void TForm1::end_program(int status) {
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closed by the window system (the only command of its menu): the program ends normally.
     event->accept();
-    Timer1->set_interval(0);
+    fade_timer_->set_interval(0);
     end_program(0);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Dragging and hover
 
-void TForm1::Image1MouseDown(const MouseArgs& args) {
+void TForm1::background_pressed(const MouseArgs& args) {
     drag_anchor_ = QPoint(args.x, args.y);
     strip_->bring_preview_forward();
 }
 
-void TForm1::MouseDown(const MouseArgs& args) { drag_anchor_ = QPoint(args.x, args.y); }
+void TForm1::surface_pressed(const MouseArgs& args) { drag_anchor_ = QPoint(args.x, args.y); }
 
-void TForm1::Image1MouseMove(const MouseArgs& args) {
+void TForm1::background_moved(const MouseArgs& args) {
     clear_hover_marks();
     if (args.buttons & Qt::LeftButton) move_by(args, true);
 }
 
-void TForm1::MouseMove(const MouseArgs& args) {
+void TForm1::surface_moved(const MouseArgs& args) {
     if (args.buttons & Qt::LeftButton) move_by(args, false);
 }
 
@@ -555,7 +698,7 @@ void TForm1::hover(Pair pair, int language) {
     switch (pair) {
         case Change:
             change_pair_.plain->hide();
-            Label_button_change->set_colour(Qt::white);
+            change_caption_->set_colour(Qt::white);
             break;
         case ArrowUp: arrow_up_.plain->hide(); break;
         case ArrowDown: arrow_down_.plain->hide(); break;
@@ -571,12 +714,12 @@ void TForm1::clear_hover_marks() {
     for (Pair pair : {Browse, Exit, Install, Delete, Finish}) {
         if (!hover_flags_[pair]) continue;
         hover_flags_[pair] = false;
-        if (language_index_ == 0 || language_index_ == 1) language_pair(pair, language_index_).plain->show();
+        if (ui::language_row(language_index_) != nullptr) language_pair(pair, language_index_).plain->show();
     }
     if (hover_flags_[Change]) {
         hover_flags_[Change] = false;
         change_pair_.plain->show();
-        Label_button_change->set_colour(QColor(skin::colour::window_text));
+        change_caption_->set_colour(QColor(skin::colour::window_text));
     }
     strip_->clear_arrow_marks();
 }
@@ -587,18 +730,20 @@ void TForm1::clear_hover_marks() {
 void TForm1::change_language(int language) {
     language_index_ = language;
     use_qt_language(language);
-    if (language == 0 || language == 1) {
-        for (auto [label, n] : {std::pair{Label16, 0}, {Label1, 1}, {Label9, 2}, {Label4, 3}, {Label3, 4}, {Label11, 5},
-                                {Label2, package_mode() == 2 ? 13 : 6}, {LabelToolbar, 7}, {Label_about_toolbar, 14}, {LabelFavorites, 8},
-                                {LabelDesktop, 9}, {Label_button_change, 17}}) {
+    if (ui::language_row(language) != nullptr) {
+        namespace text = ui::text;
+        for (auto [label, n] : {std::pair{replaces_caption_, text::Replaces}, {folder_caption_, text::ChooseFolder},
+                                {author_caption_, text::Author}, {uploader_caption_, text::Uploader}, {converter_caption_, text::Converter},
+                                {site_caption_, text::Site}, {done_caption_, package_mode() == 2 ? text::RemovalDone : text::InstallDone},
+                                {toolbar_offer_, text::ToolbarOffer}, {toolbar_info_link_, text::MoreInfo},
+                                {favorites_offer_, text::FavoritesOffer}, {desktop_offer_, text::DesktopOffer}, {change_caption_, text::Change}}) {
             label->set_caption(ui::language_text(language, n));
         }
         caption_chooser_tabs();
-        if (game_choice_ != nullptr) game_choice_->set_tooltip(ui::language_text(language, OTHER_GAMES_TEXT));
+        if (game_choice_ != nullptr) game_choice_->set_tooltip(ui::language_text(language, text::OtherGames));
     }
     set_label_auto_size();
-    for (Picture* f : {flag_ru, flag_en, flag_fr, flag_de, flag_it}) f->hide();
-    for (int lang = 0; lang < 2; ++lang) {
+    for (int lang = 0; lang < ui::LANGUAGE_COUNT; ++lang) {
         for (Pair pair : {Install, Browse, Finish, Delete, Exit}) {
             language_pair(pair, lang).plain->hide();
             language_pair(pair, lang).hover->hide();
@@ -609,23 +754,44 @@ void TForm1::change_language(int language) {
             preview->close_hover(lang)->hide();
         }
     }
-    if (language == 0) flag_ru->show();
-    if (language == 1) flag_en->show();
+    show_flag();
     apply_button_rule();
 }
 
+void TForm1::show_flag() {
+    for (Picture* f : flags_) f->hide();
+    for (Picture* f : unused_flags_) f->hide();
+    if (ui::language_row(language_index_) == nullptr) return;
+    // A preview lies exactly over this window: its rounded corner would let the flag show through.
+    for (const ui::PreviewForm* preview : {form2_, form4_}) {
+        if (preview != nullptr && preview->isVisible()) return;
+    }
+    flags_[static_cast<std::size_t>(language_index_)]->show();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    const bool preview = watched != nullptr && (watched == form2_ || watched == form4_);
+    if (preview && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) show_flag();
+    return Form::eventFilter(watched, event);
+}
+
 void TForm1::apply_button_rule() {
+    if (ui::language_row(language_index_) == nullptr) return;
     const auto show_pair = [](Picture* hover, Picture* plain) {
         hover->show();
         plain->show();
     };
+    const auto show_language_pair = [&](Pair pair) {
+        ButtonPair& p = language_pair(pair, language_index_);
+        show_pair(p.hover, p.plain);
+    };
     for (RulePair rule : visible_pairs(language_index_, window_state_, package_mode())) {
         switch (rule) {
-            case RulePair::Install: show_pair(language_pair(Install, language_index_).hover, language_pair(Install, language_index_).plain); break;
-            case RulePair::Delete: show_pair(language_pair(Delete, language_index_).hover, language_pair(Delete, language_index_).plain); break;
-            case RulePair::Browse: show_pair(language_pair(Browse, language_index_).hover, language_pair(Browse, language_index_).plain); break;
-            case RulePair::Finish: show_pair(language_pair(Finish, language_index_).hover, language_pair(Finish, language_index_).plain); break;
-            case RulePair::Exit: show_pair(language_pair(Exit, language_index_).hover, language_pair(Exit, language_index_).plain); break;
+            case RulePair::Install: show_language_pair(Install); break;
+            case RulePair::Delete: show_language_pair(Delete); break;
+            case RulePair::Browse: show_language_pair(Browse); break;
+            case RulePair::Finish: show_language_pair(Finish); break;
+            case RulePair::Exit: show_language_pair(Exit); break;
             case RulePair::PreviewClose1:
                 if (form2_ != nullptr) show_pair(form2_->close_hover(language_index_), form2_->close_plain(language_index_));
                 break;
@@ -637,11 +803,12 @@ void TForm1::apply_button_rule() {
 }
 
 void TForm1::set_label_auto_size() {
-    Label_model_name->resize(Label_model_name->width(), 25);
+    fit_vehicle_name();
+    fit_mod_name();
     int row = 0;
     bool any = false;
-    for (auto [caption, value] : {std::pair{Label9, Label_author}, {Label10, Label_email}, {Label11, Label_site},
-                                  {Label3, Label_converter}, {Label4, Label_uploader}}) {
+    for (auto [caption, value] : {std::pair{author_caption_, author_}, {email_caption_, email_}, {site_caption_, site_},
+                                  {converter_caption_, converter_}, {uploader_caption_, uploader_}}) {
         if (value->caption().isEmpty()) {
             caption->hide();
             continue;
@@ -662,11 +829,11 @@ void TForm1::set_label_auto_size() {
             value->setToolTip(QString());
         }
     }
-    if (!any) ImagePodlogka->hide();
-    Label_about_toolbar->move(LabelToolbar->x() + LabelToolbar->width() + ROW_GAP, Label_about_toolbar->y());
+    if (!any) info_panel_->hide();
+    toolbar_info_link_->move(toolbar_offer_->x() + toolbar_offer_->width() + ROW_GAP, toolbar_info_link_->y());
 }
 
-void TForm1::flag_Click() {
+void TForm1::flag_clicked() {
     if (language_form_ == nullptr) return;
     language_form_->centre_on_desktop();
     language_form_->show();
@@ -675,10 +842,6 @@ void TForm1::flag_Click() {
 
 // ---------------------------------------------------------------------------------------------
 // Picture frames
-
-void TForm1::insert_shadow_controls() {
-    for (int s = 0; s < FRAME_SLOTS; ++s) frame_slots_[static_cast<std::size_t>(s)] = ui::insert_frame_slot(this, s);
-}
 
 void TForm1::set_shadow(const Picture& image, int slot) {
     if (slot < 0 || slot >= FRAME_SLOTS) return;

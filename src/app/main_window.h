@@ -4,6 +4,7 @@
 // out, dragged by its surface, with buttons made of a plain picture lying over its hover
 // picture. Building it reads the package of the program's own file and shows the mod.
 
+#include "app/install_flow.h"
 #include "app/startup_work.h"
 #include "package/mod_package.h"
 #include "platform/game_finder.h"
@@ -11,6 +12,7 @@
 #include "ui/controls.h"
 #include "ui/frame_slot.h"
 #include "ui/language_form.h"
+#include "ui/language_table.h"
 #include "ui/screenshot_strip.h"
 
 #include <array>
@@ -30,8 +32,6 @@ class GameChoice;
 
 namespace vetrolet::app {
 
-class InstallFlow;
-
 // What the main window is built from.
 struct MainWindowSetup {
     std::filesystem::path program_file;  // the file whose package the window shows
@@ -45,11 +45,15 @@ struct MainWindowSetup {
     StartupWork started;
 };
 
-class TForm1 : public ui::Form, public ui::LanguageHost {
+// The main window. Its controls carry the design's names as object names (Label1, Image_zam_model,
+// ...), which the tests and the window's description use; the members are named by their role.
+class TForm1 : public ui::Form, public ui::LanguageHost, private InstallWindow {
     Q_OBJECT
 public:
     // The kinds of button pairs, also the index of their hover mark.
     enum Pair { Browse, Exit, Install, Delete, Finish, Change, ArrowUp, ArrowDown, PairCount };
+    // The pairs that have a face per language, Browse ... Finish.
+    static constexpr int LANGUAGE_PAIRS = Finish + 1;
 
     static constexpr int FADE_INTERVAL = 25;
     static constexpr int FADE_STEP = 16;
@@ -58,7 +62,7 @@ public:
     // The size of a screenshot's slot in the strip.
     static constexpr QSize THUMBNAIL_BOX{115, 115};
 
-    // Throws PackageError when the file holds no sound package, and std::runtime_error when the
+    // Throws PackageError when the file holds no usable mod package, and std::runtime_error when the
     // screenshots cannot be written.
     explicit TForm1(const MainWindowSetup& setup);
     ~TForm1() override;
@@ -81,31 +85,11 @@ public:
 
     bool shown_on_start() const { return shown_on_start_; }
 
-    // Handlers.
+    // One step of the fade, in or out; the fade-out's last step ends the program.
     void SetTransparent();
-    void Image_exit2_ruClick();
-    void Image1MouseDown(const ui::MouseArgs& args);
-    void Image1MouseMove(const ui::MouseArgs& args);
-    void MouseDown(const ui::MouseArgs& args);
-    void MouseMove(const ui::MouseArgs& args);
-    void Image_browse_ruMouseMove() { hover(Browse, 0); }
-    void Image_browse_enMouseMove() { hover(Browse, 1); }
-    void Image_exit_ruMouseMove() { hover(Exit, 0); }
-    void Image_exit_enMouseMove() { hover(Exit, 1); }
-    void Image_install_ruMouseMove() { hover(Install, 0); }
-    void Image_install_enMouseMove() { hover(Install, 1); }
-    void Image_delete_ruMouseMove() { hover(Delete, 0); }
-    void Image_delete_enMouseMove() { hover(Delete, 1); }
-    void Image_finish_ruMouseMove() { hover(Finish, 0); }
-    void Image_finish_enMouseMove() { hover(Finish, 1); }
-    void Image_button_changeMouseMove() { hover(Change, -1); }
-    void Image_arrow_upMouseMove() { hover(ArrowUp, -1); }
-    void Image_arrow_downMouseMove() { hover(ArrowDown, -1); }
-    void flag_Click();
 
     // The replaced vehicle. The change button opens the chooser of its category; a pick there
     // makes the picked vehicle the replaced one, which the install then targets.
-    void Label_button_changeClick();
     void change_model(const std::string& display_name);
     // The vehicle chosen last (at first the package's), Windows-1251 as the catalogue and the
     // package spell it.
@@ -113,10 +97,8 @@ public:
     // Shows the chosen vehicle's picture; none when no catalogue row has its name.
     void show_chosen_picture();
 
-    // Lays out the information panel for the current texts.
+    // Lays out the information panel and the names for the current texts.
     void set_label_auto_size();
-    // Creates the frame slots of the four screenshot slots.
-    void insert_shadow_controls();
     void set_shadow(const ui::Picture& image, int slot);
 
     // State.
@@ -146,39 +128,67 @@ public:
     // The install, delete and finish buttons, the folder and the site links.
     InstallFlow& install_flow() { return *install_flow_; }
 
-    // The frame piece templates i1 ... i16.
-    const ui::FrameTemplates& frame_templates() const { return templates_; }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void caption_chooser_tabs();
-    // With several copies of the game found, the folder field offers the others.
-    void offer_other_games(const std::vector<FoundGame>& games);
-    static constexpr int OTHER_GAMES_TEXT = 23;
-
-    std::optional<StartupWorkGuard> started_;
-    // The buttons' work acts on the controls of both stages.
-    friend class InstallFlow;
-
     struct ButtonPair {
         ui::Picture* hover = nullptr;  // lies beneath and carries the click
         ui::Picture* plain = nullptr;  // lies on top and reacts to the pointer
     };
+    struct ControlRow;
 
-    void build_controls(const std::shared_future<skin::WindowBackgrounds>& backgrounds);
+    // InstallWindow
+    QWidget* dialog_parent() override { return this; }
+    int interface_language() const override { return language_index_; }
+    QString game_folder_text() const override;
+    void set_game_folder_text(const QString& folder) override;
+    std::string target_vehicle() const override { return chosen_vehicle_; }
+    void enable_work_buttons(bool enabled) override;
+    void show_finished_stage() override;
+    TickedOffers ticked_offers() const override;
+    void untick_toolbar_offer() override;
+    void fade_out() override;
+    QString uploader_name() const override;
+
+    // Building.
+    void create_controls();
+    void create_button_pairs();
+    void give_pictures(const std::shared_future<skin::WindowBackgrounds>& backgrounds);
+    void connect_mouse();
+    void connect_clicks();
+    void create_strip();
     ButtonPair make_pair(const QString& hover_name, const QString& plain_name, const QRect& place, bool shown);
     void show_package(const PreparedPackage& prepared);
     void show_screenshots(const PreparedPackage& prepared);
     void read_game_folder();
+    // With several copies of the game found, the folder field offers the others.
+    void offer_other_games(const std::vector<FoundGame>& games);
+    void caption_chooser_tabs();
+
+    // Pointer and mouse.
+    void background_pressed(const ui::MouseArgs& args);
+    void background_moved(const ui::MouseArgs& args);
+    void surface_pressed(const ui::MouseArgs& args);
+    void surface_moved(const ui::MouseArgs& args);
+    void move_by(const ui::MouseArgs& args, bool with_previews);
     void hover(Pair pair, int language);
     void clear_hover_marks();
+    void exit_clicked();
+    void change_clicked();
+    void flag_clicked();
+
+    // Languages and layout.
     void apply_button_rule();
     void show_vehicle_name(const std::string& display_name);
-    void move_by(const ui::MouseArgs& args, bool with_previews);
+    void fit_vehicle_name();
+    void fit_mod_name();
+    // The flag of the language shown, unless a screenshot preview lies over it.
+    void show_flag();
     ButtonPair& language_pair(Pair pair, int language);
 
+    std::optional<StartupWorkGuard> started_;
     std::filesystem::path program_file_;
     std::filesystem::path own_program_;
     const SettingsStore& settings_;
@@ -200,55 +210,51 @@ private:
     std::function<ui::ChooserForm*(int)> choosers_;
     std::string chosen_vehicle_;
 
-    // Controls, in painting order where it matters.
-    ui::Picture* Image1;
-    ui::Label* Label1;
-    ui::Label* Label2;
-    ui::Picture* Image2;
-    ui::Label* Label8;
-    ui::Label* Label7;
-    ui::Picture* ImagePodlogka;
-    ui::Label* Label9;
-    ui::Label* Label10;
-    ui::Label* Label11;
-    ui::Label* Label_author;
-    ui::Label* Label_email;
-    ui::Label* Label_site;
-    ui::Label* Label_mode_description;
-    ui::Label* LabelToolbar;
-    ui::Label* LabelFavorites;
-    ui::Label* LabelDesktop;
-    ui::Label* Label_about_toolbar;
-    ui::Picture* Image9;
-    std::array<ui::Picture*, 4> Image_thumb{};
-    std::array<ui::Picture*, 16> i_templates{};
-    ui::Label* Label3;
-    ui::Label* Label4;
-    ui::Picture* flag_ru;
-    ui::Picture* flag_en;
-    ui::Picture* flag_fr;
-    ui::Picture* flag_it;
-    ui::Picture* flag_de;
-    ui::Label* Label_converter;
-    ui::Label* Label_uploader;
-    ui::Picture* Image_zm_podlogka;
-    ui::Picture* Image_nazv_podlogka;
-    ui::Picture* Image_zam_model;
-    ui::Label* Label_model_name;
-    ui::Label* Label16;
-    ui::Label* Label_mode_name;
-    ButtonPair change_pair_;
-    ui::Label* Label_button_change;
-    ui::Edit* Edit1;
-    ui::CheckBox* CheckBoxToolbar;
-    ui::CheckBox* CheckBoxFavorites;
-    ui::CheckBox* CheckBoxDesktop;
-    ui::Timer* Timer1;
-    ui::Timer* Timer_center1;
-    ui::Timer* Timer_center2;
+    // Controls, by role; the design name follows each.
+    ui::Picture* background_ = nullptr;            // Image1
+    ui::Label* folder_caption_ = nullptr;          // Label1
+    ui::Label* done_caption_ = nullptr;            // Label2
+    ui::Picture* folder_frame_ = nullptr;          // Image2
+    ui::Label* site_link_ = nullptr;               // Label8
+    ui::Label* version_ = nullptr;                 // Label7
+    ui::Picture* info_panel_ = nullptr;            // ImagePodlogka
+    ui::Label* author_caption_ = nullptr;          // Label9
+    ui::Label* email_caption_ = nullptr;           // Label10
+    ui::Label* site_caption_ = nullptr;            // Label11
+    ui::Label* converter_caption_ = nullptr;       // Label3
+    ui::Label* uploader_caption_ = nullptr;        // Label4
+    ui::Label* author_ = nullptr;                  // Label_author
+    ui::Label* email_ = nullptr;                   // Label_email
+    ui::Label* site_ = nullptr;                    // Label_site
+    ui::Label* converter_ = nullptr;               // Label_converter
+    ui::Label* uploader_ = nullptr;                // Label_uploader
+    ui::Label* description_ = nullptr;             // Label_mode_description
+    ui::Label* toolbar_offer_ = nullptr;           // LabelToolbar
+    ui::Label* favorites_offer_ = nullptr;         // LabelFavorites
+    ui::Label* desktop_offer_ = nullptr;           // LabelDesktop
+    ui::Label* toolbar_info_link_ = nullptr;       // Label_about_toolbar
+    ui::Picture* strip_background_ = nullptr;      // Image9
+    std::array<ui::Picture*, 4> thumbs_{};         // Image_thumb1 ... 4
+    ui::Picture* vehicle_panel_ = nullptr;         // Image_zm_podlogka
+    ui::Picture* name_panel_ = nullptr;            // Image_nazv_podlogka
+    ui::Picture* vehicle_picture_ = nullptr;       // Image_zam_model
+    ui::Label* vehicle_name_ = nullptr;            // Label_model_name
+    ui::Label* replaces_caption_ = nullptr;        // Label16
+    ui::Label* mod_name_ = nullptr;                // Label_mode_name
+    ui::Label* change_caption_ = nullptr;          // Label_button_change
+    ui::Edit* folder_field_ = nullptr;             // Edit1
+    ui::CheckBox* toolbar_box_ = nullptr;          // CheckBoxToolbar
+    ui::CheckBox* favorites_box_ = nullptr;        // CheckBoxFavorites
+    ui::CheckBox* desktop_box_ = nullptr;          // CheckBoxDesktop
+    ui::Timer* fade_timer_ = nullptr;              // Timer1
+    std::array<ui::Timer*, 2> preview_timers_{};   // Timer_center1, Timer_center2
+    // The flag of each language (flag_<code>), then the design's three flags that never show.
+    std::array<ui::Picture*, ui::LANGUAGE_COUNT> flags_{};
+    std::array<ui::Picture*, 3> unused_flags_{};  // flag_fr, flag_it, flag_de
 
-    // Browse, exit, install, delete, finish per language; the arrows.
-    std::array<std::array<ButtonPair, 2>, 5> language_pairs_{};
+    // Browse, exit, install, delete, finish per language; change; the arrows.
+    std::array<std::array<ButtonPair, ui::LANGUAGE_COUNT>, LANGUAGE_PAIRS> language_pairs_{};
+    ButtonPair change_pair_;
     ButtonPair arrow_up_;
     ButtonPair arrow_down_;
 
@@ -261,7 +267,7 @@ private:
     // program ends.
     std::vector<std::string> screenshot_files_;
     std::vector<std::size_t> screenshot_digests_;
-    ui::GameChoice* game_choice_ = nullptr;  // owned by Edit1
+    ui::GameChoice* game_choice_ = nullptr;  // owned by the folder field
 };
 
 }  // namespace vetrolet::app

@@ -40,7 +40,7 @@ inline constexpr std::string_view DESIGNED_VEHICLE = "Admiral";
 std::string first_shown_vehicle(const PackageHeader& header);
 
 // Reads the package of `program_file`, writes its screenshots, and fits the first `thumbnails`
-// of them into `slot`. Throws PackageError when the file holds no sound package, and
+// of them into `slot`. Throws PackageError when the file holds no usable mod package, and
 // std::runtime_error when a screenshot cannot be written.
 PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize slot, int thumbnails);
 

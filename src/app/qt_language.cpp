@@ -1,5 +1,7 @@
 #include "app/qt_language.h"
 
+#include "ui/language_table.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -7,20 +9,22 @@
 namespace vetrolet::app {
 
 bool use_qt_language(int language) {
-    static QTranslator* russian = nullptr;
-    if (russian != nullptr) {
-        QCoreApplication::removeTranslator(russian);
-        delete russian;
-        russian = nullptr;
+    static QTranslator* installed = nullptr;
+    if (installed != nullptr) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
     }
-    if (language != 0) return true;
+    const ui::Language* row = ui::language_row(language);
+    if (row == nullptr || row->qt_translation.empty()) return true;
     auto* translator = new QTranslator;
-    if (!translator->load("qtbase_ru", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    const QString file = QString::fromUtf8(row->qt_translation.data(), static_cast<qsizetype>(row->qt_translation.size()));
+    if (!translator->load(file, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }
     QCoreApplication::installTranslator(translator);
-    russian = translator;
+    installed = translator;
     return true;
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view PART_PREFIX = "mod_";
 
+// The twelve vehicles with parts of their own, by display name.
 constexpr std::array<std::string_view, TUNING_VEHICLE_COUNT> kTuningVehicles = {
     "Elegy", "Flash", "Jester", "Stratum", "Sultan", "Uranus",
     "Blade", "Broadway", "Remington", "Savanna", "Slamvan", "Tornado",
@@ -109,8 +110,6 @@ std::optional<std::size_t> tuning_vehicle_index(std::string_view display_name) {
 }
 
 }  // namespace
-
-const std::array<std::string_view, TUNING_VEHICLE_COUNT>& tuning_vehicles() { return kTuningVehicles; }
 
 const TuningPartTable& tuning_part_table() {
     static const TuningPartTable table = build_part_table();

@@ -30,9 +30,6 @@ bool entry_fits_vehicle(std::string& entry_name, std::string_view chosen_vehicle
 inline constexpr std::size_t TUNING_VEHICLE_COUNT = 12;
 inline constexpr std::size_t TUNING_SLOT_COUNT = 31;
 
-// The twelve vehicles with parts of their own, by display name ("Elegy", "Flash", ...).
-const std::array<std::string_view, TUNING_VEHICLE_COUNT>& tuning_vehicles();
-
 // Row v holds the parts of tuning vehicle v, without the prefix "mod_"; slot j of every row is the
 // same kind of part ("exh_a_l.dff" of Elegy and "exh_a_f.dff" of Flash), empty where a vehicle
 // has none.

@@ -3,8 +3,12 @@
 namespace vetrolet {
 
 namespace {
+// A reason that ends in brackets of its own takes the offset inside them, so that the line
+// does not end in two bracketed parts.
 std::string describe(std::uint64_t offset, const std::string& reason) {
-    return reason + " (at file offset " + std::to_string(offset) + ")";
+    const std::string at = "at file offset " + std::to_string(offset) + ")";
+    if (!reason.empty() && reason.back() == ')') return reason.substr(0, reason.size() - 1) + "; " + at;
+    return reason + " (" + at;
 }
 }  // namespace
 

@@ -363,18 +363,6 @@ void button_text(QPainter& p, const QRectF& r, const QString& text, const QColor
     p.drawText(r, Qt::AlignCenter, text);
 }
 
-QString button_caption(Button button, Language language) {
-    const bool ru = language == Language::Russian;
-    switch (button) {
-        case Button::Browse: return ru ? QStringLiteral("Обзор") : QStringLiteral("Browse");
-        case Button::Exit: return ru ? QStringLiteral("Выход") : QStringLiteral("Exit");
-        case Button::Install: return ru ? QStringLiteral("Установить") : QStringLiteral("Install");
-        case Button::Delete: return ru ? QStringLiteral("Удалить") : QStringLiteral("Delete");
-        case Button::Finish: return ru ? QStringLiteral("Готово") : QStringLiteral("Finish");
-        case Button::Close: return ru ? QStringLiteral("Закрыть") : QStringLiteral("Close");
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -570,7 +558,7 @@ QSize button_size(Button button) {
     return {};
 }
 
-QImage button(Button which, Language language, bool hover) {
+QImage button(Button which, const QString& caption, bool hover) {
     const QSize size = button_size(which);
     QImage image = blank(size);
     QPainter p(&image);
@@ -578,7 +566,7 @@ QImage button(Button which, Language language, bool hover) {
     const ButtonLook look = look_of(which, hover);
     const QRectF r(0, 0, size.width(), size.height());
     button_face(p, r, look, hover, which == Button::Close ? 5 : 7);
-    button_text(p, r.adjusted(0, -1, 0, -1), button_caption(which, language), look.text, which == Button::Close ? 11 : 13);
+    button_text(p, r.adjusted(0, -1, 0, -1), caption, look.text, which == Button::Close ? 11 : 13);
     p.end();
     return image;
 }

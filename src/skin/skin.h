@@ -35,8 +35,6 @@ void install_font_substitutions();
 // positive one the cell height (character and internal leading).
 QFont design_font(const QString& family, int height, bool bold);
 
-enum class Language { Russian = 0, English = 1 };
-
 // Background of the main window, 800 x 600, with its cut-out parts in the colour key.
 QImage main_background();
 // Background of the screenshot column, 172 x 600.
@@ -50,10 +48,10 @@ QImage vehicle_panel();
 // Backing of the mod name alone, when the mod replaces no vehicle, 337 x 41.
 QImage name_panel();
 
-// The buttons that carry text, per language; `hover` is the look under the mouse pointer.
+// The buttons that carry text, with their caption; `hover` is the look under the mouse pointer.
 enum class Button { Browse, Exit, Install, Delete, Finish, Close };
 QSize button_size(Button button);
-QImage button(Button button, Language language, bool hover);
+QImage button(Button button, const QString& caption, bool hover);
 // The change button under its caption label, 97 x 25.
 QImage change_button(bool hover);
 // The scroll arrows of the screenshot column, 35 x 33.

@@ -186,18 +186,27 @@ void Label::adjust_bounds() {
     resize(text_width(), QFontMetrics(font()).height());
 }
 
+int Label::text_flags() const { return static_cast<int>(alignment()) | (word_wrap_ ? Qt::TextWordWrap : 0); }
+
+QRect Label::text_area() const {
+    // A caption wider than a fixed label is cut at the right, not squeezed.
+    QRect area = rect();
+    if (!word_wrap_ && !centred_) area.setWidth(std::max(width(), text_width()));
+    return area;
+}
+
+QRect Label::text_rect() const {
+    if (caption_.isEmpty()) return {};
+    return QFontMetrics(font()).boundingRect(text_area(), text_flags(), caption_);
+}
+
 void Label::paintEvent(QPaintEvent*) {
     if (caption_.isEmpty()) return;
     QPainter painter(this);
     painter.setPen(colour_);
     painter.setFont(font());
-    int flags = static_cast<int>(alignment());
-    if (word_wrap_) flags |= Qt::TextWordWrap;
     painter.setClipRect(rect());
-    // A caption wider than a fixed label is cut at the right, not squeezed.
-    QRect area = rect();
-    if (!word_wrap_ && !centred_) area.setWidth(std::max(width(), text_width()));
-    painter.drawText(area, flags, caption_);
+    painter.drawText(text_area(), text_flags(), caption_);
 }
 
 // ---------------------------------------------------------------------------------------------

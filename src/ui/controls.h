@@ -131,12 +131,18 @@ public:
 
     // The width that the caption needs in the label's font.
     int text_width() const;
+    // Where the caption's text lands, in the label's coordinates; a caption that does not fit
+    // reaches outside rect() and is cut there.
+    QRect text_rect() const;
+    bool word_wrap() const { return word_wrap_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void adjust_bounds();
+    int text_flags() const;
+    QRect text_area() const;
 
     QString caption_;
     QColor colour_;

@@ -7,30 +7,31 @@
 #include <QCloseEvent>
 #include <QPainter>
 
-#include <charconv>
 
 namespace vetrolet::ui {
 
+namespace {
+constexpr int ROW_PITCH = 24;  // between the rows of two languages
+}  // namespace
+
 TFormLanguage::TFormLanguage(const SettingsStore& settings, LanguageHost& host)
-    : Form("TForm_language", "Language", QSize(116, 64), Border::None), settings_(settings), host_(host) {
+    : Form("TForm_language", "Language", QSize(116, 16 + ROW_PITCH * LANGUAGE_COUNT), Border::None), settings_(settings), host_(host) {
     set_colour(QColor(skin::colour::gradient_active_caption));
     setFont(skin::design_font("MS Sans Serif", -11, false));
     const QFont font = skin::design_font("Comic Sans MS", -13, true);
-    auto* english_flag = new Picture(this, "Image1", QRect(8, 8, 25, 17), Picture::Fit::Stretch);
-    auto* russian_flag = new Picture(this, "Image2", QRect(8, 32, 25, 17), Picture::Fit::Stretch);
-    auto* english = new Label(this, "Label1", QRect(40, 8, 44, 19), font, QColor(skin::colour::window_text));
-    auto* russian = new Label(this, "Label2", QRect(40, 32, 50, 19), font, QColor(skin::colour::window_text));
-    english_flag->set_picture(skin::flag(skin::Flag::England));
-    russian_flag->set_picture(skin::flag(skin::Flag::Russia));
-    english->set_caption("English");
-    russian->set_caption(QStringLiteral("Русский"));
-    for (Control* c : std::initializer_list<Control*>{english_flag, english}) {
-        c->setCursor(Qt::PointingHandCursor);
-        c->events.on_click = [this](QWidget*) { Label1Click(); };
-    }
-    for (Control* c : std::initializer_list<Control*>{russian_flag, russian}) {
-        c->setCursor(Qt::PointingHandCursor);
-        c->events.on_click = [this](QWidget*) { Label2Click(); };
+    // A row per language: its flag and its name, each choosing it (Image1 and Label1 on the top row).
+    for (int language = 0; language < LANGUAGE_COUNT; ++language) {
+        const Language& row = languages()[static_cast<std::size_t>(language)];
+        const int top = 8 + ROW_PITCH * row.chooser_row;
+        const QString number = QString::number(row.chooser_row + 1);
+        auto* flag = new Picture(this, "Image" + number, QRect(8, top, 25, 17), Picture::Fit::Stretch);
+        auto* name = new Label(this, "Label" + number, QRect(40, top, 50, 19), font, QColor(skin::colour::window_text));
+        flag->set_picture(skin::flag(row.flag));
+        name->set_caption(QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())));
+        for (Control* c : std::initializer_list<Control*>{flag, name}) {
+            c->setCursor(Qt::PointingHandCursor);
+            c->events.on_click = [this, language](QWidget*) { Chose_language(language); };
+        }
     }
     centre_on_desktop();
 
@@ -55,20 +56,15 @@ TFormLanguage::TFormLanguage(const SettingsStore& settings, LanguageHost& host)
 
 std::optional<int> TFormLanguage::stored_language(const SettingsKey& key) {
     if (!key.value_exists(LANGUAGE_VALUE)) return std::nullopt;
-    const std::string text = key.read_string(LANGUAGE_VALUE);
-    int value = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value >= LANGUAGE_COUNT) {
-        return std::nullopt;
-    }
-    return value;
+    return language_of_settings_value(key.read_string(LANGUAGE_VALUE));
 }
 
 void TFormLanguage::Chose_language(int language) {
+    if (language_row(language) == nullptr) return;
     hide();
     try {
         if (auto key = settings_.open(SETTINGS_KEY, true)) {
-            key->write_string(LANGUAGE_VALUE, std::to_string(language));
+            key->write_string(LANGUAGE_VALUE, std::string(languages()[static_cast<std::size_t>(language)].settings_value));
             key->close();
         }
     } catch (const SettingsError& e) {

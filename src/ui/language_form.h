@@ -1,7 +1,7 @@
 #pragma once
 
-// The language chooser, TForm_language: a small borderless window with the English and the
-// Russian flag and name. At start-up it applies the stored language, or keeps the main window
+// The language chooser, TForm_language: a small borderless window with a row per language of the
+// language table, its flag and its name. At start-up it applies the stored language, or keeps the main window
 // hidden and asks; a choice is stored and applied to every window. Closing it ends the program.
 
 #include "platform/settings_store.h"
@@ -26,10 +26,8 @@ class TFormLanguage : public Form {
 public:
     TFormLanguage(const SettingsStore& settings, LanguageHost& host);
 
-    // Applies and stores a choice: 0 Russian, 1 English.
+    // Applies and stores a choice, a language of the table.
     void Chose_language(int language);
-    void Label1Click() { Chose_language(1); }
-    void Label2Click() { Chose_language(0); }
 
     // The stored language, when it is one the table has.
     static std::optional<int> stored_language(const SettingsKey& key);

@@ -8,6 +8,9 @@
 
 #include "ui/controls.h"
 #include "ui/frame_slot.h"
+#include "ui/language_table.h"
+
+#include <array>
 
 #include <functional>
 
@@ -22,9 +25,9 @@ public:
     // `class_name` TForm2 with frame slot 4, TForm4 with slot 5.
     PreviewForm(const QString& class_name, int frame_slot);
 
-    // The close pair of a language (0 Russian, 1 English).
-    Picture* close_plain(int language) const { return language == 0 ? Image_close_ru : Image_close_en; }
-    Picture* close_hover(int language) const { return language == 0 ? Image_close2_ru : Image_close2_en; }
+    // The close pair of a language of the table.
+    Picture* close_plain(int lang) const { return close_plain_images_.at(static_cast<std::size_t>(lang)); }
+    Picture* close_hover(int lang) const { return close_hover_images_.at(static_cast<std::size_t>(lang)); }
 
     // Raises the close pairs above everything else, each hover image under its plain image.
     void close_to_front();
@@ -61,10 +64,8 @@ private:
     Picture* Image2;
     Picture* Image1;
     Picture* Image_ugolki;
-    Picture* Image_close2_ru;
-    Picture* Image_close_ru;
-    Picture* Image_close2_en;
-    Picture* Image_close_en;
+    std::array<Picture*, LANGUAGE_COUNT> close_hover_images_{};  // Image_close2_<code>
+    std::array<Picture*, LANGUAGE_COUNT> close_plain_images_{};  // Image_close_<code>
     FrameSlot frame_;
 
     int preview_opacity_ = FADE_START;

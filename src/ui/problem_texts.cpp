@@ -1,6 +1,7 @@
 #include "ui/problem_texts.h"
 
 #include "platform/cp1251.h"
+#include "ui/language_table.h"
 
 #include <array>
 
@@ -10,7 +11,8 @@ namespace {
 
 using Kind = InstallProblemKind;
 
-using Texts = std::array<const char*, 2>;
+// One text per language of the language table, in its order.
+using Texts = std::array<const char*, LANGUAGE_COUNT>;
 
 // %1 is the file, %2 the vehicle, where the text names them. A switch, so that the compiler
 // names every kind that has no text.
@@ -94,10 +96,10 @@ Texts texts_of(Kind kind) {
 // Kinds whose text does not name the file itself get it on a line of its own.
 bool names_file(Kind kind) { return QString::fromUtf8(texts_of(kind)[0]).contains("%1"); }
 
-constexpr std::array<const char*, 2> file_line = {"Файл: %1", "File: %1"};
-constexpr std::array<const char*, 2> detail_line = {"Подробности: %1", "Details: %1"};
+constexpr Texts file_line = {"Файл: %1", "File: %1"};
+constexpr Texts detail_line = {"Подробности: %1", "Details: %1"};
 
-std::size_t index_of(int language) { return language == 0 ? 0 : 1; }
+std::size_t index_of(int language) { return static_cast<std::size_t>(language_row(language) != nullptr ? language : ENGLISH); }
 
 // Puts the file for %1 and the vehicle for %2 in one pass, so that neither can bring a marker of
 // its own into the text.
@@ -129,7 +131,7 @@ QString problem_text(int language, const InstallProblem& problem) {
 }
 
 QString folder_charset_text(int language) {
-    constexpr std::array<const char*, 2> text = {
+    constexpr Texts text = {
         "Путь к папке игры содержит символы, которые программа не может использовать.\n"
         "Переместите игру в папку с другим именем.",
         "The path of the game folder holds characters that the program cannot use.\n"
@@ -138,7 +140,7 @@ QString folder_charset_text(int language) {
 }
 
 QString settings_text(int language, const QString& detail) {
-    constexpr std::array<const char*, 2> text = {"Не удалось запомнить папку игры в настройках.",
+    constexpr Texts text = {"Не удалось запомнить папку игры в настройках.",
                                                  "The game folder could not be remembered in the settings."};
     const std::size_t lang = index_of(language);
     return QString::fromUtf8(text[lang]) + "\n\n" + QString::fromUtf8(detail_line[lang]).arg(detail);

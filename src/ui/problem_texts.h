@@ -1,7 +1,7 @@
 #pragma once
 
-// The texts of what can go wrong when the install or delete button runs, in the interface's two
-// languages, next to the language table: the engine reports a problem as a kind with the file
+// The texts of what can go wrong when the install or delete button runs, in each language of the
+// language table (a column per language): the engine reports a problem as a kind with the file
 // concerned, and the windows word it here. The engine's English detail may follow as the
 // technical reason.
 
@@ -11,7 +11,7 @@
 
 namespace vetrolet::ui {
 
-// The message for `problem` in `language` (0 Russian, 1 English; another value gets English),
+// The message for `problem` in `language` (a language outside the table gets English),
 // naming the file where there is one.
 QString problem_text(int language, const InstallProblem& problem);
 

@@ -98,16 +98,23 @@ void ScreenshotStrip::scr_refresh() {
 
 void ScreenshotStrip::scr_buttons_refresh() {
     for (Picture* arrow : {c_.arrow_up, c_.arrow_up2, c_.arrow_down, c_.arrow_down2}) arrow->hide();
-    const auto show_arrow = [](Picture* plain, Picture* hover, bool marked) {
-        if (!marked) plain->show();
+    const auto show_arrow = [](Picture* plain, Picture* hover, bool* mark, bool can_scroll) {
+        if (!can_scroll) {
+            // A hidden arrow takes no moves, so nothing would clear its mark, and it would come
+            // back in its hover look under no pointer. A pointer still on it marks it again with
+            // its next move.
+            *mark = false;
+            return;
+        }
+        if (!*mark) plain->show();
         hover->show();
     };
-    if (scroll_position_ > 0) show_arrow(c_.arrow_up, c_.arrow_up2, *c_.arrow_up_mark);
-    if (scroll_position_ + SLOTS < screenshot_count()) show_arrow(c_.arrow_down, c_.arrow_down2, *c_.arrow_down_mark);
+    show_arrow(c_.arrow_up, c_.arrow_up2, c_.arrow_up_mark, scroll_position_ > 0);
+    show_arrow(c_.arrow_down, c_.arrow_down2, c_.arrow_down_mark, scroll_position_ + SLOTS < screenshot_count());
 }
 
 void ScreenshotStrip::clear_arrow_marks() {
-    // A mark whose hover image is hidden stays set: scr_buttons_refresh accounts for it.
+    // Only a shown arrow can hold a mark: scr_buttons_refresh drops those of the arrows it hides.
     for (auto [mark, plain, hover] : {std::tuple{c_.arrow_up_mark, c_.arrow_up, c_.arrow_up2},
                                       std::tuple{c_.arrow_down_mark, c_.arrow_down, c_.arrow_down2}}) {
         if (*mark && !hover->isHidden()) {
@@ -128,6 +135,8 @@ void ScreenshotStrip::scroll(int by) {
     // hand; the position never leaves its range.
     const int position = scroll_position_ + by;
     if (position < 0 || position + SLOTS > std::max(SLOTS, screenshot_count())) return;
+    // The pointer is on the arrow pressed, so not on the other one, whatever its mark says.
+    *(by < 0 ? c_.arrow_down_mark : c_.arrow_up_mark) = false;
     scroll_position_ = position;
     scr_refresh();
     scr_buttons_refresh();

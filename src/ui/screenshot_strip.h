@@ -69,7 +69,8 @@ public:
     // a slot shows them, and frames them. A screenshot that cannot be loaded leaves its slot
     // empty and unclickable; a slot past the last screenshot is left as it is.
     void scr_refresh();
-    // Shows the arrows of the directions the strip can scroll in; a hovered arrow keeps its look.
+    // Shows the arrows of the directions the strip can scroll in; a hovered arrow keeps its look,
+    // and a hidden one loses its hover mark, so that it comes back in its plain look.
     void scr_buttons_refresh();
 
     // Handlers.

@@ -788,7 +788,7 @@ TEST_F(Finishing, TheFinishButtonCarriesOutTheTickedOffersAndFadesOut) {
         }
         EXPECT_EQ(main().fade_step(), -16);
         // A second click while the window fades does nothing more.
-        main().install_flow().Exit();
+        main().install_flow().finish();
         EXPECT_LE(opened_.size(), 1u);
         run_fade_out();
     }

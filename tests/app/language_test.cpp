@@ -1,11 +1,16 @@
 #include "app_fixture.h"
 
+#include "platform/cp1251.h"
 #include "ui/chooser_forms.h"
 #include "ui/controls.h"
-#include "platform/cp1251.h"
 #include "ui/language_table.h"
+#include "ui/preview_form.h"
+#include "ui/problem_texts.h"
 
 #include <QTabWidget>
+
+#include <set>
+#include <string>
 
 namespace vetrolet::test {
 namespace {
@@ -39,6 +44,87 @@ TEST(LanguageTable, HoldsBothLanguagesWithTheSiteInItsToolbarPage) {
             // Every entry fits its 255-byte field of the Windows-1251 table.
             EXPECT_LT(utf8_to_cp1251(ui::language_text(lang, n).toStdString()).value().size(), 255u);
         }
+    }
+}
+
+TEST(LanguageTable, EveryLanguageHasEveryTextCaptionFlagAndSettingsValueOfItsOwn) {
+    std::set<std::string_view> codes, names, values;
+    std::set<int> chooser_rows;
+    std::set<skin::Flag> flags;
+    for (int lang = 0; lang < ui::LANGUAGE_COUNT; ++lang) {
+        const ui::Language& row = ui::languages()[static_cast<std::size_t>(lang)];
+        SCOPED_TRACE(std::string(row.code));
+        EXPECT_EQ(ui::language_row(lang), &row);
+        codes.insert(row.code);
+        names.insert(row.name);
+        values.insert(row.settings_value);
+        chooser_rows.insert(row.chooser_row);
+        flags.insert(row.flag);
+        EXPECT_EQ(ui::language_of_settings_value(row.settings_value), lang);
+        EXPECT_TRUE(row.toolbar_blob == 0 || row.toolbar_blob == 1);
+        for (int n = 0; n < ui::LANGUAGE_TEXT_COUNT; ++n) EXPECT_FALSE(ui::language_text(lang, n).isEmpty()) << n;
+        for (int b = 0; b < ui::BUTTON_CAPTION_COUNT; ++b) {
+            EXPECT_FALSE(ui::button_caption(row, static_cast<skin::Button>(b)).isEmpty()) << b;
+        }
+        // Every problem has its text, with the file and the detail on their lines.
+        const auto problem = [](int kind, std::filesystem::path file, std::string detail) {
+            InstallProblem p{.kind = static_cast<InstallProblemKind>(kind), .file = std::move(file), .vehicle = "Admiral", .detail = std::move(detail)};
+            return p;
+        };
+        const QString unknown = ui::problem_text(lang, problem(-1, {}, {}));
+        for (int kind = 0; kind <= static_cast<int>(InstallProblemKind::NotEnoughSpace); ++kind) {
+            const QString text = ui::problem_text(lang, problem(kind, "/game/file", "why"));
+            EXPECT_TRUE(text.contains("/game/file")) << kind;
+            EXPECT_TRUE(text.endsWith(": why")) << kind;
+            EXPECT_NE(text.section('\n', 0, 0), unknown) << kind;
+        }
+        EXPECT_FALSE(ui::folder_charset_text(lang).isEmpty());
+    }
+    for (const auto& distinct : {codes.size(), names.size(), values.size(), chooser_rows.size(), flags.size()}) {
+        EXPECT_EQ(distinct, static_cast<std::size_t>(ui::LANGUAGE_COUNT));
+    }
+    EXPECT_EQ(*chooser_rows.rbegin(), ui::LANGUAGE_COUNT - 1);
+    EXPECT_EQ(ui::language_row(ui::LANGUAGE_COUNT), nullptr);
+    EXPECT_EQ(ui::language_of_settings_value("2"), std::nullopt);
+}
+
+TEST_F(Languages, EachLanguageShowsAllItsTextsButtonsAndFlagInEveryWindow) {
+    start();
+    for (int lang = 0; lang < ui::LANGUAGE_COUNT; ++lang) {
+        const ui::Language& row = ui::languages()[static_cast<std::size_t>(lang)];
+        const std::string code(row.code);
+        SCOPED_TRACE(code);
+        // The chooser's row of the language chooses it.
+        const std::string row_number = std::to_string(row.chooser_row + 1);
+        EXPECT_EQ(chooser().findChild<Label*>(QString::fromStdString("Label" + row_number))->caption(),
+                  QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())));
+        click(("Image" + row_number).c_str());
+        EXPECT_EQ(main().language_index(), lang);
+        for (auto [name, n] : {std::pair{"Label16", ui::text::Replaces}, {"Label1", ui::text::ChooseFolder}, {"Label9", ui::text::Author},
+                               {"Label4", ui::text::Uploader}, {"Label3", ui::text::Converter}, {"Label11", ui::text::Site},
+                               {"Label2", ui::text::InstallDone}, {"LabelToolbar", ui::text::ToolbarOffer},
+                               {"Label_about_toolbar", ui::text::MoreInfo}, {"LabelFavorites", ui::text::FavoritesOffer},
+                               {"LabelDesktop", ui::text::DesktopOffer}, {"Label_button_change", ui::text::Change}}) {
+            EXPECT_EQ(control<Label>(name)->caption(), ui::language_text(lang, n)) << name;
+            EXPECT_FALSE(control<Label>(name)->caption().isEmpty()) << name;
+        }
+        for (const char* pair : {"exit", "browse", "install"}) {
+            EXPECT_TRUE(shown(("Image_" + std::string(pair) + "_" + code).c_str())) << pair;
+            EXPECT_TRUE(main().findChild<Picture*>(QString::fromStdString("Image_" + std::string(pair) + "2_" + code))->has_picture());
+        }
+        EXPECT_TRUE(shown(("flag_" + code).c_str()));
+        EXPECT_EQ(control<QWidget>(("flag_" + code).c_str())->toolTip(), ui::language_text(lang, ui::text::ChangeLanguageTip));
+        for (ui::PreviewForm* preview : {&installer_->first_preview(), &installer_->second_preview()}) {
+            EXPECT_FALSE(preview->close_plain(lang)->isHidden());
+            EXPECT_EQ(preview->close_plain(lang)->objectName(), QString::fromStdString("Image_close_" + code));
+        }
+        for (int tab = 0; tab < ui::TAB_COUNT; ++tab) {
+            EXPECT_EQ(installer_->chooser(5).page_control()->tabText(tab), ui::language_text(lang, ui::text::FirstTab + tab));
+        }
+        // Back to the chooser for the next language.
+        auto* flag = control<ui::Control>(("flag_" + code).c_str());
+        flag->events.on_click(flag);
+        EXPECT_TRUE(chooser().isVisible());
     }
 }
 

@@ -1,12 +1,15 @@
 #include "app_fixture.h"
 
 #include "app/button_rule.h"
+#include "game/vehicles.h"
 #include "skin/picture_frame.h"
 #include "skin/skin.h"
 #include "ui/controls.h"
 #include "ui/preview_form.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -525,6 +528,79 @@ TEST_F(MainWindow, TheStubIsTheStrippedProgramPaddedToThePackageOffset) {
     EXPECT_EQ(stub.size(), static_cast<std::size_t>(VETROLET_PACKAGE_OFFSET));
     EXPECT_EQ(stub.substr(0, 4), "\x7f" "ELF");
     EXPECT_EQ(VETROLET_PACKAGE_OFFSET, PACKAGE_OFFSET);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names that fit, and what lies over what
+
+TEST_F(MainWindow, EveryVehicleNameStandsWhollyInsideItsLabelAboveTheChangeButton) {
+    start_in(1);
+    auto* name = control<Label>("Label_model_name");
+    const QRect change = control<QWidget>("Image_button_change")->geometry();
+    const int design_size = skin::design_font("Arial", 18, true).pixelSize();
+    EXPECT_EQ(name->font().pixelSize(), design_size);
+    for (const VehicleEntry& row : vehicle_catalogue()) {
+        SCOPED_TRACE(row.display_name);
+        main().change_model(row.display_name);
+        EXPECT_TRUE(name->rect().contains(name->text_rect())) << name->text_rect().x() << "," << name->text_rect().width();
+        EXPECT_FALSE(name->geometry().intersects(change));
+        EXPECT_GE(name->font().pixelSize(), name->word_wrap() ? 8 : 11);
+    }
+    // A name that fits takes the design's font again.
+    main().change_model("Admiral");
+    EXPECT_EQ(name->font().pixelSize(), design_size);
+    EXPECT_FALSE(name->word_wrap());
+}
+
+TEST_F(MainWindow, TheModNameNeverRunsOverTheVehiclesPicture) {
+    for (const char* mod_name : {"Bullet GT", "Admiral Classic 1.0", "Admiral Classic with chrome wheels and a lowered body 2.5"}) {
+        SCOPED_TRACE(mod_name);
+        TestPackage package;
+        package.mod_name = mod_name;
+        start_in(1, package);
+        auto* name = control<Label>("Label_mode_name");
+        const QRect picture = control<QWidget>("Image_zam_model")->geometry();
+        // What shows of the name: its text, cut at its label.
+        const QRect text = name->text_rect().intersected(name->rect()).translated(name->pos());
+        EXPECT_FALSE(text.intersects(picture)) << text.bottom() << " " << text.right();
+        EXPECT_TRUE(name->rect().contains(name->text_rect()) || name->toolTip() == QString::fromUtf8(mod_name));
+        installer_.reset();
+    }
+    // A short name keeps the design's place and font.
+    TestPackage package;
+    package.mod_name = "Bullet GT";
+    start_in(1, package);
+    EXPECT_EQ(control<Label>("Label_mode_name")->geometry(), QRect(292, 16, 297, 18));
+}
+
+TEST_F(MainWindow, TheFlagHidesWhileAPreviewLiesOverTheWindow) {
+    TestPackage package;
+    package.screenshots = {{"png", picture_bytes({10, 20}, QColor(200, 0, 0), "PNG")}};
+    start_in(0, package);
+    ui::PreviewForm& preview = installer_->second_preview();
+    EXPECT_TRUE(shown("flag_ru"));
+    press("Image_thumb1");
+    ASSERT_TRUE(preview.isVisible());
+    EXPECT_FALSE(shown("flag_ru"));
+    // Closed with its button, it fades out; the flag comes back when it is gone.
+    press("Image_close_ru", &preview);
+    for (int tick = 0; tick < 40 && main().findChild<ui::Timer*>("Timer_center2")->interval() != 0; ++tick) {
+        main().strip().SetTransparent_center2();
+    }
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_TRUE(shown("flag_ru"));
+    EXPECT_FALSE(shown("flag_en"));
+}
+
+TEST_F(MainWindow, TheWindowAndTheLanguageChooserStandInTheMiddleOfTheDesktop) {
+    start();
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QWidget* window : {static_cast<QWidget*>(&main()), static_cast<QWidget*>(&installer_->language_form())}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        const QRect place = window->geometry();
+        EXPECT_LE(std::abs((place.left() - desk.left()) - (desk.right() - place.right())), 1);
+        EXPECT_LE(std::abs((place.top() - desk.top()) - (desk.bottom() - place.bottom())), 1);
+    }
 }
 
 }  // namespace

@@ -226,6 +226,27 @@ TEST_F(Previews, SixScreenshotsScrollOneByOneBetweenTheEnds) {
     EXPECT_FALSE(main().hover_flag(app::TForm1::ArrowUp));
 }
 
+// The down arrow hides under the pointer at the end of the strip; pressing up brings it back in
+// its plain look, and only the up arrow, under the pointer, shows its hover look.
+TEST_F(Previews, AnArrowThatComesBackShowsItsPlainLook) {
+    start_with(6);
+    press("Image_arrow_down");
+    EXPECT_EQ(press("Image_arrow_down2"), "Image_arrow_down2");
+    ASSERT_EQ(main().scroll_position(), 2);
+    EXPECT_EQ(arrows_shown(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(press("Image_arrow_up"), "Image_arrow_up2");
+    EXPECT_EQ(main().scroll_position(), 1);
+    EXPECT_EQ(arrows_shown(), (std::vector<bool>{false, true, true, true}));
+    EXPECT_TRUE(main().hover_flag(app::TForm1::ArrowUp));
+    EXPECT_FALSE(main().hover_flag(app::TForm1::ArrowDown));
+    // A pointer that reaches the down arrow around the slots, out of the window, crosses nothing
+    // that clears the up arrow's mark: the press on the down arrow does.
+    EXPECT_EQ(press("Image_arrow_down"), "Image_arrow_down2");
+    EXPECT_EQ(main().scroll_position(), 2);
+    EXPECT_EQ(arrows_shown(), (std::vector<bool>{true, true, false, false}));
+    EXPECT_FALSE(main().hover_flag(app::TForm1::ArrowUp));
+}
+
 TEST_F(Previews, OpenCrossFadeAndCloseInBothLanguages) {
     for (int language : {0, 1}) {
         SCOPED_TRACE(language);
