@@ -226,7 +226,7 @@ void molotov(QPainter& p, const QColor& glass_colour, const QColor& flame) {
     g.setColorAt(1, flame);
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    p.drawPath(fire.translated(0, 4));
+    p.drawPath(fire.translated(0, 10));
 }
 
 void grenade(QPainter& p, const QColor& body, const QColor& metal) {
@@ -281,8 +281,11 @@ void satchel(QPainter& p, const QColor& body, const QColor& light) {
 
 void detonator(QPainter& p, const QColor& body, const QColor& button) {
     panel(p, QRectF(64, 34, 56, 70), body, 8);
-    p.setPen(QPen(QColor(160, 160, 166), 2.5));
-    p.drawLine(QPointF(110, 34), QPointF(124, 4));
+    p.setPen(QPen(QColor(160, 160, 166), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(110, 34), QPointF(122, 10));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 64));
+    p.drawEllipse(QPointF(122, 10), 3, 3);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 40, 40));
     p.drawEllipse(QPointF(92, 58), 15, 15);
@@ -433,20 +436,22 @@ void crate(QPainter& p, const QColor& wood, const QColor& dark, qreal size) {
     part(p, r, wood, 2);
     p.setPen(QPen(dark, 2));
     for (qreal y = r.top() + size / 4; y < r.bottom(); y += size / 4) p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
-    p.setPen(QPen(dark, 4));
-    p.drawLine(r.topLeft(), r.bottomRight());
+    // The frame and its brace stay within the boards.
+    const QRectF frame = r.adjusted(3, 3, -3, -3);
+    p.setPen(QPen(dark, 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.drawLine(frame.topLeft(), frame.bottomRight());
     p.setBrush(Qt::NoBrush);
-    p.drawRect(r.adjusted(2, 2, -2, -2));
+    p.drawRect(frame);
 }
 
 void flare(QPainter& p, const QColor& body, const QColor& glow) {
-    QRadialGradient g(QPointF(140, 30), 40);
+    QRadialGradient g(QPointF(140, 36), 32);
     g.setColorAt(0, QColor(255, 255, 220));
     g.setColorAt(0.3, glow);
     g.setColorAt(1, QColor(glow.red(), glow.green(), glow.blue(), 0));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    p.drawEllipse(QPointF(140, 30), 40, 40);
+    p.drawEllipse(QPointF(140, 36), 32, 32);
     tilted(p, -30, [&] {
         panel(p, QRectF(40, 50, 100, 14), body, 6);
         panel(p, QRectF(40, 50, 18, 14), QColor(40, 40, 40), 6);
@@ -519,12 +524,14 @@ void jetpack(QPainter& p, const QColor& body, const QColor& flame) {
 void flame_thrower(QPainter& p, const QColor& metal, const QColor& flame) {
     draw_gun(p, Gun{60, 50, 22, 0, 0}, metal, metal.darker(120));
     panel(p, QRectF(40, 62, 48, 18), QColor(200, 60, 30), 8);
-    QLinearGradient g(QPointF(150, 0), QPointF(184, 0));
-    g.setColorAt(0, QColor(255, 230, 100));
-    g.setColorAt(1, QColor(flame.red(), flame.green(), flame.blue(), 30));
+    // The flame fades out before the picture's edge.
+    QRadialGradient g(QPointF(158, 42), 22);
+    g.setColorAt(0, QColor(255, 236, 120));
+    g.setColorAt(0.45, flame);
+    g.setColorAt(1, QColor(flame.red(), flame.green(), flame.blue(), 0));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    p.drawEllipse(QPointF(170, 42), 16, 9);
+    p.drawEllipse(QPointF(160, 42), 20, 10);
 }
 
 void minigun(QPainter& p, const QColor& metal, const QColor& dark) {

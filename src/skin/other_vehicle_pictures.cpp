@@ -183,7 +183,8 @@ void motorbike(QPainter& p, const Look& look) {
                                                          6);
             body_fill(p, fairing, body);
             glass(p, rounded_polygon(QPolygonF(QRectF(head.x() - 8, GROUND - 86, 16, 14)), 3));
-            if (has(look, Rack)) body_fill(p, rect_path(QRectF(back.x() - 20, GROUND - 64, 22, 26), 5), trim);
+            // A top box, which on a police bike carries the lights.
+            if (has(look, Rack) || has(look, LightBar)) body_fill(p, rect_path(QRectF(back.x() - 20, GROUND - 64, 22, 26), 5), trim);
         } else {
             p.setPen(QPen(QColor(40, 40, 40), 3, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(head, head + QPointF(cruiser ? -18 : -6, cruiser ? -20 : -10));
@@ -206,7 +207,7 @@ void motorbike(QPainter& p, const Look& look) {
         p.setBrush(QColor(230, 30, 30));
         p.drawEllipse(QPointF(back.x() - 14, GROUND - 66), 4, 4);
         p.setBrush(QColor(40, 90, 240));
-        p.drawEllipse(QPointF(back.x() - 4, GROUND - 70), 4, 4);
+        p.drawEllipse(QPointF(back.x() - 4, GROUND - 66), 4, 4);
         lettering(p, QRectF(back.x() + 26, GROUND - 46, 40, 12), look.text, QColor(20, 20, 20), 8);
     }
 }
@@ -251,7 +252,7 @@ void plane(QPainter& p, const Look& look) {
     const qreal cy = 56, nose = 92 + s.length / 2, tail = 92 - s.length / 2;
     const qreal wx = tail + s.length * s.wing_at;  // the wing's leading edge at the fuselage
     // Large aircraft are drawn smaller, so that the whole span fits the picture.
-    const qreal fit = std::min({1.0, 104 / s.span, 176 / s.length});
+    const qreal fit = std::min({1.0, 96 / s.span, 170 / s.length});
     p.save();
     p.translate(92, cy);
     p.scale(fit, fit);
@@ -416,7 +417,10 @@ void heli(QPainter& p, const Look& look) {
     }
     if (!bubble) {
         body_fill(p, cabin, body);
-        if (has(look, Stripe)) band(p, cabin, QRectF(0, base - 26, 184, 5), trim);
+        // A stripe that carries lettering is wide enough for it.
+        const bool lettered = !look.text.empty();
+        const QRectF stripe(0, base - (lettered ? 28 : 26), 184, lettered ? 10 : 5);
+        if (has(look, Stripe)) band(p, cabin, stripe, trim);
         if (has(look, Camo)) {
             p.save();
             p.setClipPath(cabin);
@@ -439,7 +443,11 @@ void heli(QPainter& p, const Look& look) {
             p.drawRect(QRectF(86, base - 40, 12, 4));
             p.drawRect(QRectF(90, base - 44, 4, 12));
         }
-        if (!look.text.empty()) lettering(p, QRectF(66, base - 24, 60, 9), look.text, body.lightness() > 128 ? trim : QColor(240, 240, 240), 8);
+        if (lettered) {
+            const QColor under = has(look, Stripe) ? trim : body;
+            lettering(p, QRectF(66, stripe.top(), 60, stripe.height()), look.text,
+                      under.lightness() > 128 ? QColor(20, 20, 20) : QColor(245, 245, 245), 8);
+        }
     } else {
         glass(p, cabin);
         p.setPen(QPen(body.darker(140), 2));
@@ -454,6 +462,8 @@ void heli(QPainter& p, const Look& look) {
         p.drawLine(QPointF(128, base - 12), QPointF(128, base - 2));
         body_fill(p, rect_path(QRectF(60, base - 4, 96, 10), 5), QColor(240, 200, 40));
     } else if (heavy || tandem) {
+        // Wheels on struts under the cabin.
+        for (const qreal x : {tandem ? 40.0 : 80.0, tandem ? 146.0 : 134.0}) p.drawLine(QPointF(x, base - 16), QPointF(x, base + 2));
         wheel(p, QPointF(tandem ? 40 : 80, base + 2), 6);
         wheel(p, QPointF(tandem ? 146 : 134, base + 2), 6);
     } else {
@@ -483,11 +493,12 @@ void heli(QPainter& p, const Look& look) {
         p.setBrush(QColor(230, 30, 30));
         p.drawEllipse(QPointF(110, top + 1), 3, 3);
     }
+    // The blades end well inside the picture.
     if (tandem) {
-        rotor(p, QPointF(34, top - 6), 34);
-        rotor(p, QPointF(142, top - 6), 36);
+        rotor(p, QPointF(42, top - 6), 32);
+        rotor(p, QPointF(140, top - 6), 32);
     } else {
-        rotor(p, QPointF(bubble ? 94 : 100, top - 6), heavy ? 84 : 76);
+        rotor(p, QPointF(bubble ? 94 : 98, top - 6), heavy ? 76 : 70);
     }
 }
 
@@ -563,9 +574,9 @@ void boat(QPainter& p, const Look& look) {
         body_fill(p, rect_path(QRectF(112, deck - 38, 36, 30), 3), QColor(240, 240, 236));
         glass(p, rect_path(QRectF(118, deck - 34, 26, 9), 2));
         p.setPen(QPen(QColor(60, 60, 64), 3));
-        p.drawLine(QPointF(60, deck - 4), QPointF(60, deck - 64));
-        p.drawLine(QPointF(60, deck - 60), QPointF(24, deck - 24));
-        p.drawLine(QPointF(60, deck - 60), QPointF(100, deck - 24));
+        p.drawLine(QPointF(60, deck - 4), QPointF(60, deck - 56));
+        p.drawLine(QPointF(60, deck - 52), QPointF(24, deck - 24));
+        p.drawLine(QPointF(60, deck - 52), QPointF(100, deck - 24));
         p.setPen(QPen(QColor(80, 80, 80), 1));
         for (int i = 0; i < 5; ++i) p.drawLine(QPointF(30 + i * 7, deck - 26), QPointF(30 + i * 7, deck - 6));
         return;
@@ -823,8 +834,9 @@ void draw_rail(QPainter& p, const Look& look) {
                                          3),
                       body);
             p.setPen(QPen(QColor(60, 60, 64), 1.5));
-            p.drawLine(QPointF(92, GROUND - 84), QPointF(92, GROUND - 100));
-            p.drawLine(QPointF(0, GROUND - 100), QPointF(184, GROUND - 100));
+            // The pole up to the overhead wire, which runs on past the picture.
+            p.drawLine(QPointF(92, GROUND - 84), QPointF(92, GROUND - 95));
+            p.drawLine(QPointF(0, GROUND - 95), QPointF(184, GROUND - 95));
             bogie(p, 52);
             bogie(p, 132);
             return;

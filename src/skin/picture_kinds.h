@@ -18,7 +18,8 @@ namespace vetrolet::skin::pictures {
 // it to find a kind's function).
 enum class Kind : std::uint8_t {
     // Cars and light road vehicles (draw_car).
-    Sedan, Coupe, Sports, Muscle, Hatch, Wagon, Classic, Lowrider, Limo, Pickup, Suv, Van, PanelVan, Camper,
+    Sedan, Luxury, Coupe, Fastback, Sports, Supercar, Muscle, Hatch, Wagon, Classic, Lowrider, Limo, Pickup, Suv, Van,
+    PanelVan, Camper,
     // Trucks, buses and work machines (draw_truck, draw_machine).
     BoxTruck, RigCab, Tanker, Mixer, Garbage, Flatbed, Carrier, ArmyTruck, FireLadder, Bus, Coach, Rv,
     Monster, Buggy, Hotrod, Kart, Quad, Caddy, Tug, Forklift, Tractor, Harvester, Dozer, Dumper, Mower, Sweeper,
@@ -63,6 +64,22 @@ enum Detail : std::uint32_t {
     Tinted = 1u << 21,     // dark windows
     Chrome = 1u << 22,     // chrome bumpers and trim
     Wide = 1u << 23,       // wide wheels and fenders
+    Fins = 1u << 24,       // tail fins
+    Bar = 1u << 25,        // a push bar or bull bar on the front
+    Sag = 1u << 26,        // a worn-out body sagging at the back
+    Wing = 1u << 27,       // a tall rear wing on struts
+    Bulge = 1u << 28,      // a raised bulge down the middle of the hood
+    Spare = 1u << 29,      // a spare wheel on the tail
+};
+
+// How one row's outline differs from its kind's. All zero: the kind as it is.
+struct Shape {
+    // Any picture: the whole drawing widened and heightened about the middle of the ground line,
+    // in percent.
+    std::int8_t stretch = 0, raise = 0;
+    // Cars, in pixels: longer, a higher roof, the cabin further back, a longer roof, a longer
+    // slope of the rear window, a higher beltline, bigger wheels, more ground clearance.
+    std::int8_t length = 0, roof = 0, cabin = 0, top = 0, back = 0, belt = 0, wheel = 0, ride = 0;
 };
 
 struct Look {
@@ -72,6 +89,7 @@ struct Look {
     QRgb trim;              // the second colour
     std::uint32_t details;  // Detail bits
     std::string_view text;  // livery lettering, a race number, or for an item its shape's name
+    Shape shape;            // the row's own proportions
 };
 
 // The look of the row named `display_name`; null for a name not in the table.

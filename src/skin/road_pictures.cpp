@@ -90,14 +90,17 @@ struct CarShape {
 
 CarShape shape_of(Kind kind) {
     switch (kind) {
+        case Kind::Luxury: return {166, 10, 37, 58, 13, 0.17, 0.81, 0.30, 0.12, 0.27, 0.10, 3, 5};
         case Kind::Coupe: return {150, 9, 33, 50, 13, 0.18, 0.80, 0.31, 0.16, 0.18, 0.20, 5, 7};
+        case Kind::Fastback: return {152, 8, 31, 48, 13, 0.18, 0.80, 0.31, 0.17, 0.12, 0.36, 4, 9};
         case Kind::Sports: return {156, 7, 27, 43, 13, 0.18, 0.80, 0.34, 0.20, 0.14, 0.23, 7, 8};
+        case Kind::Supercar: return {158, 6, 26, 40, 13, 0.17, 0.79, 0.22, 0.22, 0.12, 0.36, 9, 9};
         case Kind::Muscle: return {162, 9, 32, 48, 13, 0.17, 0.80, 0.39, 0.14, 0.16, 0.16, 3, 6};
         case Kind::Hatch: return {128, 9, 33, 55, 12, 0.16, 0.82, 0.26, 0.17, 0.38, 0.08, 5, 8};
         case Kind::Wagon: return {162, 9, 34, 55, 13, 0.17, 0.80, 0.27, 0.14, 0.48, 0.04, 5, 6};
         case Kind::Classic: return {162, 10, 36, 56, 13, 0.18, 0.80, 0.30, 0.12, 0.22, 0.15, 2, 12};
         case Kind::Lowrider: return {164, 5, 32, 51, 12, 0.18, 0.80, 0.31, 0.13, 0.22, 0.14, 2, 10};
-        case Kind::Limo: return {178, 9, 33, 52, 12, 0.13, 0.85, 0.20, 0.09, 0.54, 0.08, 5, 6};
+        case Kind::Limo: return {174, 9, 33, 52, 12, 0.13, 0.85, 0.20, 0.09, 0.54, 0.08, 5, 6};
         case Kind::Pickup: return {160, 13, 39, 62, 14, 0.17, 0.80, 0.27, 0.11, 0.16, 0.02, 4, 5};
         case Kind::Suv: return {152, 16, 44, 70, 16, 0.18, 0.80, 0.22, 0.12, 0.48, 0.04, 4, 7};
         case Kind::Van:
@@ -105,6 +108,23 @@ CarShape shape_of(Kind kind) {
         case Kind::Camper: return {138, 11, 42, 76, 13, 0.16, 0.82, 0.02, 0.10, 0.84, 0.02, 0, 12};
         default: return {156, 9, 34, 54, 13, 0.18, 0.80, 0.28, 0.14, 0.24, 0.14, 5, 7};
     }
+}
+
+// The kind's shape with the row's own proportions.
+CarShape shape_of(const Look& look, Kind kind) {
+    CarShape s = shape_of(kind);
+    const Shape& t = look.shape;
+    s.length += t.length;
+    s.roof += t.roof + t.belt;
+    s.belt += t.belt;
+    s.wheel += t.wheel;
+    s.clearance += t.ride;
+    s.belt += t.ride;
+    s.roof += t.ride;
+    s.hood += t.cabin / s.length;
+    s.top += t.top / s.length;
+    s.back += t.back / s.length;
+    return s;
 }
 
 // Draws a car of `shape` with its front at the right; `lift` raises the body off its wheels.
@@ -116,13 +136,24 @@ void car_body(QPainter& p, const Look& look, CarShape s, qreal lift = 0, qreal w
     const qreal xf = centre + s.length / 2, xr = centre - s.length / 2;
     const auto x = [&](qreal from_front) { return xf - from_front * s.length; };
     const qreal x_screen = x(s.hood), x_roof_front = x(s.hood + s.screen), x_roof_rear = x(s.hood + s.screen + s.top);
-    const qreal x_back = x(s.hood + s.screen + s.top + s.back);
+    const qreal x_back = std::max(xr + 4, x(s.hood + s.screen + s.top + s.back));
     const bool open = has(look, Open);
     const bool bed = look.kind == Kind::Pickup;
+    const qreal fin = has(look, Fins) ? 6 : 0;
 
     ground_shadow(p, xr - 4, xf + 4);
+    const QPointF rear_wheel(xr + s.rear_axle * s.length, GROUND - r_wheel);
+    const QPointF front_wheel(xr + s.front_axle * s.length, GROUND - r_wheel);
+    // A worn-out car sags at the back: its body turns about the front wheel.
+    p.save();
+    if (has(look, Sag)) {
+        p.translate(front_wheel);
+        p.rotate(-3);
+        p.translate(-front_wheel);
+    }
     QPolygonF outline;
-    outline << QPointF(xr + 3, g - s.clearance) << QPointF(xr, g - s.clearance - 7) << QPointF(xr, g - s.belt + 2);
+    outline << QPointF(xr + 3, g - s.clearance) << QPointF(xr, g - s.clearance - 7) << QPointF(xr, g - s.belt + 2 - fin);
+    if (fin > 0) outline << QPointF(xr + 6, g - s.belt - fin) << QPointF(xr + 26, g - s.belt);
     if (open) {
         outline << QPointF(x_screen, g - s.belt);
     } else {
@@ -135,8 +166,6 @@ void car_body(QPainter& p, const Look& look, CarShape s, qreal lift = 0, qreal w
     const QRectF box = shape.boundingRect();
 
     // Wheel wells, then the body over them, then the wheels.
-    const QPointF rear_wheel(xr + s.rear_axle * s.length, GROUND - r_wheel);
-    const QPointF front_wheel(xr + s.front_axle * s.length, GROUND - r_wheel);
     if (lift > 0) {
         p.setPen(QPen(QColor(40, 40, 44), 4));
         p.drawLine(rear_wheel, QPointF(rear_wheel.x(), g - s.clearance));
@@ -152,8 +181,10 @@ void car_body(QPainter& p, const Look& look, CarShape s, qreal lift = 0, qreal w
     if (has(look, Doors)) {
         fill_clipped(p, shape, QRectF(x_back + 4, g - s.belt + 2, x_screen - x_back - 4, s.belt - s.clearance - 6), trim);
     }
+    // A stripe that carries lettering is wide enough for it.
+    const bool lettered_stripe = has(look, Stripe) && !has(look, Number) && !look.text.empty();
+    const QRectF band(xr, g - s.belt + (lettered_stripe ? 5 : 9), s.length, lettered_stripe ? 11 : 5);
     if (has(look, Stripe) || has(look, TaxiSign)) {
-        const QRectF band(xr, g - s.belt + 9, s.length, 5);
         if (has(look, TaxiSign)) {
             p.save();
             p.setClipPath(shape);
@@ -282,11 +313,49 @@ void car_body(QPainter& p, const Look& look, CarShape s, qreal lift = 0, qreal w
         for (int i = -3; i <= 3; ++i) p.drawPoint(QPointF(roof_mid + i * 7, g - s.roof - 6 + (i % 2)));
     }
     if (has(look, Number)) roundel(p, QPointF((x_back + x_screen) / 2, g - (s.belt + s.clearance) / 2 - 1), 7, look.text);
-    else if (!has(look, TaxiSign) && !look.text.empty()) {
-        const QColor ink = has(look, Doors) ? body : trim;
+    else if (lettered_stripe) {
+        lettering(p, QRectF(x_back, band.top(), x_screen - x_back, band.height()), look.text,
+                  trim.lightness() > 128 ? QColor(20, 20, 20) : QColor(245, 245, 245), 10);
+    } else if (!has(look, TaxiSign) && !look.text.empty()) {
         const QColor plain = body.lightness() > 128 ? QColor(20, 20, 20) : QColor(240, 240, 240);
         lettering(p, QRectF(x_back, g - s.belt + 3, x_screen - x_back, s.belt - s.clearance - 10), look.text,
-                  has(look, Stripe) || has(look, Doors) ? ink : plain, 10);
+                  has(look, Doors) ? body : plain, 10);
+    }
+    if (has(look, Bulge)) {
+        const qreal bx = x_screen + 4, bw = (xf - x_screen) * 0.6;
+        body_fill(p, rounded_polygon(QPolygonF() << QPointF(bx, g - s.belt + 1) << QPointF(bx + 4, g - s.belt - 5)
+                                                 << QPointF(bx + bw - 8, g - s.belt - 5) << QPointF(bx + bw, g - s.belt + s.nose * 0.4 + 1),
+                                     3),
+                  body);
+    }
+    if (has(look, Wing)) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 40, 44));
+        p.drawRect(QRectF(xr + 6, g - s.belt - 12, 3, 13));
+        p.drawRect(QRectF(xr + 18, g - s.belt - 12, 3, 13));
+        body_fill(p, rounded_polygon(QPolygonF() << QPointF(xr - 1, g - s.belt - 17) << QPointF(xr + 26, g - s.belt - 15)
+                                                 << QPointF(xr + 26, g - s.belt - 11) << QPointF(xr - 1, g - s.belt - 11),
+                                     1.5),
+                  has(look, Stripe) ? trim : body);
+    }
+    if (has(look, Bar)) {
+        // A push bar in front of the grille.
+        p.setPen(QPen(QColor(36, 36, 40), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        const qreal top = g - s.belt + s.nose - 4, bottom = g - s.clearance - 3;
+        p.drawPolyline(QPolygonF() << QPointF(xf - 2, top) << QPointF(xf + 4, top + 2) << QPointF(xf + 4, bottom)
+                                   << QPointF(xf - 2, bottom));
+        p.drawLine(QPointF(xf, (top + bottom) / 2), QPointF(xf + 4, (top + bottom) / 2));
+    }
+    p.restore();
+    if (has(look, Spare)) {
+        // The spare wheel stands on the tail, in its own cover.
+        const QPointF hub(xr - 1, g - (s.belt + s.clearance) / 2 - 2);
+        p.setPen(QPen(QColor(30, 30, 32), 1));
+        p.setBrush(QColor(60, 60, 64));
+        p.drawEllipse(hub, 5, 11);
+        p.setBrush(has(look, Chrome) ? QColor(220, 222, 228) : body);
+        p.drawEllipse(hub, 3, 7);
     }
     const bool whitewall = has(look, Whitewall);
     const QColor rim = chrome || whitewall ? QColor(225, 228, 232) : QColor(170, 174, 182);
@@ -398,7 +467,7 @@ void draw_bus(QPainter& p, const Look& look, bool coach) {
 
 }  // namespace
 
-void draw_car(QPainter& p, const Look& look) { car_body(p, look, shape_of(look.kind)); }
+void draw_car(QPainter& p, const Look& look) { car_body(p, look, shape_of(look, look.kind)); }
 
 void draw_truck(QPainter& p, const Look& look) {
     const QColor body = colour_of(look.body), trim = colour_of(look.trim);
@@ -502,9 +571,10 @@ void draw_truck(QPainter& p, const Look& look) {
             panel(p, QRectF(rear - (long_bed ? 2 : 0), GROUND - 30, front - rear + (long_bed ? 2 : 0), 9), trim, 1);
             if (!long_bed) {
                 panel(p, QRectF(rear + 12, GROUND - 58, 44, 28), QColor(170, 124, 70), 2);
+                // The crate's braces run between its corners, inside its edge.
                 p.setPen(QPen(QColor(110, 76, 40), 1));
-                p.drawLine(QPointF(rear + 12, GROUND - 58), QPointF(rear + 56, GROUND - 30));
-                p.drawLine(QPointF(rear + 56, GROUND - 58), QPointF(rear + 12, GROUND - 30));
+                p.drawLine(QPointF(rear + 15, GROUND - 55), QPointF(rear + 53, GROUND - 33));
+                p.drawLine(QPointF(rear + 53, GROUND - 55), QPointF(rear + 15, GROUND - 33));
                 panel(p, QRectF(rear + 60, GROUND - 48, 30, 18), QColor(60, 110, 170), 2);
                 wheels(p, {rear + 26, xf - 22}, 13);
             } else {
@@ -582,15 +652,15 @@ void draw_machine(QPainter& p, const Look& look) {
     const QColor body = colour_of(look.body), trim = colour_of(look.trim);
     switch (look.kind) {
         case Kind::Monster: {
-            CarShape s = shape_of(Kind::Pickup);
-            s.length = 128;
+            CarShape s = shape_of(look, Kind::Pickup);
+            s.length += -32;
             car_body(p, look, s, 30, 25);
             // Springs between the body and the axles.
             return;
         }
         case Kind::Towtruck: {
-            CarShape s = shape_of(Kind::Pickup);
-            s.length = 150;
+            CarShape s = shape_of(look, Kind::Pickup);
+            s.length += -10;
             car_body(p, look, s, 0, 0, 98);
             p.setPen(QPen(QColor(60, 62, 66), 4, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(60, GROUND - 40), QPointF(24, GROUND - 70));
@@ -776,9 +846,9 @@ void draw_machine(QPainter& p, const Look& look) {
                       body);
             p.setPen(QPen(QColor(60, 60, 64), 3));
             p.setBrush(Qt::NoBrush);
-            p.drawPolyline(QPolygonF() << QPointF(36, GROUND - 54) << QPointF(40, GROUND - 96) << QPointF(92, GROUND - 96)
+            p.drawPolyline(QPolygonF() << QPointF(36, GROUND - 54) << QPointF(40, GROUND - 90) << QPointF(92, GROUND - 90)
                                        << QPointF(92, GROUND - 54));
-            panel(p, QRectF(34, GROUND - 100, 62, 6), body, 2);
+            panel(p, QRectF(34, GROUND - 94, 62, 6), body, 2);
             panel(p, QRectF(54, GROUND - 70, 12, 16), QColor(40, 40, 40), 3);
             p.setPen(QPen(QColor(60, 60, 60), 3));
             p.drawLine(QPointF(130, GROUND - 50), QPointF(130, GROUND - 68));
@@ -794,10 +864,10 @@ void draw_machine(QPainter& p, const Look& look) {
                                                      << QPointF(132, GROUND - 30) << QPointF(120, GROUND - 24),
                                          8),
                       body);
-            body_fill(p, rounded_polygon(QPolygonF(QRectF(92, GROUND - 100, 32, 28)), 4), body);
-            glass(p, rounded_polygon(QPolygonF(QRectF(98, GROUND - 96, 24, 18)), 2));
+            body_fill(p, rounded_polygon(QPolygonF(QRectF(92, GROUND - 94, 32, 22)), 4), body);
+            glass(p, rounded_polygon(QPolygonF(QRectF(98, GROUND - 90, 24, 14)), 2));
             p.setPen(QPen(trim, 4, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(30, GROUND - 74), QPointF(4, GROUND - 96));
+            p.drawLine(QPointF(30, GROUND - 74), QPointF(8, GROUND - 90));
             // The header with its reel.
             panel(p, QRectF(134, GROUND - 30, 46, 16), trim, 3);
             p.setPen(QPen(QColor(60, 60, 60), 1.5));
@@ -929,7 +999,7 @@ void draw_trailer(QPainter& p, const Look& look) {
             for (qreal y = GROUND - 34; y < GROUND - 20; y += 6) p.drawLine(QPointF(22, y), QPointF(148, y));
             for (int i = 0; i < 3; ++i) {
                 for (int j = 0; j < (i == 2 ? 1 : 2); ++j) {
-                    const QRectF bale(30 + j * 54 + i * 26, GROUND - 62 - i * 20, 50, 22);
+                    const QRectF bale(30 + j * 54 + i * 26, GROUND - 60 - i * 18, 50, 20);
                     body_fill(p, rect_path(bale, 5), trim);
                     p.setPen(QPen(trim.darker(140), 1));
                     p.drawLine(QPointF(bale.left() + 15, bale.top()), QPointF(bale.left() + 15, bale.bottom()));
@@ -974,8 +1044,8 @@ void draw_trailer(QPainter& p, const Look& look) {
             // The stairs climbing towards the back, with their rail.
             QPolygonF stairs;
             stairs << QPointF(120, GROUND - 30);
-            for (int i = 0; i < 8; ++i) stairs << QPointF(120 - i * 12, GROUND - 36 - i * 8) << QPointF(108 - i * 12, GROUND - 36 - i * 8);
-            stairs << QPointF(20, GROUND - 96) << QPointF(20, GROUND - 30);
+            for (int i = 0; i < 8; ++i) stairs << QPointF(120 - i * 12, GROUND - 36 - i * 7) << QPointF(108 - i * 12, GROUND - 36 - i * 7);
+            stairs << QPointF(20, GROUND - 85) << QPointF(20, GROUND - 30);
             body_fill(p, QPainterPath([&] {
                           QPainterPath s;
                           s.addPolygon(stairs);
@@ -983,8 +1053,8 @@ void draw_trailer(QPainter& p, const Look& look) {
                       }()),
                       body);
             p.setPen(QPen(QColor(70, 70, 74), 2));
-            p.drawLine(QPointF(124, GROUND - 50), QPointF(28, GROUND - 112));
-            p.drawLine(QPointF(28, GROUND - 112), QPointF(14, GROUND - 112));
+            p.drawLine(QPointF(124, GROUND - 44), QPointF(28, GROUND - 95));
+            p.drawLine(QPointF(28, GROUND - 95), QPointF(14, GROUND - 95));
             wheels(p, {40, 150}, 11);
             return;
         }
@@ -1015,8 +1085,8 @@ void draw_trailer(QPainter& p, const Look& look) {
                                                                     << QPointF(118, GROUND - 72) << QPointF(128, GROUND - 50),
                                                         6);
             body_fill(p, turret, body);
-            panel(p, QRectF(124, GROUND - 66, 58, 6), body.darker(120), 2);
-            panel(p, QRectF(176, GROUND - 68, 8, 10), body.darker(130), 2);
+            panel(p, QRectF(124, GROUND - 66, 50, 6), body.darker(120), 2);
+            panel(p, QRectF(170, GROUND - 68, 8, 10), body.darker(130), 2);
             if (has(look, Camo)) {
                 p.save();
                 p.setClipPath(hull.united(turret));

@@ -218,7 +218,9 @@ void backdrop(QPainter& p, Scene scene) {
 
 }  // namespace
 
-QImage draw_vehicle_picture(std::size_t row) {
+namespace {
+
+QImage draw(std::size_t row, bool with_vehicle) {
     if (row >= VEHICLE_COUNT) return {};
     QImage image(VEHICLE_PICTURE_SIZE, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -229,11 +231,27 @@ QImage draw_vehicle_picture(std::size_t row) {
     if (look != nullptr) {
         const Family family = family_of(look->kind);
         backdrop(p, family.scene);
-        family.draw(p, *look);
+        const Shape& shape = look->shape;
+        if (shape.stretch != 0 || shape.raise != 0) {
+            // About the ground line, or the middle of a picture without ground.
+            const QPointF pivot(VEHICLE_PICTURE_SIZE.width() / 2.0, family.scene == Scene::Road || family.scene == Scene::Rail ? GROUND
+                                                                     : family.scene == Scene::Water                           ? 90
+                                                                                                                              : 56);
+            p.translate(pivot);
+            p.scale(1 + shape.stretch / 100.0, 1 + shape.raise / 100.0);
+            p.translate(-pivot);
+        }
+        if (with_vehicle) family.draw(p, *look);
     }
     p.end();
     return image;
 }
+
+}  // namespace
+
+QImage draw_vehicle_picture(std::size_t row) { return draw(row, true); }
+
+QImage draw_vehicle_backdrop(std::size_t row) { return draw(row, false); }
 
 namespace {
 

@@ -23,4 +23,8 @@ std::size_t kept_vehicle_pictures();
 // Draws the picture of `row` anew, without keeping it.
 QImage draw_vehicle_picture(std::size_t row);
 
+// The backdrop of `row`'s picture alone (road, rails, sky, water or the plain card), without the
+// vehicle: what its picture shows wherever the vehicle is not.
+QImage draw_vehicle_backdrop(std::size_t row);
+
 }  // namespace vetrolet::skin

@@ -352,50 +352,7 @@ TEST_F(Chooser, ShowingFocusesTheScrollBoxOfTheActiveTabOrOfTheWindowsThatAskFor
 }
 
 // ---------------------------------------------------------------------------------------------
-// The pictures
-
-// The share of pixels in which two pictures differ by more than a faint shade.
-double visibly_different_share(const QImage& a, const QImage& b) {
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
-    long differing = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const QRgb* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const QRgb* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col) {
-            const int d = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                                    std::abs(qBlue(p[col]) - qBlue(q[col]))});
-            if (d > 24) ++differing;
-        }
-    }
-    return static_cast<double>(differing) / (x.width() * x.height());
-}
-
-TEST(VehiclePictures, EveryRowHasItsOwnPictureVisiblyDifferentFromTheOthersOfItsWindow) {
-    application();
-    std::vector<QImage> pictures;
-    for (std::size_t row = 0; row < VEHICLE_COUNT; ++row) {
-        pictures.push_back(skin::draw_vehicle_picture(row));
-        ASSERT_EQ(pictures.back().size(), QSize(184, 113)) << row;
-    }
-    for (std::size_t a = 0; a < VEHICLE_COUNT; ++a) {
-        for (std::size_t b = a + 1; b < VEHICLE_COUNT; ++b) {
-            EXPECT_NE(pictures[a], pictures[b]) << vehicle_catalogue()[a].display_name << " / " << vehicle_catalogue()[b].display_name;
-        }
-    }
-    // A tenth of the picture at least, the size of a wheel and a door, differs from each neighbour.
-    for (int window = ui::FIRST_CHOOSER; window <= ui::LAST_CHOOSER; ++window) {
-        for (int page = 0; page < ui::page_count(window); ++page) {
-            const std::vector<std::string>& names = ui::tile_names(window, page);
-            for (std::size_t a = 0; a < names.size(); ++a) {
-                for (std::size_t b = a + 1; b < names.size(); ++b) {
-                    const double share = visibly_different_share(pictures[static_cast<std::size_t>(vehicle_index(names[a]))],
-                                                                 pictures[static_cast<std::size_t>(vehicle_index(names[b]))]);
-                    EXPECT_GT(share, 0.05) << names[a] << " / " << names[b];
-                }
-            }
-        }
-    }
-}
+// The pictures in the windows (the pictures themselves: vehicle_pictures_test.cpp)
 
 TEST_F(Chooser, StartingDrawsNoVehiclePictureButTheReplacedOnesAndNoTile) {
     const std::size_t before = skin::kept_vehicle_pictures();
@@ -424,14 +381,6 @@ TEST(Pictures, APictureGivenAsDrawingIsDrawnOnlyWhenFirstAskedFor) {
     EXPECT_EQ(drawn, 1);
     picture->clear_picture();
     EXPECT_FALSE(picture->has_picture());
-}
-
-TEST(VehiclePictures, APictureIsDrawnOnceAndKept) {
-    application();
-    const QImage& first = skin::vehicle_picture(17);
-    EXPECT_EQ(&first, &skin::vehicle_picture(17));
-    EXPECT_FALSE(first.isNull());
-    EXPECT_TRUE(skin::vehicle_picture(VEHICLE_COUNT).isNull());
 }
 
 }  // namespace
