@@ -8,14 +8,14 @@ namespace vetrolet::ui {
 PreviewForm::PreviewForm(const QString& class_name, int frame_slot)
     : Form(class_name, "Vetrolet", QSize(800, 600), Border::None, true) {
     using skin::Button;
-    Image_fon = new Picture(this, "Image_fon", QRect(3, 4, 794, 592), Picture::Fit::Stretch);
-    Image2 = new Picture(this, "Image2", QRect(4, 4, 792, 592), Picture::Fit::FitCenter);
-    Image1 = new Picture(this, "Image1", QRect(0, 0, 800, 600));
-    Image_ugolki = new Picture(this, "Image_ugolki", QRect(792, 0, 8, 600));
+    background_ = new Picture(this, "Image_fon", QRect(3, 4, 794, 592), Picture::Fit::Stretch);
+    screenshot_ = new Picture(this, "Image2", QRect(4, 4, 792, 592), Picture::Fit::FitCenter);
+    border_ = new Picture(this, "Image1", QRect(0, 0, 800, 600));
+    edge_ = new Picture(this, "Image_ugolki", QRect(792, 0, 8, 600));
     // Drawn when the preview first shows: the main window's first frame does not wait for them.
-    Image_fon->set_picture(skin::preview_background);
-    Image1->set_picture(skin::preview_border);
-    Image_ugolki->set_picture(skin::preview_edge);
+    background_->set_picture(skin::preview_background);
+    border_->set_picture(skin::preview_border);
+    edge_->set_picture(skin::preview_edge);
     // A close pair per language, the hover image under the plain one.
     for (std::size_t n = 0; n < languages().size(); ++n) {
         const Language& row = languages()[n];
@@ -27,16 +27,16 @@ PreviewForm::PreviewForm(const QString& class_name, int frame_slot)
         close_hover_images_[n]->set_picture([caption] { return skin::button(Button::Close, caption, true); });
         close_plain_images_[n]->set_picture([caption] { return skin::button(Button::Close, caption, false); });
         for (Picture* p : {close_hover_images_[n], close_plain_images_[n]}) p->setCursor(Qt::PointingHandCursor);
-        close_plain_images_[n]->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { Image_close_ruMouseMove(); };
+        close_plain_images_[n]->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { close_pointed(); };
         close_hover_images_[n]->events.on_click = [this](QWidget*) {
             if (on_close) on_close();
         };
     }
 
-    const auto background_move = [this](QWidget*, const MouseArgs& a) { Image1MouseMove(a); };
-    const auto anchor = [this](QWidget*, const MouseArgs& a) { Image1MouseDown(a); };
-    for (Picture* p : {Image_fon, Image2, Image1, Image_ugolki}) p->events.on_mouse_move = background_move;
-    for (Picture* p : {Image1, Image_ugolki}) p->events.on_mouse_down = anchor;
+    const auto background_move = [this](QWidget*, const MouseArgs& a) { surface_moved(a); };
+    const auto anchor = [this](QWidget*, const MouseArgs& a) { surface_pressed(a); };
+    for (Picture* p : {background_, screenshot_, border_, edge_}) p->events.on_mouse_move = background_move;
+    for (Picture* p : {border_, edge_}) p->events.on_mouse_down = anchor;
 
     frame_ = insert_frame_slot(this, frame_slot);
     close_to_front();
@@ -50,8 +50,8 @@ void PreviewForm::close_to_front() {
 }
 
 void PreviewForm::show_screenshot(const QImage& picture, const FrameTemplates& templates) {
-    Image2->set_picture(picture);
-    set_shadow(*Image2, frame_, templates);
+    screenshot_->set_picture(picture);
+    set_shadow(*screenshot_, frame_, templates);
 }
 
 void PreviewForm::apply_opacity(int opacity) {
@@ -59,16 +59,16 @@ void PreviewForm::apply_opacity(int opacity) {
     set_layered(opacity);
 }
 
-void PreviewForm::Image_close_ruMouseMove() {
+void PreviewForm::close_pointed() {
     const int language = current_language();
     if (close_hover_ || language_row(language) == nullptr) return;
     close_hover_ = true;
     close_plain(language)->hide();
 }
 
-void PreviewForm::Image1MouseDown(const MouseArgs& args) { drag_anchor_ = QPoint(args.x, args.y); }
+void PreviewForm::surface_pressed(const MouseArgs& args) { drag_anchor_ = QPoint(args.x, args.y); }
 
-void PreviewForm::Image1MouseMove(const MouseArgs& args) {
+void PreviewForm::surface_moved(const MouseArgs& args) {
     const int language = current_language();
     if (close_hover_ && language_row(language) != nullptr) {
         close_hover_ = false;

@@ -36,7 +36,7 @@ public:
 
     // Shows `picture` as the screenshot, framed by the window's frame slot.
     void show_screenshot(const QImage& picture, const FrameTemplates& templates);
-    const Picture& screenshot() const { return *Image2; }
+    const Picture& screenshot() const { return *screenshot_; }
 
     // The fade: opacity last applied, and +16 while fading in, -16 while fading out.
     int preview_opacity() const { return preview_opacity_; }
@@ -52,18 +52,18 @@ public:
     std::function<void()> on_close;                   // a close button was clicked
     std::function<void(QPoint delta)> on_drag;        // the surface was dragged by `delta`
 
-    // Handlers.
-    void Image_close_ruMouseMove();
-    void Image1MouseDown(const MouseArgs& args);
-    void Image1MouseMove(const MouseArgs& args);
+    // Handlers: the pointer on a close button; a press and a move on the window's surface.
+    void close_pointed();
+    void surface_pressed(const MouseArgs& args);
+    void surface_moved(const MouseArgs& args);
 
 private:
     int current_language() const { return language ? language() : 0; }
 
-    Picture* Image_fon;
-    Picture* Image2;
-    Picture* Image1;
-    Picture* Image_ugolki;
+    Picture* background_;  // Image_fon
+    Picture* screenshot_;  // Image2
+    Picture* border_;      // Image1
+    Picture* edge_;        // Image_ugolki
     std::array<Picture*, LANGUAGE_COUNT> close_hover_images_{};  // Image_close2_<code>
     std::array<Picture*, LANGUAGE_COUNT> close_plain_images_{};  // Image_close_<code>
     FrameSlot frame_;
