@@ -1,5 +1,8 @@
 #include "platform/settings_store.h"
 
+// The INI file of systems without a registry; the registry is settings_store_registry.cpp.
+#ifndef _WIN32
+
 #include "platform/ascii.h"
 #include "platform/atomic_write.h"
 
@@ -260,3 +263,5 @@ void SettingsKey::write_string(std::string_view name, std::string_view text) {
 }
 
 }  // namespace vetrolet
+
+#endif  // _WIN32

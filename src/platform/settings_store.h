@@ -2,7 +2,12 @@
 
 // The settings store: keys holding named string values, with the semantics of the Windows
 // registry under HKEY_CURRENT_USER (a key exists on its own, with or without values; key and
-// value names ignore the case of ASCII letters). Everything lives in one INI file,
+// value names ignore the case of ASCII letters). Values are UTF-8 text here.
+//
+// On Windows the store is the registry itself: a key is a key under HKEY_CURRENT_USER and a value
+// a string value (REG_SZ), stored as UTF-16; a value of another type reads as empty.
+//
+// Elsewhere everything lives in one INI file,
 // $XDG_CONFIG_HOME/Vetrolet/registry.ini (default ~/.config), one section per key:
 //
 //   [Vetrolet]
@@ -19,7 +24,9 @@
 //
 // Nothing is cached: a key reads the file when it is opened, and every write reads it again.
 
+#ifndef _WIN32
 #include <filesystem>
+#endif
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -46,24 +53,38 @@ inline constexpr std::string_view TOOLBAR_BROWSER_KEY = "Software\\Microsoft\\In
 inline constexpr std::string_view TOOLBAR_CLASS_ID = "{6F8A3C21-5D0E-4B7A-9C14-8E2B7D35A9F0}";
 inline constexpr std::string_view TOOLBAR_KEY = "Software\\Vetrolet Toolbar";
 
+#ifndef _WIN32
 // $XDG_CONFIG_HOME/Vetrolet/registry.ini, or ~/.config/Vetrolet/registry.ini.
 std::filesystem::path default_settings_file();
+#endif
 
 class SettingsKey;
 
 class SettingsStore {
 public:
+#ifdef _WIN32
+    // Keys under HKEY_CURRENT_USER\`root`; the program's store has none (a test's has a key of
+    // its own).
+    explicit SettingsStore(std::string root = {});
+#else
     explicit SettingsStore(std::filesystem::path file = default_settings_file());
+#endif
 
     // Opens a key. Without `create` a missing key gives nothing; with it the key is made (and the
     // file written) when missing. Throws SettingsError when the file cannot be read, or cannot
     // be written to create the key.
     std::optional<SettingsKey> open(std::string_view key, bool create) const;
 
+#ifndef _WIN32
     const std::filesystem::path& file() const { return file_; }
+#endif
 
 private:
+#ifdef _WIN32
+    std::string root_;
+#else
     std::filesystem::path file_;
+#endif
 };
 
 class SettingsKey {
@@ -74,9 +95,23 @@ public:
     // Sets the value and saves the file at once. Throws SettingsError when it cannot be saved;
     // the file then stays as it was.
     void write_string(std::string_view name, std::string_view text);
-    void close() {}
 
     const std::string& name() const { return key_; }
+
+#ifdef _WIN32
+    ~SettingsKey();
+    SettingsKey(SettingsKey&& other) noexcept;
+    SettingsKey& operator=(SettingsKey&& other) noexcept;
+    void close();
+
+private:
+    friend class SettingsStore;
+    SettingsKey(void* handle, std::string key);
+
+    void* handle_;  // the open HKEY
+    std::string key_;
+#else
+    void close() {}
 
 private:
     friend class SettingsStore;
@@ -85,6 +120,7 @@ private:
     std::filesystem::path file_;
     std::string key_;
     std::string contents_;  // the file as read at open, kept current by writes
+#endif
 };
 
 }  // namespace vetrolet
