@@ -30,7 +30,9 @@ namespace vetrolet::app {
 
 [[gnu::cold]] QString damaged_installer_text(int language, const std::optional<std::filesystem::path>& file,
                                              const PackageError& error) {
-    InstallProblem problem{.kind = InstallProblemKind::BadPackage, .detail = error.what()};
+    InstallProblem problem{};
+    problem.kind = InstallProblemKind::BadPackage;
+    problem.detail = error.what();
     if (file) problem.file = QFile::decodeName(file->c_str()).toStdString();
     return ui::problem_text(language, problem);
 }

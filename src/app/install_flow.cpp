@@ -246,7 +246,7 @@ void InstallFlow::run_toolbar() {
         reset_file_attributes(file);
         // Not made executable: it is opened, as on Windows, by whatever the desktop associates
         // with it.
-        write_file_atomically(file, blob, fs::perms(0600));
+        write_file_atomically(file, blob, 0600);
         gui::open_address(QUrl::fromLocalFile(QString::fromStdString(file.string())));
     } catch (const std::exception&) {
     }

@@ -74,7 +74,7 @@ void replace_file_contents(const fs::path& file, std::string_view bytes) {
     const fs::perms perms = fs::status(file, ec).permissions();
     if (ec) throw GameFileError(GameErrorKind::CannotOpen, file, "cannot read its permissions: " + ec.message());
     try {
-        write_file_atomically(file, bytes, perms);
+        write_file_atomically(file, bytes, static_cast<unsigned>(perms) & 07777);
     } catch (const std::runtime_error& e) {
         throw GameFileError(GameErrorKind::WriteFailed, file, e.what());
     }

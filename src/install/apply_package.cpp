@@ -627,7 +627,7 @@ public:
             }
             journal.keep_file(target);
             reset_file_attributes(target);
-            write_file_atomically(target, data, existed ? fs::status(target).permissions() : fs::perms(0644));
+            write_file_atomically(target, data, existed ? static_cast<unsigned>(fs::status(target).permissions()) & 07777 : 0644u);
             if (writer != nullptr && !existed && r.remove_on_uninstall == 1) {
                 writer->file_removal(r.path);
                 ++created;
@@ -812,7 +812,7 @@ private:
             const fs::file_time_type written = fs::last_write_time(r.file, ec);
             const fs::perms perms = fs::status(r.file).permissions();
             reset_file_attributes(r.file);
-            write_file_atomically(r.file, r.bytes, perms);
+            write_file_atomically(r.file, r.bytes, static_cast<unsigned>(perms) & 07777);
             if (!ec) fs::last_write_time(r.file, written, ec);
             for (InstalledMod& m : work_.record.mods) {
                 if (m.uninstaller == r.record.uninstaller) m = r.record;

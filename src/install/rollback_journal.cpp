@@ -131,7 +131,7 @@ RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
     made_folder_ = !fs::exists(fs::symlink_status(folder, ec));
     file_ = file_in(folder);
     fs::path work_folder;
-    fs::path work_file;
+    Path work_file;
     if (made_folder_) {
         const std::string pattern = temporary_journal_folder(folder).string();
         work_folder = make_unique_folder(pattern.substr(0, pattern.size() - 6));
@@ -499,7 +499,7 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
     case Kind::File:
         if (change.existed) {
             reset_file_attributes(change.path);
-            write_file_atomically(change.path, [&](OutputFile& out) { copy_out(change.blob, out); }, change.perms);
+            write_file_atomically(change.path, [&](OutputFile& out) { copy_out(change.blob, out); }, static_cast<unsigned>(change.perms) & 07777);
         } else if (fs::exists(fs::symlink_status(change.path, ec)) && !fs::is_directory(fs::symlink_status(change.path, ec))) {
             if (!remove_file(change.path) && errno != ENOENT) throw std::runtime_error("cannot remove " + change.path.string() + ": " + error_text());
         }
@@ -597,7 +597,7 @@ void RollbackJournal::commit() {
 // stops undoing them); among themselves their order does not matter, since until then the
 // journal puts back whatever part of them the disk holds.
 void RollbackJournal::sync_changed(Changed which, const fs::path& also) const {
-    std::set<fs::path> paths;
+    std::set<Path> paths;
     if (!also.empty()) paths.insert(also);
     for (const Change& c : changes_) {
         if (c.kind == Kind::TurningPoint) continue;

@@ -239,7 +239,7 @@ private:
     bool batching_ = false;
     bool finishing_ = false;  // past the turning point
     bool unflushed_ = false;
-    std::vector<std::filesystem::path> unpublished_;  // the new journal and the folders that name it
+    std::vector<Path> unpublished_;  // the new journal and the folders that name it
     std::string key_;                                 // this user's secret
     std::optional<KeyedCheck> segment_;               // the stretch since the last commit mark
 };

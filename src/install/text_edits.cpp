@@ -191,7 +191,7 @@ std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const fs::pa
     if (edited != content) {
         std::error_code ec;
         const fs::perms mode = fs::status(file, ec).permissions();
-        write_file_atomically(file, edited, ec ? fs::perms(0644) : mode);
+        write_file_atomically(file, edited, ec ? 0644u : static_cast<unsigned>(mode) & 07777);
     }
     return inverse;
 }

@@ -1,5 +1,7 @@
 #include "platform/atomic_write.h"
 
+#include "platform/file_info.h"
+
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -10,11 +12,9 @@
 
 namespace vetrolet {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const fs::path& file, int error) {
+[[noreturn]] void fail(const std::string& what, const Path& file, int error) {
     throw std::runtime_error("cannot " + what + " " + file.string() + ": " + std::strerror(error));
 }
 
@@ -23,7 +23,7 @@ namespace {
 namespace {
 
 // The temporary file of a replacement: "." + the file's name + "." + six characters of mkstemp.
-std::string temporary_prefix(const fs::path& file) { return "." + file.filename().string() + "."; }
+std::string temporary_prefix(const Path& file) { return "." + file.filename().string() + "."; }
 constexpr std::size_t UNIQUE_PART = 6;
 
 }  // namespace
@@ -35,32 +35,32 @@ thread_local int deferred_flushes = 0;
 DeferredFlush::DeferredFlush() { ++deferred_flushes; }
 DeferredFlush::~DeferredFlush() { --deferred_flushes; }
 
-void remove_atomic_write_leftovers(const fs::path& file) {
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+void remove_atomic_write_leftovers(const Path& file) {
     const std::string prefix = temporary_prefix(file);
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const Path& entry : files::list_folder(parent_of(file), ec)) {
+        const std::string name = entry.filename().string();
+        std::error_code status_ec;
         if (name.size() == prefix.size() + UNIQUE_PART && name.compare(0, prefix.size(), prefix) == 0 &&
-            it->symlink_status(ec).type() == fs::file_type::regular) {
-            remove_file(it->path());
+            files::link_status(entry, status_ec).kind == files::FileKind::Regular) {
+            remove_file(entry);
         }
     }
 }
 
-void write_file_atomically(const fs::path& file, std::string_view bytes, fs::perms mode) {
+void write_file_atomically(const Path& file, std::string_view bytes, unsigned mode) {
     write_file_atomically(file, [&](OutputFile& out) { out.write(bytes); }, mode);
 }
 
-void write_file_atomically(const fs::path& link, const std::function<void(OutputFile&)>& fill, fs::perms mode) {
+void write_file_atomically(const Path& link, const std::function<void(OutputFile&)>& fill, unsigned mode) {
     std::error_code ec;
-    fs::path file = link;
-    if (fs::symlink_status(link, ec).type() == fs::file_type::symlink) {
-        file = fs::canonical(link, ec);
+    Path file = link;
+    if (files::link_status(link, ec).kind == files::FileKind::Link) {
+        file = files::canonical(link, ec);
         if (ec) fail("follow the link", link, ec.value());
     }
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    fs::path temp;
+    const Path folder = parent_of(file);
+    Path temp;
     int fd = -1;
     try {
         fd = make_unique_file((folder / temporary_prefix(file)).string(), temp);
@@ -71,7 +71,7 @@ void write_file_atomically(const fs::path& link, const std::function<void(Output
     try {
         fill(out);
         out.flush();
-        if (file_system().set_mode(temp, static_cast<unsigned>(mode) & 07777) != 0) fail("set the permissions of", file, errno);
+        if (file_system().set_mode(temp, mode & 07777) != 0) fail("set the permissions of", file, errno);
         if (deferred_flushes == 0 && file_system().sync(fd) != 0) fail("write", file, errno);
         out.close();
     } catch (...) {

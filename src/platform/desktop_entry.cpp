@@ -154,7 +154,7 @@ std::string desktop_link_text(const DesktopLink& link) {
 }
 
 void write_desktop_link(const std::filesystem::path& file, const DesktopLink& link) {
-    write_file_atomically(file, desktop_link_text(link), std::filesystem::perms(0744));
+    write_file_atomically(file, desktop_link_text(link), 0744);
 }
 
 bool desktop_entry_starts(const std::filesystem::path& entry_file, const std::filesystem::path& program) {

@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/file_info.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -18,7 +20,6 @@
 
 namespace vetrolet {
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,7 +37,7 @@ FileSystem* in_use = nullptr;
 
 }  // namespace
 
-int FileSystem::open(const fs::path& path, int flags, unsigned mode) { return ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode)); }
+int FileSystem::open(const Path& path, int flags, unsigned mode) { return ::open(path.native().c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode)); }
 int FileSystem::close(int fd) { return ::close(fd); }
 long long FileSystem::read_at(int fd, void* out, std::size_t n, std::uint64_t offset) { return ::pread(fd, out, n, static_cast<off_t>(offset)); }
 long long FileSystem::write_at(int fd, const void* data, std::size_t n, std::uint64_t offset) {
@@ -49,13 +50,13 @@ long long FileSystem::copy(int in, std::uint64_t in_offset, int out, std::uint64
     loff_t from = static_cast<loff_t>(in_offset), to = static_cast<loff_t>(out_offset);
     return ::copy_file_range(in, &from, out, &to, n, 0);
 }
-int FileSystem::rename(const fs::path& from, const fs::path& to, bool replace) {
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), replace ? 0 : RENAME_NOREPLACE);
+int FileSystem::rename(const Path& from, const Path& to, bool replace) {
+    return ::renameat2(AT_FDCWD, from.native().c_str(), AT_FDCWD, to.native().c_str(), replace ? 0 : RENAME_NOREPLACE);
 }
-int FileSystem::remove_file(const fs::path& path) { return ::unlink(path.c_str()); }
-int FileSystem::make_folder(const fs::path& path, unsigned mode) { return ::mkdir(path.c_str(), static_cast<mode_t>(mode)); }
-int FileSystem::remove_folder(const fs::path& path) { return ::rmdir(path.c_str()); }
-int FileSystem::set_mode(const fs::path& path, unsigned mode) { return ::chmod(path.c_str(), static_cast<mode_t>(mode)); }
+int FileSystem::remove_file(const Path& path) { return ::unlink(path.native().c_str()); }
+int FileSystem::make_folder(const Path& path, unsigned mode) { return ::mkdir(path.native().c_str(), static_cast<mode_t>(mode)); }
+int FileSystem::remove_folder(const Path& path) { return ::rmdir(path.native().c_str()); }
+int FileSystem::set_mode(const Path& path, unsigned mode) { return ::chmod(path.native().c_str(), static_cast<mode_t>(mode)); }
 
 FileSystem& file_system() { return in_use != nullptr ? *in_use : system_backend(); }
 
@@ -64,7 +65,7 @@ FileSystemInUse::~FileSystemInUse() { in_use = previous_; }
 
 std::string error_text() { return std::strerror(errno); }
 
-Fd::Fd(const fs::path& file, int flags, unsigned mode) : fd_(file_system().open(file, flags, mode)) {
+Fd::Fd(const Path& file, int flags, unsigned mode) : fd_(file_system().open(file, flags, mode)) {
     if (fd_ < 0) throw std::runtime_error("cannot open " + file.string() + ": " + error_text());
 }
 
@@ -98,7 +99,7 @@ std::string read_at(int fd, std::uint64_t offset, std::uint64_t length, const st
     return bytes;
 }
 
-void sync_fd(int fd, const fs::path& what) {
+void sync_fd(int fd, const Path& what) {
     if (file_system().sync(fd) != 0) throw std::runtime_error("cannot flush " + what.string() + " to disk: " + error_text());
 }
 
@@ -113,7 +114,7 @@ void start_writeback_all(int fd) {
     if (in_use == nullptr) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-void sync_path(const fs::path& path) {
+void sync_path(const Path& path) {
     FileSystem& files = file_system();
     const int fd = files.open(path, O_RDONLY, 0);
     if (fd < 0) {
@@ -126,10 +127,10 @@ void sync_path(const fs::path& path) {
     if (result != 0 && error != EINVAL) throw std::runtime_error("cannot flush " + path.string() + " to disk: " + std::strerror(error));
 }
 
-void sync_together(const std::vector<fs::path>& paths) {
+void sync_together(const std::vector<Path>& paths) {
     // A test's backend sees the flushes one after the other, in their order.
     if (in_use != nullptr) {
-        for (const fs::path& path : paths) sync_path(path);
+        for (const Path& path : paths) sync_path(path);
         return;
     }
     std::vector<std::exception_ptr> errors(paths.size());
@@ -155,23 +156,23 @@ void sync_together(const std::vector<fs::path>& paths) {
     }
 }
 
-bool rename_no_replace(const fs::path& from, const fs::path& to) { return file_system().rename(from, to, false) == 0; }
-bool rename_replacing(const fs::path& from, const fs::path& to) { return file_system().rename(from, to, true) == 0; }
-bool remove_file(const fs::path& path) { return file_system().remove_file(path) == 0; }
-bool remove_folder(const fs::path& path) { return file_system().remove_folder(path) == 0; }
+bool rename_no_replace(const Path& from, const Path& to) { return file_system().rename(from, to, false) == 0; }
+bool rename_replacing(const Path& from, const Path& to) { return file_system().rename(from, to, true) == 0; }
+bool remove_file(const Path& path) { return file_system().remove_file(path) == 0; }
+bool remove_folder(const Path& path) { return file_system().remove_folder(path) == 0; }
 
-void make_folders(const fs::path& folder) {
+void make_folders(const Path& folder) {
     std::error_code ec;
-    if (folder.empty() || fs::is_directory(fs::status(folder, ec))) return;
-    const fs::path parent = folder.parent_path();
+    if (folder.empty() || files::is_folder(folder, ec)) return;
+    const Path parent = folder.parent_path();
     if (!parent.empty() && parent != folder) make_folders(parent);
-    if (file_system().make_folder(folder, 0777) != 0 && !(errno == EEXIST && fs::is_directory(fs::status(folder, ec)))) {
+    if (file_system().make_folder(folder, 0777) != 0 && !(errno == EEXIST && files::is_folder(folder, ec))) {
         throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
     }
 }
 
-void set_mode(const fs::path& path, fs::perms mode) {
-    if (file_system().set_mode(path, static_cast<unsigned>(mode) & 07777) != 0) {
+void set_mode(const Path& path, unsigned mode) {
+    if (file_system().set_mode(path, mode & 07777) != 0) {
         throw std::runtime_error("cannot set the permissions of " + path.string() + ": " + error_text());
     }
 }
@@ -193,9 +194,9 @@ std::string random_part() {
 
 }  // namespace
 
-int make_unique_file(const std::string& prefix, fs::path& made) {
+int make_unique_file(const std::string& prefix, Path& made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path name = prefix + random_part();
+        const Path name(prefix + random_part());
         const int fd = file_system().open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
             made = name;
@@ -206,16 +207,16 @@ int make_unique_file(const std::string& prefix, fs::path& made) {
     throw std::runtime_error("cannot create a file named " + prefix + "...: every name tried is taken");
 }
 
-fs::path make_unique_folder(const std::string& prefix) {
+Path make_unique_folder(const std::string& prefix) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path name = prefix + random_part();
+        const Path name(prefix + random_part());
         if (file_system().make_folder(name, 0700) == 0) return name;
         if (errno != EEXIST) throw std::runtime_error("cannot create the folder " + name.string() + ": " + error_text());
     }
     throw std::runtime_error("cannot create a folder named " + prefix + "...: every name tried is taken");
 }
 
-fs::path parent_of(const fs::path& path) { return path.has_parent_path() ? path.parent_path() : fs::path("."); }
+Path parent_of(const Path& path) { return path.has_parent_path() ? path.parent_path() : Path("."); }
 
 void copy_between(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::uint64_t length,
                   const std::string& what) {
@@ -240,7 +241,7 @@ void copy_between(int in, std::uint64_t in_offset, int out, std::uint64_t out_of
     }
 }
 
-OutputFile::OutputFile(int fd, fs::path name) : fd_(fd), name_(std::move(name)) {}
+OutputFile::OutputFile(int fd, Path name) : fd_(fd), name_(std::move(name)) {}
 
 OutputFile::~OutputFile() {
     if (fd_ >= 0) file_system().close(fd_);

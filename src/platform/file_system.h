@@ -10,9 +10,10 @@
 // The backend's calls are shaped as the system's: a result below zero is a failure with errno
 // set. The functions below them throw std::runtime_error naming what they work on.
 
+#include "platform/path.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,7 +25,7 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
     // open(2)'s flags and mode; close-on-exec is added.
-    virtual int open(const std::filesystem::path& path, int flags, unsigned mode);
+    virtual int open(const Path& path, int flags, unsigned mode);
     virtual int close(int fd);
     virtual long long read_at(int fd, void* out, std::size_t n, std::uint64_t offset);
     virtual long long write_at(int fd, const void* data, std::size_t n, std::uint64_t offset);
@@ -36,11 +37,11 @@ public:
     // Copies inside the kernel where it can: bytes copied, or -1 with errno (EXDEV, EINVAL,
     // ENOSYS or EOPNOTSUPP when the caller must copy through memory).
     virtual long long copy(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::size_t n);
-    virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to, bool replace);
-    virtual int remove_file(const std::filesystem::path& path);
-    virtual int make_folder(const std::filesystem::path& path, unsigned mode);
-    virtual int remove_folder(const std::filesystem::path& path);
-    virtual int set_mode(const std::filesystem::path& path, unsigned mode);
+    virtual int rename(const Path& from, const Path& to, bool replace);
+    virtual int remove_file(const Path& path);
+    virtual int make_folder(const Path& path, unsigned mode);
+    virtual int remove_folder(const Path& path);
+    virtual int set_mode(const Path& path, unsigned mode);
 };
 
 // The backend in use: the system's, unless a test put another in place.
@@ -64,7 +65,7 @@ std::string error_text();
 // An open file descriptor of the backend, closed on every path.
 class Fd {
 public:
-    Fd(const std::filesystem::path& file, int flags, unsigned mode = 0);
+    Fd(const Path& file, int flags, unsigned mode = 0);
     ~Fd();
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -79,40 +80,40 @@ void read_exact(int fd, char* out, std::size_t n, std::uint64_t offset, const st
 void write_exact(int fd, const char* data, std::size_t n, std::uint64_t offset, const std::string& what);
 std::string read_at(int fd, std::uint64_t offset, std::uint64_t length, const std::string& what);
 
-void sync_fd(int fd, const std::filesystem::path& what);
+void sync_fd(int fd, const Path& what);
 // Lets the disk start on bytes just written while the caller goes on; the flush that follows
 // waits for less. Only a head start: the flush alone makes them durable, and reports failures.
 void start_writeback(int fd, std::uint64_t offset, std::uint64_t length);
 // The same for all that was written to the file.
 void start_writeback_all(int fd);
 // Flushes a file or folder to disk; a missing one has nothing to flush.
-void sync_path(const std::filesystem::path& path);
+void sync_path(const Path& path);
 // Flushes the files and folders to disk at the same time. Each flush waits for the disk to
 // confirm; flushes that wait together share those waits (the file system commits them as one),
 // so a run's dozen changed files cost about what one does instead of a dozen times that.
-void sync_together(const std::vector<std::filesystem::path>& paths);
+void sync_together(const std::vector<Path>& paths);
 
 // Renames only when nothing stands under the new name; false with errno set otherwise.
-bool rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+bool rename_no_replace(const Path& from, const Path& to);
 // Renames over whatever stands under the new name; false with errno set otherwise.
-bool rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
+bool rename_replacing(const Path& from, const Path& to);
 // Deletes a file (or a link); false with errno set otherwise. A missing one is an error (ENOENT).
-bool remove_file(const std::filesystem::path& path);
+bool remove_file(const Path& path);
 // Deletes an empty folder; false with errno set otherwise.
-bool remove_folder(const std::filesystem::path& path);
+bool remove_folder(const Path& path);
 // Makes the folder and the parents it lacks. Throws.
-void make_folders(const std::filesystem::path& folder);
-// Sets a file's permission bits. Throws.
-void set_mode(const std::filesystem::path& path, std::filesystem::perms mode);
+void make_folders(const Path& folder);
+// Sets a file's permission bits (07777). Throws.
+void set_mode(const Path& path, unsigned mode);
 
 // Makes a new file of mode 0600 named `prefix` + six random characters, open for reading and
 // writing; its descriptor, with `made` set to its name. Throws.
-int make_unique_file(const std::string& prefix, std::filesystem::path& made);
+int make_unique_file(const std::string& prefix, Path& made);
 // Makes a new folder of mode 0700 named `prefix` + six random characters; its name. Throws.
-std::filesystem::path make_unique_folder(const std::string& prefix);
+Path make_unique_folder(const std::string& prefix);
 
 // The folder a path lies in; "." for a bare name.
-std::filesystem::path parent_of(const std::filesystem::path& path);
+Path parent_of(const Path& path);
 
 // Copies `length` bytes between two files, inside the kernel where it can.
 void copy_between(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::uint64_t length,
@@ -122,7 +123,7 @@ void copy_between(int in, std::uint64_t in_offset, int out, std::uint64_t out_of
 class OutputFile {
 public:
     // Takes over `fd`.
-    OutputFile(int fd, std::filesystem::path name);
+    OutputFile(int fd, Path name);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -133,13 +134,13 @@ public:
     // Puts the buffer into the file.
     void flush();
     int fd() const { return fd_; }
-    const std::filesystem::path& name() const { return name_; }
+    const Path& name() const { return name_; }
     // Flushes the buffer and closes the file. Throws when a write fails.
     void close();
 
 private:
     int fd_;
-    std::filesystem::path name_;
+    Path name_;
     std::string buffer_;
     std::uint64_t written_ = 0;
 };

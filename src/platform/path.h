@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#ifndef _WIN32
+#include <filesystem>
+#endif
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace vetrolet {
 
@@ -64,6 +68,21 @@ public:
     BasicPath() = default;
     explicit BasicPath(std::string_view utf8);
     static BasicPath from_utf8(std::string_view utf8) { return BasicPath(utf8); }
+#ifndef _WIN32
+    // While the engine moves onto Path, a Linux name passes to and from std::filesystem::path
+    // unchanged, both ways without a cast (the Windows build has no std::filesystem). A mixed
+    // expression (a Path joined to or compared with a std::filesystem::path) is ambiguous on
+    // purpose: convert one side.
+    // (A template, so that only a std::filesystem::path itself converts, not what converts to one.)
+    template <class Name>
+        requires(Style == PathStyle::Posix && std::is_same_v<Name, std::filesystem::path>)
+    BasicPath(const Name& name) : BasicPath(std::string_view(name.native())) {}
+    operator std::filesystem::path() const
+        requires(Style == PathStyle::Posix)
+    {
+        return std::filesystem::path(text_);
+    }
+#endif
     // The engine's texts are Windows-1251.
     static BasicPath from_cp1251(std::string_view bytes);
     static BasicPath from_native(const NativePathString& name);

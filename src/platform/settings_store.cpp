@@ -181,7 +181,7 @@ void save_contents(const fs::path& file, const std::string& contents) {
     fs::create_directories(file.parent_path(), ec);
     if (ec) throw SettingsError("cannot save the settings file " + file.string() + ": " + ec.message());
     try {
-        write_file_atomically(file, contents, fs::perms(0600));
+        write_file_atomically(file, contents, 0600);
     } catch (const std::runtime_error& e) {
         throw SettingsError(std::string("cannot save the settings file: ") + e.what());
     }

@@ -68,7 +68,11 @@ TEST(LanguageTable, EveryLanguageHasEveryTextCaptionFlagAndSettingsValueOfItsOwn
         }
         // Every problem has its text, with the file and the detail on their lines.
         const auto problem = [](int kind, std::filesystem::path file, std::string detail) {
-            InstallProblem p{.kind = static_cast<InstallProblemKind>(kind), .file = std::move(file), .vehicle = "Admiral", .detail = std::move(detail)};
+            InstallProblem p{};
+            p.kind = static_cast<InstallProblemKind>(kind);
+            p.file = std::move(file);
+            p.vehicle = "Admiral";
+            p.detail = std::move(detail);
             return p;
         };
         const QString unknown = ui::problem_text(lang, problem(-1, {}, {}));

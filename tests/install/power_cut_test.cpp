@@ -39,7 +39,7 @@ class RecordingFileSystem : public FileSystem {
 public:
     std::vector<FileOp> ops;
 
-    int open(const fs::path& path, int flags, unsigned mode) override {
+    int open(const Path& path, int flags, unsigned mode) override {
         const int fd = FileSystem::open(path, flags, mode);
         if (fd < 0) return fd;
         struct stat st {};
@@ -101,7 +101,7 @@ public:
         data.resize(static_cast<std::size_t>(got));
         return write_at(out, data.data(), data.size(), out_offset);
     }
-    int rename(const fs::path& from, const fs::path& to, bool replace) override {
+    int rename(const Path& from, const Path& to, bool replace) override {
         const int result = FileSystem::rename(from, to, replace);
         if (result == 0) {
             FileOp op = op_of(FileOp::Kind::Rename, fs::absolute(from));
@@ -110,11 +110,11 @@ public:
         }
         return result;
     }
-    int remove_file(const fs::path& path) override { return named(FileSystem::remove_file(path), FileOp::Kind::Unlink, path); }
-    int make_folder(const fs::path& path, unsigned mode) override {
+    int remove_file(const Path& path) override { return named(FileSystem::remove_file(path), FileOp::Kind::Unlink, path); }
+    int make_folder(const Path& path, unsigned mode) override {
         return named(FileSystem::make_folder(path, mode), FileOp::Kind::MakeFolder, path);
     }
-    int remove_folder(const fs::path& path) override { return named(FileSystem::remove_folder(path), FileOp::Kind::RemoveFolder, path); }
+    int remove_folder(const Path& path) override { return named(FileSystem::remove_folder(path), FileOp::Kind::RemoveFolder, path); }
 
 private:
     void write_op(int fd, std::string data, std::uint64_t offset) {

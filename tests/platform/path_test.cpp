@@ -371,3 +371,25 @@ TEST(PosixPath, JoinsWithItself) {
 
 }  // namespace
 }  // namespace vetrolet
+
+#ifndef _WIN32
+namespace vetrolet::test {
+namespace {
+
+// While the engine moves onto Path, Linux names pass between it and std::filesystem unchanged.
+TEST(PathInterop, ALinuxNamePassesToAndFromStdFilesystemByteForByte) {
+    for (const char* name : {"", "/", "a/b", "/игра/Vetrolet/journal", "a//b/", "\xff\xfe"}) {
+        const std::filesystem::path std_name(name);
+        const Path ours = std_name;
+        EXPECT_EQ(ours.utf8(), name);
+        const std::filesystem::path back = ours;
+        EXPECT_EQ(back.native(), name);
+    }
+    // Only a std::filesystem::path converts implicitly; text still needs its explicit constructor.
+    static_assert(!std::is_convertible_v<std::string, Path>);
+    static_assert(std::is_convertible_v<std::filesystem::path, Path>);
+}
+
+}  // namespace
+}  // namespace vetrolet::test
+#endif
