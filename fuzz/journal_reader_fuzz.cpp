@@ -88,7 +88,7 @@ bool stays_inside(const fs::path& path) {
 }
 
 void check_reading(std::string_view bytes, const std::vector<fs::path>& roots) {
-    const JournalReading reading = read_journal(bytes, roots, kKey);
+    const JournalReading reading = read_journal(bytes, std::vector<Path>(roots.begin(), roots.end()), kKey);
     const JournalContents& c = reading.contents;
     if (reading.problem) {
         FUZZ_CHECK(c.records.empty() && c.steps.empty() && !c.turning_point);
@@ -138,7 +138,7 @@ void check_reading(std::string_view bytes, const std::vector<fs::path>& roots) {
         const std::size_t end = count == 0 ? kHeader : static_cast<std::size_t>(c.records[count].at);
         const std::string prefix(bytes.substr(0, end));
         for (const std::string& shorter : {prefix, prefix + std::string(64, '\0')}) {
-            const JournalReading again = read_journal(shorter, roots, kKey);
+            const JournalReading again = read_journal(shorter, std::vector<Path>(roots.begin(), roots.end()), kKey);
             FUZZ_CHECK(!again.problem);
             FUZZ_CHECK(again.contents.records.size() <= count);
             for (std::size_t i = 0; i < again.contents.records.size(); ++i) {

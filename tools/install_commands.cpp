@@ -167,7 +167,7 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
 
     PackageHeader header;
     try {
-        header = read_package_header(a->file);
+        header = read_package_header(Path(a->file));
     } catch (const std::exception& e) {
         return fail(a->file + " holds no usable package: " + e.what());
     }
@@ -181,7 +181,7 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
     std::optional<std::string> given = a->game;
     std::optional<fs::path> own_game;
     if (!install && !given) {
-        own_game = uninstaller_game_folder(a->file);
+        own_game = uninstaller_game_folder(Path(a->file));
         if (own_game) given = own_game->string();
     }
     std::string shown;
@@ -201,7 +201,7 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
     }
 
     ApplyRequest request;
-    request.package_file = a->file;
+    request.package_file = Path(a->file);
     request.program_name = fs::path(a->file).filename().string();
     request.game_folder = *folder;
     request.chosen_vehicle = vehicle;

@@ -119,7 +119,7 @@ int run_inspect(const std::vector<std::string>& args) {
     }
     if (file.empty()) return usage_error("inspect needs a file");
     try {
-        const ModPackage package = read_package(file);
+        const ModPackage package = read_package(Path(file));
         const auto description = tool::describe_package(package);
         if (json) {
             std::cout << description.dump(2) << '\n';
@@ -155,7 +155,7 @@ int run_inspect(const std::vector<std::string>& args) {
 int run_extract(const std::vector<std::string>& args) {
     if (args.size() != 2) return usage_error("extract needs a file and a folder");
     try {
-        tool::extract_package(args[0], read_package(args[0]), args[1]);
+        tool::extract_package(args[0], read_package(Path(args[0])), args[1]);
     } catch (const std::exception& e) {
         return fail(args[0] + ": " + e.what());
     }

@@ -33,7 +33,7 @@ namespace vetrolet::app {
     InstallProblem problem{};
     problem.kind = InstallProblemKind::BadPackage;
     problem.detail = error.what();
-    if (file) problem.file = QFile::decodeName(file->c_str()).toStdString();
+    if (file) problem.file = Path(QFile::decodeName(file->c_str()).toStdString());
     return ui::problem_text(language, problem);
 }
 

@@ -4,18 +4,18 @@
 #include "game/text_lines.h"
 #include "game/vehicles.h"
 #include "platform/atomic_write.h"
+#include "platform/file_info.h"
+#include "platform/file_system.h"
 #include "platform/game_path.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
+#include <fcntl.h>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 namespace vetrolet {
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -32,49 +32,35 @@ std::string line_key(std::string_view display_name, int kind) {
     return vehicle_data_key(display_name, kind);
 }
 
-class OpenFile {
-public:
-    explicit OpenFile(std::FILE* file) : file_(file) {}
-    ~OpenFile() {
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    std::FILE* get() const { return file_; }
-    // Flushes and closes; false when either failed.
-    bool close() {
-        std::FILE* file = file_;
-        file_ = nullptr;
-        const bool flushed = std::fflush(file) == 0;
-        return std::fclose(file) == 0 && flushed;
-    }
-
-private:
-    std::FILE* file_;
-};
-
 // Opened for update, as the file will be changed, though only read here: a file that cannot be
 // opened so is reported before anything is written.
-std::string read_for_update(const fs::path& file) {
-    OpenFile in(std::fopen(file.c_str(), "rb+"));
-    if (in.get() == nullptr) throw GameFileError(GameErrorKind::CannotOpen, file, "cannot open for update: " + errno_text());
+std::string read_for_update(const Path& file) {
+    const int fd = file_system().open(file, O_RDWR, 0);
+    if (fd < 0) throw GameFileError(GameErrorKind::CannotOpen, file, "cannot open for update: " + errno_text());
+    struct Closer {
+        int handle;
+        ~Closer() { file_system().close(handle); }
+    } closer{fd};
     std::string text;
     char chunk[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) text.append(chunk, n);
-    if (std::ferror(in.get())) throw GameFileError(GameErrorKind::ReadFailed, file, "reading failed: " + errno_text());
+    long long got = 0;
+    while ((got = file_system().read_at(fd, chunk, sizeof chunk, text.size())) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw GameFileError(GameErrorKind::ReadFailed, file, "reading failed: " + errno_text());
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
     return text;
 }
 
 // Writes the whole file anew through a temporary file in the same folder and a rename, so the
 // file is either the old one or the new one, whatever happens in between; it keeps its
 // permissions, and a link stays a link.
-void replace_file_contents(const fs::path& file, std::string_view bytes) {
+void replace_file_contents(const Path& file, std::string_view bytes) {
     std::error_code ec;
-    const fs::perms perms = fs::status(file, ec).permissions();
+    const unsigned mode = files::status(file, ec).mode;
     if (ec) throw GameFileError(GameErrorKind::CannotOpen, file, "cannot read its permissions: " + ec.message());
     try {
-        write_file_atomically(file, bytes, static_cast<unsigned>(perms) & 07777);
+        write_file_atomically(file, bytes, mode & 07777);
     } catch (const std::runtime_error& e) {
         throw GameFileError(GameErrorKind::WriteFailed, file, e.what());
     }
@@ -144,7 +130,7 @@ std::vector<std::string> replace_data_line(std::string_view game_folder, std::st
     // The uninstaller's line edits, applied before its data lines, gave the line back already.
     if (uninstaller && package_line.empty()) return {};
     const std::string new_line = new_data_line(display_name, kind, package_line, uninstaller);
-    const fs::path file = resolve_game_path(std::string(game_folder) + "\\" + std::string(data_file_path(kind)));
+    const Path file = resolve_game_path(std::string(game_folder) + "\\" + std::string(data_file_path(kind)));
 
     reset_file_attributes(file);
     const std::string text = read_for_update(file);

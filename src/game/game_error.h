@@ -1,8 +1,10 @@
 #pragma once
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "platform/path.h"
 
 namespace vetrolet {
 
@@ -17,17 +19,17 @@ enum class GameErrorKind {
 // it; `detail` says what went wrong in one line.
 class GameFileError : public std::runtime_error {
 public:
-    GameFileError(GameErrorKind kind, std::filesystem::path file, const std::string& detail)
+    GameFileError(GameErrorKind kind, Path file, const std::string& detail)
         : std::runtime_error(file.string() + ": " + detail), kind_(kind), file_(std::move(file)), detail_(detail) {}
 
     GameErrorKind kind() const { return kind_; }
-    const std::filesystem::path& file() const { return file_; }
+    const Path& file() const { return file_; }
     // What went wrong, without the file's name.
     const std::string& detail() const { return detail_; }
 
 private:
     GameErrorKind kind_;
-    std::filesystem::path file_;
+    Path file_;
     std::string detail_;
 };
 

@@ -3,6 +3,7 @@
 #include "game/game_error.h"
 #include "platform/ascii.h"
 #include "platform/byte_cursor.h"
+#include "platform/file_info.h"
 #include "platform/file_system.h"
 #include "platform/game_path.h"
 
@@ -12,17 +13,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace vetrolet {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -64,12 +61,12 @@ std::string errno_text() { return std::generic_category().message(errno); }
 // so a failure is seen by the call that caused it and never surfaces later in a flush.
 class ArchiveFile {
 public:
-    ArchiveFile(const fs::path& path, const char* mode) : path_(path) {
+    ArchiveFile(const Path& path, const char* mode) : path_(path) {
         const bool update = std::string_view(mode).find('+') != std::string_view::npos;
         fd_ = file_system().open(path, update ? O_RDWR : O_RDONLY, 0);
         if (fd_ < 0) throw GameFileError(GameErrorKind::CannotOpen, path_, "cannot open the archive: " + errno_text());
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        files::FileStatus st;
+        if (!open_file_status(fd_, st) || !files::is_regular_file(st)) {
             file_system().close(fd_);
             throw GameFileError(GameErrorKind::CannotOpen, path_, "the archive is not a file");
         }
@@ -80,12 +77,12 @@ public:
     ArchiveFile(const ArchiveFile&) = delete;
     ArchiveFile& operator=(const ArchiveFile&) = delete;
 
-    const fs::path& path() const { return path_; }
+    const Path& path() const { return path_; }
 
     std::uint64_t size() {
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) fail(GameErrorKind::ReadFailed, "cannot find the file's length");
-        return static_cast<std::uint64_t>(st.st_size);
+        files::FileStatus st;
+        if (!open_file_status(fd_, st)) fail(GameErrorKind::ReadFailed, "cannot find the file's length");
+        return st.size;
     }
 
     void read_at(std::uint64_t pos, char* out, std::size_t n) {
@@ -147,7 +144,7 @@ public:
     [[noreturn]] void fail(GameErrorKind kind, const std::string& detail) const { throw GameFileError(kind, path_, detail); }
 
 private:
-    fs::path path_;
+    Path path_;
     int fd_ = -1;
     std::uint64_t next_ = 0;
 };
@@ -284,7 +281,7 @@ void check_sector_range(ArchiveFile& file, std::uint64_t first, std::uint64_t co
     if (first + count > MAX_U32) file.fail(GameErrorKind::WriteFailed, "the archive would grow past 8 TB");
 }
 
-std::string checked_new_name(const fs::path& archive, std::string_view entry_name) {
+std::string checked_new_name(const Path& archive, std::string_view entry_name) {
     const std::string_view name = up_to_zero(entry_name);
     if (name.empty() || name.size() >= IMG_NAME_FIELD) {
         throw GameFileError(GameErrorKind::WriteFailed, archive,
@@ -373,7 +370,7 @@ std::optional<std::string> read_last(ArchiveFile& file, const Directory& dir, st
 }  // namespace
 
 struct ImgSession::State {
-    explicit State(const fs::path& archive)
+    explicit State(const Path& archive)
         : file(archive, "rb+"), dir(file), original(dir.records_from(0)), original_count(dir.count()), original_size(dir.file_size()) {
         for (std::size_t i = 0; i < original_count; ++i) {
             const Record r = dir.record(i);
@@ -421,7 +418,7 @@ struct ImgSession::State {
     bool open = true;
 };
 
-ImgSession::ImgSession(const fs::path& archive) {
+ImgSession::ImgSession(const Path& archive) {
     reset_file_attributes(archive);
     state_ = std::make_unique<State>(archive);
     state_->dir.check_whole(state_->file);
@@ -690,7 +687,7 @@ void ImgSession::commit() {
     file.close();
 }
 
-bool img_trim(const fs::path& archive) {
+bool img_trim(const Path& archive) {
     ArchiveFile file(archive, "rb+");
     const Directory dir(file);
     dir.check_whole(file);
@@ -706,32 +703,32 @@ bool img_trim(const fs::path& archive) {
     return true;
 }
 
-void img_write_entry(const fs::path& archive, std::string_view entry_name, std::string_view data) {
+void img_write_entry(const Path& archive, std::string_view entry_name, std::string_view data) {
     ImgSession session(archive);
     session.write(entry_name, data);
     session.commit();
 }
 
-bool img_remove_entry(const fs::path& archive, std::string_view entry_name) {
+bool img_remove_entry(const Path& archive, std::string_view entry_name) {
     ImgSession session(archive);
     if (!session.remove(entry_name)) return false;
     session.commit();
     return true;
 }
 
-std::optional<std::string> img_read_entry(const fs::path& archive, std::string_view entry_name) {
+std::optional<std::string> img_read_entry(const Path& archive, std::string_view entry_name) {
     reset_file_attributes(archive);
     ArchiveFile file(archive, "rb");
     const Directory dir(file);
     return read_last(file, dir, entry_name);
 }
 
-std::uint32_t img_entry_count(const fs::path& archive) {
+std::uint32_t img_entry_count(const Path& archive) {
     ArchiveFile file(archive, "rb");
     return Directory(file).count();
 }
 
-void img_check_archive(const fs::path& archive) {
+void img_check_archive(const Path& archive) {
     // Only reads: a read-only archive keeps its mark until it is changed.
     ArchiveFile file(archive, "rb");
     Directory(file).check_whole(file);

@@ -52,12 +52,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/path.h"
 
 namespace vetrolet {
 
@@ -85,26 +86,26 @@ struct ImgOverwrite {
 
 // The number of records. Throws GameFileError when the archive cannot be opened or its
 // directory runs past the end of the file.
-std::uint32_t img_entry_count(const std::filesystem::path& archive);
+std::uint32_t img_entry_count(const Path& archive);
 
 // The entry's whole sectors, zero fill included; empty optional when no record matches.
 // Throws GameFileError when the archive cannot be opened or its directory is damaged.
-std::optional<std::string> img_read_entry(const std::filesystem::path& archive, std::string_view entry_name);
+std::optional<std::string> img_read_entry(const Path& archive, std::string_view entry_name);
 
 // Checks the whole directory as every change does first. Throws GameFileError (BadArchive names
 // the entry and what is wrong with it).
-void img_check_archive(const std::filesystem::path& archive);
+void img_check_archive(const Path& archive);
 
 // Replaces the named entry's data, or adds the entry. Throws GameFileError.
-void img_write_entry(const std::filesystem::path& archive, std::string_view entry_name, std::string_view data);
+void img_write_entry(const Path& archive, std::string_view entry_name, std::string_view data);
 // Cuts the sectors at the end of the file that no record claims, never below the directory, and
 // flushes; false when there were none. Meant for after a run, when nothing needs those sectors
 // to undo it. Throws GameFileError.
-bool img_trim(const std::filesystem::path& archive);
+bool img_trim(const Path& archive);
 
 // Takes the named record out of the directory; false when no record matched (nothing changed).
 // Throws GameFileError.
-bool img_remove_entry(const std::filesystem::path& archive, std::string_view entry_name);
+bool img_remove_entry(const Path& archive, std::string_view entry_name);
 
 // One archive opened for a series of changes, as one install or removal makes them: the directory
 // is read and checked whole once (a damaged one throws GameFileError at once, nothing written),
@@ -115,7 +116,7 @@ bool img_remove_entry(const std::filesystem::path& archive, std::string_view ent
 
 class ImgSession {
 public:
-    explicit ImgSession(const std::filesystem::path& archive);
+    explicit ImgSession(const Path& archive);
     ~ImgSession();
     ImgSession(const ImgSession&) = delete;
     ImgSession& operator=(const ImgSession&) = delete;

@@ -20,6 +20,7 @@
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
 #include "platform/desktop_entry.h"
+#include "platform/file_info.h"
 #include "platform/file_system.h"
 #include "platform/game_path.h"
 #include "platform/special_folders.h"
@@ -40,8 +41,6 @@
 
 namespace vetrolet {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 std::string lower_ascii(std::string text) {
@@ -53,21 +52,21 @@ std::string lower_ascii(std::string text) {
 
 // Whether the file can be changed: it exists as a file and opens for update. A read-only file of
 // the user's own counts, since its write permission is given back before it is changed.
-bool open_for_update(const fs::path& file) {
+bool open_for_update(const Path& file) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return false;
-    if (std::FILE* f = std::fopen(file.c_str(), "rb+"); f != nullptr) {
-        std::fclose(f);
+    if (!files::is_regular_file(file, ec)) return false;
+    if (const int fd = file_system().open(file, O_RDWR, 0); fd >= 0) {
+        file_system().close(fd);
         return true;
     }
     struct stat st {};
-    return errno == EACCES && ::stat(file.c_str(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRUSR) != 0;
+    return errno == EACCES && ::stat(file.native().c_str(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRUSR) != 0;
 }
 
 // A folder in which a file can be replaced through a temporary file and a rename.
-bool folder_writable(const fs::path& file) {
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    return ::access(folder.c_str(), W_OK | X_OK) == 0;
+bool folder_writable(const Path& file) {
+    const Path folder = file.has_parent_path() ? file.parent_path() : Path(".");
+    return ::access(folder.native().c_str(), W_OK | X_OK) == 0;
 }
 
 // Whether the vehicle has a line in data files of this kind; the data-line replacement leaves
@@ -92,10 +91,7 @@ std::string in_quotes(std::string_view cp1251) {
 // is neither zero-filled first nor given fresh memory each time.
 class PayloadReader {
 public:
-    explicit PayloadReader(const fs::path& file) : file_(file), fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (fd_ < 0) throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
-    }
-    ~PayloadReader() { ::close(fd_); }
+    explicit PayloadReader(const Path& file) : file_(file), fd_(file, O_RDONLY) {}
     PayloadReader(const PayloadReader&) = delete;
     PayloadReader& operator=(const PayloadReader&) = delete;
 
@@ -104,18 +100,13 @@ public:
             buffer_ = std::make_unique_for_overwrite<char[]>(payload.size);
             capacity_ = payload.size;
         }
-        for (std::size_t done = 0; done < payload.size;) {
-            const ssize_t got = ::pread(fd_, buffer_.get() + done, payload.size - done, static_cast<off_t>(payload.offset + done));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) throw std::runtime_error("cannot read " + file_.string() + (got < 0 ? ": " + std::string(std::strerror(errno)) : ": it ended early"));
-            done += static_cast<std::size_t>(got);
-        }
+        read_exact(fd_.get(), buffer_.get(), payload.size, payload.offset, file_.string());
         return {buffer_.get(), payload.size};
     }
 
 private:
-    fs::path file_;
-    int fd_;
+    Path file_;
+    Fd fd_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
 };
@@ -124,22 +115,22 @@ private:
 // what the entries become for the chosen vehicle.
 struct Plan {
     struct Entry {
-        fs::path archive;
+        Path archive;
         std::string name;  // the name it is written as
         bool fits = false;
     };
     std::vector<Entry> entries;
-    std::vector<fs::path> removal_archives;
-    std::vector<fs::path> files;
-    std::vector<fs::path> file_removals;
-    std::vector<fs::path> edit_files;
-    std::vector<std::optional<fs::path>> data_files;  // empty where the vehicle has no line
+    std::vector<Path> removal_archives;
+    std::vector<Path> files;
+    std::vector<Path> file_removals;
+    std::vector<Path> edit_files;
+    std::vector<std::optional<Path>> data_files;  // empty where the vehicle has no line
 };
 
 // What a run changes besides the game's files: the record of the mods installed in the game
 // folder, and, in a removal, the later mods' uninstallers that take over what it kept.
 struct RecordWork {
-    fs::path folder;  // the game folder's Vetrolet folder
+    Path folder;  // the game folder's Vetrolet folder
     InstalledMods record;
     std::vector<Handover::Rewrite> rewrites;
     std::string own_name;  // a removal's own uninstaller, as the record names it
@@ -157,20 +148,20 @@ public:
     // The file waits under the journal's retired name when it lies in the game folder's Vetrolet
     // folder; from elsewhere it is deleted once the run has finished.
     struct OwnFiles {
-        fs::path menu_entry;   // empty when its name cannot be formed
+        Path menu_entry;   // empty when its name cannot be formed
         std::string menu_entry_error;
-        fs::path uninstaller;  // the program file, as the file system finds it
-        fs::path retired;      // empty when it lies outside the Vetrolet folder
+        Path uninstaller;  // the program file, as the file system finds it
+        Path retired;      // empty when it lies outside the Vetrolet folder
     };
     void find_own_files() {
         if (install_) return;
         std::error_code ec;
-        own_.uninstaller = fs::canonical(request_.package_file, ec);
+        own_.uninstaller = files::canonical(request_.package_file, ec);
         if (ec) return;
         // Named below the game folder as the journal names everything, links in its path or not:
         // recovery takes only such names.
-        const fs::path folder = vetrolet_folder(request_.game_folder);
-        if (fs::canonical(folder, ec) == own_.uninstaller.parent_path() && !ec) {
+        const Path folder = vetrolet_folder(request_.game_folder);
+        if (files::canonical(folder, ec) == own_.uninstaller.parent_path() && !ec) {
             own_.uninstaller = folder / own_.uninstaller.filename();
             own_.retired = RollbackJournal::retired_file_in(folder);
         }
@@ -179,18 +170,18 @@ public:
         // menu's folder of uninstallers that starts this uninstaller: the record comes with the
         // game folder, which may have been copied from anywhere, and must not name what goes.
         try {
-            const fs::path menu_folder = special_folder(SpecialFolder::Programs, false) / "Vetrolet";
-            const auto own_entry = [&](const fs::path& entry) {
+            const Path menu_folder = special_folder(SpecialFolder::Programs, false) / "Vetrolet";
+            const auto own_entry = [&](const Path& entry) {
                 return entry.parent_path() == menu_folder && entry.extension() == ".desktop" &&
                        desktop_entry_starts(entry, own_.uninstaller);
             };
             if (const InstalledMod* mine = work_.record.find(work_.own_name); mine != nullptr && !mine->menu_entry.empty()) {
-                if (own_entry(fs::path(mine->menu_entry))) {
-                    own_.menu_entry = mine->menu_entry;
+                if (own_entry(Path(mine->menu_entry))) {
+                    own_.menu_entry = Path(mine->menu_entry);
                     return;
                 }
             }
-            const fs::path entry = uninstaller_menu_entry(request_.program_name);
+            const Path entry = uninstaller_menu_entry(request_.program_name);
             if (own_entry(entry)) own_.menu_entry = entry;
         } catch (const std::exception& e) {
             own_.menu_entry_error = e.what();
@@ -213,7 +204,7 @@ public:
         }
         for (std::size_t i = 0; i < package_.file_removals.size(); ++i) {
             std::error_code ec;
-            if (saves_file_removal(plan, i) && fs::is_regular_file(fs::status(plan.file_removals[i], ec))) return true;
+            if (saves_file_removal(plan, i) && files::is_regular_file(files::status(plan.file_removals[i], ec))) return true;
         }
         return false;
     }
@@ -224,9 +215,9 @@ public:
     // the names that fit its vehicle, would write it back under another name (a tuning part of
     // another vehicle goes to the chosen vehicle's part, or nowhere).
     bool saves_entry_removal(const Plan& plan, std::size_t i) const {
-        const fs::path& archive = plan.removal_archives[i];
+        const Path& archive = plan.removal_archives[i];
         const std::string name(text_of(package_.entry_removals[i].entry_name));
-        const auto same = [&](const fs::path& a, std::string_view n) { return a == archive && equal_ignoring_ascii_case(n, name); };
+        const auto same = [&](const Path& a, std::string_view n) { return a == archive && equal_ignoring_ascii_case(n, name); };
         for (const Plan::Entry& e : plan.entries) {
             if (same(e.archive, e.name)) return false;
         }
@@ -240,7 +231,7 @@ public:
     // Likewise for file removal `i`: not when the files or an earlier removal name that file.
     bool saves_file_removal(const Plan& plan, std::size_t i) const {
         const std::string& file = plan.file_removals[i].native();
-        for (const fs::path& f : plan.files) {
+        for (const Path& f : plan.files) {
             if (equal_ignoring_ascii_case(f.native(), file)) return false;
         }
         for (std::size_t j = 0; j < i; ++j) {
@@ -284,23 +275,23 @@ public:
     }
 
     // The first file that the package must change but cannot, checked before anything is written.
-    std::optional<fs::path> inaccessible_file(const Plan& plan) const {
+    std::optional<Path> inaccessible_file(const Plan& plan) const {
         std::set<std::string> written;
-        for (const fs::path& f : plan.files) written.insert(lower_ascii(f.string()));
-        const auto created = [&](const fs::path& f) { return written.count(lower_ascii(f.string())) != 0; };
+        for (const Path& f : plan.files) written.insert(lower_ascii(f.string()));
+        const auto created = [&](const Path& f) { return written.count(lower_ascii(f.string())) != 0; };
         for (const Handover::Rewrite& r : work_.rewrites) {
             if (!open_for_update(r.file) || !folder_writable(r.file)) return r.file;
         }
         for (const Plan::Entry& e : plan.entries) {
             if (!open_for_update(e.archive)) return e.archive;
         }
-        for (const fs::path& a : plan.removal_archives) {
+        for (const Path& a : plan.removal_archives) {
             if (!open_for_update(a)) return a;
         }
-        for (const fs::path& f : plan.edit_files) {
+        for (const Path& f : plan.edit_files) {
             if (!created(f) && (!open_for_update(f) || !folder_writable(f))) return f;
         }
-        for (const std::optional<fs::path>& f : plan.data_files) {
+        for (const std::optional<Path>& f : plan.data_files) {
             if (f && !created(*f) && !open_for_update(*f)) return *f;
         }
         return std::nullopt;
@@ -309,7 +300,7 @@ public:
     // The first archive whose directory is damaged, checked whole before anything is written.
     std::optional<GameFileError> damaged_archive(const Plan& plan) const {
         std::set<std::string> checked;
-        const auto check = [&](const fs::path& archive) -> std::optional<GameFileError> {
+        const auto check = [&](const Path& archive) -> std::optional<GameFileError> {
             if (!checked.insert(archive.string()).second) return std::nullopt;
             try {
                 img_check_archive(archive);
@@ -322,7 +313,7 @@ public:
         for (const Plan::Entry& e : plan.entries) {
             if (std::optional<GameFileError> error = check(e.archive)) return error;
         }
-        for (const fs::path& a : plan.removal_archives) {
+        for (const Path& a : plan.removal_archives) {
             if (std::optional<GameFileError> error = check(a)) return error;
         }
         return std::nullopt;
@@ -331,12 +322,12 @@ public:
     // Keeps every archive's directory; sectors written over are kept as their entries are written.
     void keep_archives(const Plan& plan, RollbackJournal& journal) const {
         std::map<std::string, std::uint64_t> added;
-        std::map<std::string, fs::path> archives;
+        std::map<std::string, Path> archives;
         for (const Plan::Entry& e : plan.entries) {
             archives.emplace(e.archive.string(), e.archive);
             if (e.fits) ++added[e.archive.string()];
         }
-        for (const fs::path& a : plan.removal_archives) archives.emplace(a.string(), a);
+        for (const Path& a : plan.removal_archives) archives.emplace(a.string(), a);
         for (const auto& [key, archive] : archives) journal.keep_archive(archive, img_entry_count(archive), added[key]);
     }
 
@@ -362,17 +353,17 @@ public:
             const UninstallerNames& names = writer->names();
             journal.keep_new_folders(names.folder);
             journal.keep_new_folders(names.menu_folder);
-            for (const fs::path& file : {names.file, names.created_files_list, names.removed_entries_list, names.menu_entry}) {
+            for (const Path& file : {names.file, names.created_files_list, names.removed_entries_list, names.menu_entry}) {
                 journal.keep_file(file);
             }
         }
-        for (const fs::path& file : plan.files) {
+        for (const Path& file : plan.files) {
             if (file.has_parent_path()) journal.keep_new_folders(file.parent_path());
             journal.keep_file(file);
         }
-        for (const fs::path& file : plan.file_removals) journal.keep_file(file);
-        for (const fs::path& file : plan.edit_files) journal.keep_file(file);
-        for (const std::optional<fs::path>& file : plan.data_files) {
+        for (const Path& file : plan.file_removals) journal.keep_file(file);
+        for (const Path& file : plan.edit_files) journal.keep_file(file);
+        for (const std::optional<Path>& file : plan.data_files) {
             if (file) journal.keep_file(*file);
         }
         journal.keep_file(InstalledMods::file_in(work_.folder));
@@ -394,29 +385,29 @@ public:
         for (std::size_t i = 0; i < plan.entries.size(); ++i) {
             const Plan::Entry& e = plan.entries[i];
             const Payload& data = package_.entries[i].data;
-            if (e.fits) steps.push_back({fs::absolute(e.archive), e.name, false, data.offset, data.size, home_of(package_.entries[i].archive_path, e.name)});
+            if (e.fits) steps.push_back({files::absolute(e.archive), e.name, false, data.offset, data.size, home_of(package_.entries[i].archive_path, e.name)});
         }
         for (std::size_t i = 0; i < package_.entry_removals.size(); ++i) {
             const std::string name(text_of(package_.entry_removals[i].entry_name));
-            steps.push_back({fs::absolute(plan.removal_archives[i]), name, true, 0, 0, std::nullopt});
+            steps.push_back({files::absolute(plan.removal_archives[i]), name, true, 0, 0, std::nullopt});
         }
         for (const auto& [archive, name, home] : reserved_homes()) {
-            RollbackJournal::ArchiveStep step{fs::absolute(archive), name, false, 0, 0, home};
+            RollbackJournal::ArchiveStep step{files::absolute(archive), name, false, 0, 0, home};
             step.reserve = true;
             steps.push_back(std::move(step));
         }
         // Last, entries that stand away from home go back where they can.
         for (const AwayEntry& a : away_after_removal()) {
-            RollbackJournal::ArchiveStep step{fs::absolute(resolve_game_path(archive_path_text(request_.game_folder, a.where))), a.what, false, 0, 0, a.home};
+            RollbackJournal::ArchiveStep step{files::absolute(resolve_game_path(archive_path_text(request_.game_folder, a.where))), a.what, false, 0, 0, a.home};
             step.move = true;
             if (RollbackJournal::notable(step)) steps.push_back(std::move(step));
         }
         std::set<std::string> rewritten;
-        for (const std::vector<fs::path>* files : {&plan.files, &plan.file_removals, &plan.edit_files}) {
-            for (const fs::path& f : *files) rewritten.insert(lower_ascii(fs::absolute(f).string()));
+        for (const std::vector<Path>* files : {&plan.files, &plan.file_removals, &plan.edit_files}) {
+            for (const Path& f : *files) rewritten.insert(lower_ascii(files::absolute(f).string()));
         }
-        for (const std::optional<fs::path>& f : plan.data_files) {
-            if (f) rewritten.insert(lower_ascii(fs::absolute(*f).string()));
+        for (const std::optional<Path>& f : plan.data_files) {
+            if (f) rewritten.insert(lower_ascii(files::absolute(*f).string()));
         }
         for (const RollbackJournal::ArchiveStep& step : steps) {
             if (!RollbackJournal::notable(step) || rewritten.count(lower_ascii(step.archive.string())) != 0) return {};
@@ -433,12 +424,12 @@ public:
         // which must wait for what the batch keeps to be on disk.
         for (const Plan::Entry& e : plan.entries) {
             std::error_code ec;
-            if ((fs::status(e.archive, ec).permissions() & fs::perms::owner_write) == fs::perms::none) journal.flush();
+            if ((files::status(e.archive, ec).mode & 0200u) == 0) journal.flush();
         }
 
         // One session per archive: each directory is read once and written once, at the end.
         std::map<std::string, std::unique_ptr<ImgSession>> sessions;
-        const auto session = [&](const fs::path& archive) -> ImgSession& {
+        const auto session = [&](const Path& archive) -> ImgSession& {
             std::unique_ptr<ImgSession>& open = sessions[archive.string()];
             // The journal keeps all that a session can write over, and flushes the archive at its commit.
             if (!open) {
@@ -531,7 +522,7 @@ public:
                             std::vector<std::optional<RollbackJournal::SavedCopy>>& saved_copies, unsigned& saved,
                             unsigned& added) {
         struct Save {
-            fs::path archive;
+            Path archive;
             ImgExtent at;  // where the data stands: saves go in this order, and it is the entry's home
             std::string name;
             const std::string* stored_path = nullptr;
@@ -540,7 +531,7 @@ public:
         std::vector<Save> saves;
         std::map<std::string, std::set<std::string>> taken;  // names saved or written, per archive
         std::map<std::string, std::uint64_t> adding;
-        std::map<std::string, std::pair<fs::path, const std::string*>> archives;
+        std::map<std::string, std::pair<Path, const std::string*>> archives;
         for (std::size_t i = 0; i < plan.entries.size(); ++i) {
             const Plan::Entry& e = plan.entries[i];
             const std::string key = e.archive.string();
@@ -559,7 +550,7 @@ public:
         }
         for (std::size_t i = 0; i < package_.entry_removals.size(); ++i) {
             if (!saves_entry_removal(plan, i)) continue;
-            const fs::path& archive = plan.removal_archives[i];
+            const Path& archive = plan.removal_archives[i];
             const std::string name(text_of(package_.entry_removals[i].entry_name));
             if (const std::optional<ImgExtent> at = session(archive).extent_of(name)) {
                 taken[archive.string()].insert(lower_ascii(name));
@@ -591,7 +582,7 @@ public:
     // made is then found under the name it was given, whatever the letter case of this record.
     void run(const Plan& plan, RollbackJournal& journal, UninstallerWriter* writer) {
         const std::string& folder = request_.game_folder;
-        const fs::path& source = request_.package_file;
+        const Path& source = request_.package_file;
         PayloadReader payloads(source);
         const PackageHeader& h = package_.header;
         const std::vector<RollbackJournal::ArchiveStep> steps = archive_steps_last(plan);
@@ -610,7 +601,7 @@ public:
         unsigned created = 0;
         for (std::size_t i = 0; i < package_.files.size(); ++i) {
             const FileRecord& r = package_.files[i];
-            const fs::path target = resolve_game_path(game_path_text(folder, r.path));
+            const Path target = resolve_game_path(game_path_text(folder, r.path));
             const std::string_view data = payloads.read(r.data);
             change("a file");
             if (target.has_parent_path()) {
@@ -618,16 +609,16 @@ public:
                 make_folders(target.parent_path());
             }
             std::error_code ec;
-            const fs::file_status st = fs::status(target, ec);
-            if (fs::is_directory(st)) throw std::runtime_error("cannot write " + target.string() + ": a folder of that name is in the way");
-            const bool existed = fs::exists(st);
+            const files::FileStatus st = files::status(target, ec);
+            if (files::is_folder(st)) throw std::runtime_error("cannot write " + target.string() + ": a folder of that name is in the way");
+            const bool existed = files::exists(st);
             if (writer != nullptr && existed) {
                 writer->file_backup(r.path, target);
                 ++saved;
             }
             journal.keep_file(target);
             reset_file_attributes(target);
-            write_file_atomically(target, data, existed ? static_cast<unsigned>(fs::status(target).permissions()) & 07777 : 0644u);
+            write_file_atomically(target, data, existed ? files::status(target).mode & 07777 : 0644u);
             if (writer != nullptr && !existed && r.remove_on_uninstall == 1) {
                 writer->file_removal(r.path);
                 ++created;
@@ -637,7 +628,7 @@ public:
         // the section of saved files closes.
         for (std::size_t i = 0; writer != nullptr && i < package_.file_removals.size(); ++i) {
             std::error_code ec;
-            if (!saves_file_removal(plan, i) || !fs::is_regular_file(fs::status(plan.file_removals[i], ec))) continue;
+            if (!saves_file_removal(plan, i) || !files::is_regular_file(files::status(plan.file_removals[i], ec))) continue;
             change("the uninstaller's files");
             writer->file_backup(package_.file_removals[i].path, plan.file_removals[i]);
             ++saved;
@@ -648,10 +639,10 @@ public:
         }
 
         for (const FileRemovalRecord& r : package_.file_removals) {
-            const fs::path target = resolve_game_path(game_path_text(folder, r.path));
+            const Path target = resolve_game_path(game_path_text(folder, r.path));
             std::error_code ec;
-            const fs::file_status st = fs::symlink_status(target, ec);
-            if (!fs::exists(st) || fs::is_directory(st)) continue;
+            const files::FileStatus st = files::link_status(target, ec);
+            if (!files::exists(st) || files::is_folder(st)) continue;
             change("a file removal");
             journal.keep_file(target);
             reset_file_attributes(target);
@@ -660,7 +651,7 @@ public:
 
         for (std::size_t i = 0; i < package_.edit_files.size(); ++i) {
             const EditFileRecord& r = package_.edit_files[i];
-            const fs::path target = resolve_game_path(game_path_text(folder, r.path));
+            const Path target = resolve_game_path(game_path_text(folder, r.path));
             change("a text file");
             journal.keep_file(target);
             const std::vector<LineEdit> inverse = apply_edit_file(r, target, install_ ? EditTexts::ToFirstZero : EditTexts::Whole);
@@ -757,7 +748,7 @@ private:
     // The homes of the entries that the other installed mods keep, and of entries away from
     // home: no data of this run goes there.
     struct ReservedHome {
-        fs::path archive;
+        Path archive;
         std::string name;
         ImgExtent home;
     };
@@ -809,11 +800,11 @@ private:
         for (const Handover::Rewrite& r : work_.rewrites) {
             change("a later mod's uninstaller");
             std::error_code ec;
-            const fs::file_time_type written = fs::last_write_time(r.file, ec);
-            const fs::perms perms = fs::status(r.file).permissions();
+            const files::FileTime written = files::last_write_time(r.file, ec);
+            const unsigned perms = files::status(r.file).mode;
             reset_file_attributes(r.file);
-            write_file_atomically(r.file, r.bytes, static_cast<unsigned>(perms) & 07777);
-            if (!ec) fs::last_write_time(r.file, written, ec);
+            write_file_atomically(r.file, r.bytes, perms & 07777);
+            if (!ec) files::set_last_write_time(r.file, written, ec);
             for (InstalledMod& m : work_.record.mods) {
                 if (m.uninstaller == r.record.uninstaller) m = r.record;
             }
@@ -837,8 +828,8 @@ private:
             }
             // The menu's folder of uninstallers goes with the last entry in it. It is kept, so that
             // a removal undone finds its menu entry's folder again.
-            const fs::path folder = own_.menu_entry.parent_path();
-            if (!ec && fs::is_directory(fs::symlink_status(folder, ec)) && fs::is_empty(folder, ec) && !ec) {
+            const Path folder = own_.menu_entry.parent_path();
+            if (!ec && files::is_folder(files::link_status(folder, ec)) && files::folder_is_empty(folder, ec) && !ec) {
                 change("the uninstaller's menu folder");
                 journal.keep_removed_folder(folder);
                 // Only an empty folder goes; one that another install filled meanwhile stays.
@@ -879,7 +870,7 @@ std::optional<InstallProblem> vehicle_problem(const PackageHeader& h, const std:
 // or stand in the way of a new install of the mod. A running program's file may be deleted: its
 // pages stay readable, and so does the file through /proc/self/exe. The game folder's Vetrolet
 // folder goes too when that leaves it empty: another vehicle's uninstaller may still be in it.
-void delete_uninstaller(const ApplyRequest& request, const fs::path& file, InstallReporter& reporter) {
+void delete_uninstaller(const ApplyRequest& request, const Path& file, InstallReporter& reporter) {
     std::error_code ec;
     if (file.empty()) ec = std::make_error_code(std::errc::no_such_file_or_directory);
     if (!ec && !remove_file(file)) ec = std::error_code(errno, std::generic_category());
@@ -888,9 +879,9 @@ void delete_uninstaller(const ApplyRequest& request, const fs::path& file, Insta
         return;
     }
     try {
-        const fs::path folder = vetrolet_folder(request.game_folder);
+        const Path folder = vetrolet_folder(request.game_folder);
         if (request.before_change) request.before_change("the uninstaller's folder");
-        if (fs::is_directory(fs::symlink_status(folder, ec))) remove_folder(folder);
+        if (files::is_folder(files::link_status(folder, ec))) remove_folder(folder);
     } catch (const std::exception&) {
         // The folder stays; nothing is lost by that.
     }
@@ -899,13 +890,13 @@ void delete_uninstaller(const ApplyRequest& request, const fs::path& file, Insta
 // Why an uninstaller may not remove from this game folder: it works on the game folder in whose
 // Vetrolet folder it lies, where the record knows it or counts it as installed before every
 // mod it knows. Elsewhere it would "remove" what was never installed there.
-std::optional<InstallProblem> foreign_uninstaller(const ApplyRequest& request, const fs::path& folder) {
+std::optional<InstallProblem> foreign_uninstaller(const ApplyRequest& request, const Path& folder) {
     std::error_code ec;
-    const fs::path file = fs::weakly_canonical(fs::absolute(request.package_file), ec);
+    const Path file = files::weakly_canonical(files::absolute(request.package_file), ec);
     std::error_code folder_ec;
-    if (!ec && file.parent_path() == fs::weakly_canonical(folder, folder_ec) && !folder_ec) return std::nullopt;
+    if (!ec && file.parent_path() == files::weakly_canonical(folder, folder_ec) && !folder_ec) return std::nullopt;
     InstallProblem problem{InstallProblemKind::NotInstalledHere, request.package_file, {}, {}};
-    if (const std::optional<fs::path> own = uninstaller_game_folder(request.package_file)) problem.detail = own->string();
+    if (const std::optional<Path> own = uninstaller_game_folder(request.package_file)) problem.detail = own->string();
     return problem;
 }
 
@@ -916,9 +907,9 @@ bool finished_removal_of(const ApplyRequest& request, const std::optional<Instal
     if (!recovery || recovery->kind != InstallProblemKind::UnfinishedRemovalFinished) return false;
     try {
         std::error_code ec;
-        if (fs::exists(fs::symlink_status(request.package_file, ec))) return false;
-        const fs::path folder = fs::weakly_canonical(fs::absolute(request.package_file).parent_path(), ec);
-        return !ec && folder == fs::weakly_canonical(vetrolet_folder(request.game_folder), ec) && !ec;
+        if (files::exists(files::link_status(request.package_file, ec))) return false;
+        const Path folder = files::weakly_canonical(files::absolute(request.package_file).parent_path(), ec);
+        return !ec && folder == files::weakly_canonical(vetrolet_folder(request.game_folder), ec) && !ec;
     } catch (const std::exception&) {
         return false;
     }
@@ -929,7 +920,7 @@ bool finished_removal_of(const ApplyRequest& request, const std::optional<Instal
 // failure here leaves a valid archive that is only longer.
 void trim_archives(const Plan& plan) {
     std::set<std::string> done;
-    const auto trim = [&](const fs::path& archive) {
+    const auto trim = [&](const Path& archive) {
         if (!done.insert(archive.string()).second) return;
         try {
             img_trim(archive);
@@ -937,7 +928,7 @@ void trim_archives(const Plan& plan) {
         }
     };
     for (const Plan::Entry& e : plan.entries) trim(e.archive);
-    for (const fs::path& a : plan.removal_archives) trim(a);
+    for (const Path& a : plan.removal_archives) trim(a);
 }
 
 // Why an install cannot start for want of space: what it needs, estimated on the high side by the
@@ -945,15 +936,15 @@ void trim_archives(const Plan& plan) {
 // say what is free.
 std::optional<InstallProblem> space_problem(const ApplyRequest& request) {
     const std::uint64_t needed = install_space_needed(request).total();
-    const fs::path game = vetrolet_folder(request.game_folder).parent_path();
+    const Path game = vetrolet_folder(request.game_folder).parent_path();
     std::uint64_t available = 0;
     if (request.free_space) {
         available = request.free_space(game);
     } else {
         std::error_code ec;
-        const fs::space_info space = fs::space(game, ec);
-        if (ec || space.available == static_cast<std::uintmax_t>(-1)) return std::nullopt;
-        available = space.available;
+        const std::uint64_t space = files::free_space(game, ec);
+        if (ec || space == static_cast<std::uint64_t>(-1)) return std::nullopt;
+        available = space;
     }
     if (needed <= available) return std::nullopt;
     InstallProblem problem{InstallProblemKind::NotEnoughSpace, game, {}, {}};
@@ -964,7 +955,7 @@ std::optional<InstallProblem> space_problem(const ApplyRequest& request) {
 }
 
 // The game file to blame for an exception, where it names one.
-fs::path file_of(const std::exception& e) {
+Path file_of(const std::exception& e) {
     if (const auto* game = dynamic_cast<const GameFileError*>(&e)) return game->file();
     return {};
 }
@@ -1024,10 +1015,10 @@ std::optional<InstallProblem> recover_game_folder(const std::string& game_folder
     using Outcome = RollbackJournal::Recovery::Outcome;
     RollbackJournal::Recovery recovery;
     try {
-        const fs::path folder = vetrolet_folder(game_folder);
+        const Path folder = vetrolet_folder(game_folder);
         // Everything a run keeps lies in the game folder, the menu's folder of uninstallers, or
         // the private temporary folder of the list files.
-        const std::vector<fs::path> roots = {folder.parent_path(), special_folder(SpecialFolder::Programs, false) / "Vetrolet",
+        const std::vector<Path> roots = {folder.parent_path(), special_folder(SpecialFolder::Programs, false) / "Vetrolet",
                                              private_temp_folder()};
         recovery = RollbackJournal::recover_unfinished_run(folder, roots, before_change);
     } catch (const std::exception& e) {
@@ -1093,8 +1084,8 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
             }
             // By the name it has in the folder: the window runs it as /proc/self/exe, a link.
             std::error_code real;
-            const fs::path own = fs::canonical(request.package_file, real);
-            work.own_name = (real ? fs::path(request.package_file) : own).filename().string();
+            const Path own = files::canonical(request.package_file, real);
+            work.own_name = (real ? request.package_file : own).filename().string();
             const std::vector<ModInFolder> mods = mods_in_folder(work.folder, work.record);
             std::vector<ModInFolder> later;
             InstalledMod own_record;
@@ -1124,7 +1115,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
     Plan plan;
     try {
         plan = run.make_plan();
-        if (const std::optional<fs::path> file = run.inaccessible_file(plan)) {
+        if (const std::optional<Path> file = run.inaccessible_file(plan)) {
             reporter.failed({InstallProblemKind::NoAccess, *file, {}, {}});
             return result;
         }
@@ -1135,7 +1126,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
         if (run.needs_uninstaller(plan)) {
             UninstallerNames names = uninstaller_names(request.game_folder, request.program_name, request.chosen_vehicle);
             std::error_code ec;
-            if (fs::exists(fs::symlink_status(names.file, ec))) {
+            if (files::exists(files::link_status(names.file, ec))) {
                 // Writing a new uninstaller over it would lose the only copy of the game's
                 // original files that the earlier install replaced.
                 reporter.failed({InstallProblemKind::AlreadyInstalled, names.file, request.chosen_vehicle, {}});

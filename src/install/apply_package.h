@@ -5,9 +5,10 @@
 // replaced. The package is read and checked whole, and every file that will be changed is
 // checked, before anything is written; a failure after the first write puts everything back.
 
+#include "platform/path.h"
+
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,7 +54,7 @@ enum class InstallProblemKind {
 
 struct InstallProblem {
     InstallProblemKind kind;
-    std::filesystem::path file;  // the file concerned, or empty
+    Path file;                   // the file concerned, or empty
     std::string vehicle;         // Windows-1251: the vehicle concerned, or empty
     std::string detail;          // the technical reason in English (a system message), or empty
     std::uint64_t needed = 0;    // NotEnoughSpace: the bytes the install needs
@@ -82,11 +83,11 @@ public:
 struct ApplyRequest {
     // The file whose package is applied: an installer or an uninstaller, ours or one made for
     // another program.
-    std::filesystem::path package_file;
+    Path package_file;
     // Our own program: its first PACKAGE_OFFSET bytes begin the uninstaller, whatever program part
     // the package file has, so that the uninstaller runs here. Needed when an uninstaller is
     // written; without it such an install fails before it changes anything.
-    std::filesystem::path executable_part;
+    Path executable_part;
     // Its file name as the user knows it; it names the uninstaller and its menu entry.
     std::string program_name;
     // The game folder as typed, Windows-1251.
@@ -99,7 +100,7 @@ struct ApplyRequest {
     std::function<void(std::string_view what)> before_change;
     // For tests: the bytes free on the file system of the game folder (given as the file system
     // names it); empty asks the system.
-    std::function<std::uint64_t(const std::filesystem::path& game_folder)> free_space;
+    std::function<std::uint64_t(const Path& game_folder)> free_space;
 };
 
 struct ApplyResult {
@@ -107,7 +108,7 @@ struct ApplyResult {
     // File positions of the two toolbar blobs' size fields; set whenever the package was read.
     std::array<std::uint64_t, 2> toolbar_offsets{};
     // The uninstaller written by an install, empty when none was needed.
-    std::filesystem::path uninstaller;
+    Path uninstaller;
 };
 
 // Installs or removes. An unfinished run found in the game folder is undone first, and reported

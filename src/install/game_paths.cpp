@@ -3,9 +3,12 @@
 #include "package/mod_package.h"
 #include "platform/ascii.h"
 #include "platform/cp1251.h"
+#include "platform/file_info.h"
+#include "platform/file_system.h"
 #include "platform/game_path.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <stdexcept>
 #include <system_error>
 
 namespace vetrolet {
@@ -28,23 +31,24 @@ std::string game_path_text(std::string_view game_folder, std::string_view path) 
 
 GameFolderCheck check_game_folder(std::string_view game_folder) {
     if (game_folder.empty()) return GameFolderCheck::Empty;
-    const auto archive = resolve_game_path(archive_path_text(game_folder, "models\\gta3.img"));
+    const Path archive = resolve_game_path(archive_path_text(game_folder, "models\\gta3.img"));
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(archive, ec)) return GameFolderCheck::NoGame;
-    std::FILE* in = std::fopen(archive.c_str(), "rb");
-    if (in == nullptr) return GameFolderCheck::NoGame;
-    std::fclose(in);
+    if (!files::is_regular_file(archive, ec)) return GameFolderCheck::NoGame;
+    try {
+        const Fd readable(archive, O_RDONLY);
+    } catch (const std::runtime_error&) {
+        return GameFolderCheck::NoGame;
+    }
     return GameFolderCheck::Ok;
 }
 
-std::optional<std::filesystem::path> uninstaller_game_folder(const std::filesystem::path& uninstaller) {
-    namespace fs = std::filesystem;
+std::optional<Path> uninstaller_game_folder(const Path& uninstaller) {
     std::error_code ec;
-    const fs::path file = fs::weakly_canonical(fs::absolute(uninstaller, ec), ec);
+    const Path file = files::weakly_canonical(files::absolute(uninstaller, ec), ec);
     if (ec || !file.has_parent_path()) return std::nullopt;
-    const fs::path folder = file.parent_path();
+    const Path folder = file.parent_path();
     if (!equal_ignoring_ascii_case(folder.filename().string(), "Vetrolet") || !folder.has_parent_path()) return std::nullopt;
-    const fs::path game = folder.parent_path();
+    const Path game = folder.parent_path();
     const std::optional<std::string> text = utf8_to_cp1251(game.string());
     if (!text || check_game_folder(*text) != GameFolderCheck::Ok) return std::nullopt;
     return game;

@@ -3,7 +3,8 @@
 // Paths in the game folder are formed the Windows way, from the folder text as the user typed it
 // (Windows-1251) and the package's backslash paths, and then resolved to the file system.
 
-#include <filesystem>
+#include "platform/path.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,6 @@ GameFolderCheck check_game_folder(std::string_view game_folder);
 // The game folder that an uninstaller belongs to: the one whose Vetrolet folder holds it
 // (<game>/Vetrolet/Uninstall ... .exe gives <game>, the folder's name in any letter case), when
 // that folder holds the game; nothing for a file anywhere else. The path is absolute and native.
-std::optional<std::filesystem::path> uninstaller_game_folder(const std::filesystem::path& uninstaller);
+std::optional<Path> uninstaller_game_folder(const Path& uninstaller);
 
 }  // namespace vetrolet

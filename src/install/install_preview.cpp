@@ -12,6 +12,7 @@
 #include "install/uninstaller_writer.h"
 #include "package/mod_package.h"
 #include "platform/ascii.h"
+#include "platform/file_info.h"
 #include "platform/file_system.h"
 #include "platform/game_path.h"
 
@@ -22,15 +23,12 @@
 #include <set>
 #include <stdexcept>
 #include <system_error>
-#include <unistd.h>
 
 // The installer program links this file for its space check and must fit its stub's program part
 // (PACKAGE_OFFSET bytes): small code counts more here than fast code.
 #pragma GCC optimize("Os")
 
 namespace vetrolet {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -53,24 +51,24 @@ std::string lower_ascii(std::string_view text) {
 }
 
 // `length` bytes at `offset` of the file; throws std::runtime_error naming it.
-std::string read_range(const fs::path& file, std::uint64_t offset, std::uint64_t length) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+std::string read_range(const Path& file, std::uint64_t offset, std::uint64_t length) {
+    const int fd = file_system().open(file, O_RDONLY, 0);
     if (fd < 0) throw std::runtime_error("cannot read " + file.string() + ": " + error_text());
     try {
         std::string bytes = read_at(fd, offset, length, file.string());
-        ::close(fd);
+        file_system().close(fd);
         return bytes;
     } catch (...) {
-        ::close(fd);
+        file_system().close(fd);
         throw;
     }
 }
 
 // The size of a regular file, or nothing when there is none.
-std::optional<std::uint64_t> file_size_of(const fs::path& file) {
+std::optional<std::uint64_t> file_size_of(const Path& file) {
     std::error_code ec;
-    if (!fs::is_regular_file(fs::status(file, ec))) return std::nullopt;
-    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!files::is_regular_file(files::status(file, ec))) return std::nullopt;
+    const std::uint64_t size = files::file_size(file, ec);
     if (ec) return std::nullopt;
     return size;
 }
@@ -84,7 +82,7 @@ struct ArchiveDirectory {
     };
     std::vector<Record> records;
 
-    static ArchiveDirectory read(const fs::path& archive) {
+    static ArchiveDirectory read(const Path& archive) {
         const std::uint64_t length = file_size_of(archive).value_or(0);
         const auto damaged = [&](const char* why) { return std::runtime_error("the archive " + archive.string() + " is damaged: " + why); };
         if (length < IMG_HEADER_SIZE) throw damaged("it is missing or shorter than its header");
@@ -122,7 +120,7 @@ struct ArchiveDirectory {
 
 // One archive as the preview follows it: its directory, and what the entries before have done.
 struct ArchiveState {
-    fs::path path;
+    Path path;
     const std::string* stored_path = nullptr;  // as a record of the package stores it
     ArchiveDirectory dir;
     std::map<std::string, std::uint64_t> written;  // lower-case name -> the sectors' bytes now
@@ -161,7 +159,7 @@ public:
     const std::set<std::string>& items() const { return items_; }
 
 private:
-    ArchiveState& archive(const fs::path& path, const std::string& stored_path) {
+    ArchiveState& archive(const Path& path, const std::string& stored_path) {
         for (const std::unique_ptr<ArchiveState>& a : archives_) {
             if (a->path == path) return *a;
         }
@@ -175,7 +173,7 @@ private:
     void entries() {
         const EntryRenaming rename(package_.header.vehicle_name, vehicle_);
         for (const EntryRecord& r : package_.entries) {
-            const fs::path path = resolve_game_path(archive_path_text(folder_, r.archive_path));
+            const Path path = resolve_game_path(archive_path_text(folder_, r.archive_path));
             std::string name = rename(text_of(r.entry_name));
             // An entry that fits no part of the chosen vehicle is not written.
             if (!entry_fits_vehicle(name, vehicle_)) continue;
@@ -205,7 +203,7 @@ private:
 
     void entry_removals() {
         for (const EntryRemovalRecord& r : package_.entry_removals) {
-            const fs::path path = resolve_game_path(archive_path_text(folder_, r.archive_path));
+            const Path path = resolve_game_path(archive_path_text(folder_, r.archive_path));
             const std::string name(text_of(r.entry_name));
             ArchiveState& a = archive(path, r.archive_path);
             const std::string key = lower_ascii(name);
@@ -241,21 +239,21 @@ private:
                     uninstaller_records_ += kRecordAllowance + a.stored_path->size() + bytes;
                 }
             }
-            p_.space.journal += kRecordAllowance + a.path.native().size() + directory_end;
+            p_.space.journal += kRecordAllowance + a.path.utf8().size() + directory_end;
         }
     }
 
     // Keeps a file's present content in the journal, once.
-    void journal_keeps(const fs::path& file, std::uint64_t size) {
-        if (kept_.insert(lower_ascii(fs::absolute(file).string())).second) {
-            p_.space.journal += kRecordAllowance + 2 * file.native().size() + size;
+    void journal_keeps(const Path& file, std::uint64_t size) {
+        if (kept_.insert(lower_ascii(files::absolute(file).string())).second) {
+            p_.space.journal += kRecordAllowance + 2 * file.utf8().size() + size;
         }
     }
 
     void files() {
         std::map<std::string, std::uint64_t> written;  // lower-case path -> size written
         for (const FileRecord& r : package_.files) {
-            const fs::path target = resolve_game_path(game_path_text(folder_, r.path));
+            const Path target = resolve_game_path(game_path_text(folder_, r.path));
             const std::string key = lower_ascii(target.string());
             InstallPreview::File f{target, false, 0, r.data.size};
             if (const auto earlier = written.find(key); earlier != written.end()) {
@@ -281,7 +279,7 @@ private:
     void file_removals() {
         std::set<std::string> removed;
         for (const FileRemovalRecord& r : package_.file_removals) {
-            const fs::path target = resolve_game_path(game_path_text(folder_, r.path));
+            const Path target = resolve_game_path(game_path_text(folder_, r.path));
             items_.insert(ModItem{ItemKind::File, false, normalised_path(r.path), {}, std::nullopt}.key());
             const std::string key = lower_ascii(target.string());
             if (!removed.insert(key).second) continue;
@@ -300,7 +298,7 @@ private:
         }
     }
 
-    TextState& text_file(const fs::path& file) {
+    TextState& text_file(const Path& file) {
         const std::string key = lower_ascii(file.string());
         for (TextState& t : texts_) {
             if (t.key == key) return t;
@@ -322,7 +320,7 @@ private:
 
     void text_files() {
         for (const EditFileRecord& r : package_.edit_files) {
-            const fs::path target = resolve_game_path(game_path_text(folder_, r.path));
+            const Path target = resolve_game_path(game_path_text(folder_, r.path));
             TextState& t = text_file(target);
             items_.insert(ModItem{ItemKind::File, false, normalised_path(r.path), {}, std::nullopt}.key());
             bool changes = false;
@@ -347,7 +345,7 @@ private:
             const int row = vehicle_index(vehicle_);
             // As the install: only a vehicle of the catalogue (no item) with a key has lines.
             if (row < 0 || static_cast<std::size_t>(row) >= FIRST_ITEM_ROW || data_file_path(r.kind).empty() || key.empty()) continue;
-            const fs::path target = resolve_game_path(game_path_text(folder_, data_file_path(r.kind)));
+            const Path target = resolve_game_path(game_path_text(folder_, data_file_path(r.kind)));
             items_.insert(ModItem{ItemKind::DataLine, false, normalised_path(data_file_path(r.kind)), vehicle_, std::nullopt}.key());
             TextState& t = text_file(target);
             const std::string new_line = new_data_line(vehicle_, r.kind, text_of(r.text), false);
@@ -367,14 +365,14 @@ private:
 
     void record_and_uninstaller() {
         const PackageHeader& h = package_.header;
-        const fs::path vetrolet = vetrolet_folder(folder_);
+        const Path vetrolet = vetrolet_folder(folder_);
         const bool needed = h.entry_count != 0 || h.file_count != 0 || h.edit_file_count != 0 || h.data_line_count != 0 || saves_something_;
         if (!needed) return;
         const UninstallerNames names = uninstaller_file_names(folder_, request_.program_name, vehicle_);
         p_.uninstaller = names.file;
         p_.menu_entry = names.menu_entry;
         std::error_code ec;
-        p_.already_installed = fs::exists(fs::symlink_status(names.file, ec));
+        p_.already_installed = files::exists(files::link_status(names.file, ec));
 
         std::uint64_t size = PACKAGE_OFFSET + package_.header_bytes.size() + uninstaller_records_;
         for (const ScreenshotRecord& s : package_.screenshots) size += kRecordAllowance + s.data.size;
@@ -383,11 +381,11 @@ private:
         if (const std::optional<std::uint64_t> menu = file_size_of(names.menu_entry)) journal_keeps(names.menu_entry, *menu);
 
         // The record of installed mods is written again with this mod in it.
-        const fs::path record = InstalledMods::file_in(vetrolet);
+        const Path record = InstalledMods::file_in(vetrolet);
         const std::uint64_t record_size = file_size_of(record).value_or(0);
         journal_keeps(record, record_size);
-        std::uint64_t added = kRecordAllowance + names.file.native().size() + names.menu_entry.native().size() + h.mod_name.size();
-        added += items_.size() * (kRecordAllowance + 2 * fs::path(folder_).native().size());
+        std::uint64_t added = kRecordAllowance + names.file.utf8().size() + names.menu_entry.utf8().size() + h.mod_name.size();
+        added += items_.size() * (kRecordAllowance + 2 * folder_.size());
         p_.space.files += whole_blocks(record_size + added);
     }
 
@@ -406,7 +404,7 @@ private:
 };
 
 // The installed mods that keep any of `items`, with the items they share.
-std::vector<InstallPreview::OverlappedMod> overlapped_mods(const fs::path& vetrolet, const std::set<std::string>& items) {
+std::vector<InstallPreview::OverlappedMod> overlapped_mods(const Path& vetrolet, const std::set<std::string>& items) {
     std::vector<InstallPreview::OverlappedMod> found;
     for (const InstalledMod& m : InstalledMods::read(vetrolet).mods) {
         InstallPreview::OverlappedMod o{m.uninstaller, m.mod_name, m.vehicle, {}};

@@ -26,9 +26,9 @@
 // may reuse: until the install ends, the journal and the uninstaller keep copies of them.
 
 #include "install/apply_package.h"
+#include "platform/path.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,7 +38,7 @@ struct InstallPreview {
     // An archive entry the install writes: over an existing one (`old_size` the whole sectors it
     // has) or as a new one (`replaces` false, `old_size` 0). `new_size` is the data's exact length.
     struct Entry {
-        std::filesystem::path archive;
+        Path archive;
         std::string name;  // as it is written for the chosen vehicle
         bool replaces = false;
         std::uint64_t old_size = 0;
@@ -46,32 +46,32 @@ struct InstallPreview {
     };
     // An entry that the install takes out of the archive; `size` its whole sectors.
     struct RemovedEntry {
-        std::filesystem::path archive;
+        Path archive;
         std::string name;
         std::uint64_t size = 0;
     };
     // A file the install writes: new, or over an existing one of `old_size` bytes.
     struct File {
-        std::filesystem::path file;
+        Path file;
         bool replaces = false;
         std::uint64_t old_size = 0;
         std::uint64_t new_size = 0;
     };
     // A file the install deletes.
     struct RemovedFile {
-        std::filesystem::path file;
+        Path file;
         std::uint64_t size = 0;
     };
     // A text file the package's line edits work on; `changes` is false when its edits find
     // nothing to change, and the file is then left as it is.
     struct EditedFile {
-        std::filesystem::path file;
+        Path file;
         bool changes = false;
     };
     // A vehicle line of a data file: replaces the vehicle's line(s) (`replaced_lines` of them) or,
     // when there is none, is added.
     struct DataLine {
-        std::filesystem::path data_file;
+        Path data_file;
         std::string vehicle;  // Windows-1251
         std::size_t replaced_lines = 0;
     };
@@ -100,15 +100,15 @@ struct InstallPreview {
     std::vector<DataLine> data_lines;
     // The uninstaller and its menu entry, named as the install names them; empty when the install
     // needs no uninstaller (it replaces nothing that one could put back).
-    std::filesystem::path uninstaller;
-    std::filesystem::path menu_entry;
+    Path uninstaller;
+    Path menu_entry;
     // Set when an uninstaller of that name stands already: the install would refuse
     // (AlreadyInstalled).
     bool already_installed = false;
     std::vector<OverlappedMod> overlapped_mods;
     Space space;
     // The game folder, as the file system names it: where the space is needed.
-    std::filesystem::path game_folder;
+    Path game_folder;
 };
 
 // What applying `request` would do, when its package is an installer's. Reads the package, the

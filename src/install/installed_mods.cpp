@@ -2,24 +2,22 @@
 
 #include "game/data_lines.h"
 #include "install/rollback_journal.h"
+#include "install/whole_file.h"
 #include "package/byte_reader.h"
 #include "package/package_error.h"
 #include "package/package_writer.h"
 #include "platform/ascii.h"
 #include "platform/atomic_write.h"
+#include "platform/file_info.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <system_error>
 #include <tuple>
 
 namespace vetrolet {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,7 +57,7 @@ std::string get_text(ByteReader& in, const char* what) {
 // created files, and hidden ones (a retired uninstaller, temporary files of replacements).
 bool own_file(const std::string& name) {
     return name.empty() || name.front() == '.' || name == "installed" || name == "tmp" ||
-           name == RollbackJournal::file_in("").filename().string();
+           name == RollbackJournal::file_in(Path()).filename().string();
 }
 
 }  // namespace
@@ -96,7 +94,7 @@ int data_file_kind(std::string_view normalised) {
     return -1;
 }
 
-fs::path InstalledMods::file_in(const fs::path& vetrolet_folder) { return vetrolet_folder / "installed"; }
+Path InstalledMods::file_in(const Path& vetrolet_folder) { return vetrolet_folder / "installed"; }
 
 std::string InstalledMods::encode() const {
     std::string out(kTag);
@@ -210,22 +208,21 @@ InstalledMods InstalledMods::decode(std::string_view bytes) {
     return record;
 }
 
-InstalledMods InstalledMods::read(const fs::path& vetrolet_folder) {
-    const fs::path file = file_in(vetrolet_folder);
+InstalledMods InstalledMods::read(const Path& vetrolet_folder) {
+    const Path file = file_in(vetrolet_folder);
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(file, ec))) return {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!files::exists(files::link_status(file, ec))) return {};
+    std::string bytes;
+    if (read_whole_file(file, bytes) != WholeFileResult::Read) {
         InstalledMods record;
         record.damage = "cannot read " + file.string();
         return record;
     }
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return decode(bytes);
 }
 
-void InstalledMods::write(const fs::path& vetrolet_folder) const {
-    const fs::path file = file_in(vetrolet_folder);
+void InstalledMods::write(const Path& vetrolet_folder) const {
+    const Path file = file_in(vetrolet_folder);
     if (mods.empty()) {
         if (!remove_file(file) && errno != ENOENT) throw std::runtime_error("cannot delete " + file.string() + ": " + error_text());
         return;
@@ -305,25 +302,25 @@ std::uint16_t guess_inverse_edits(const ModPackage& p) {
     return static_cast<std::uint16_t>(n);
 }
 
-std::vector<ModInFolder> mods_in_folder(const fs::path& folder, const InstalledMods& record) {
-    std::vector<std::tuple<fs::file_time_type, std::string, ModInFolder>> unknown;
+std::vector<ModInFolder> mods_in_folder(const Path& folder, const InstalledMods& record) {
+    std::vector<std::tuple<files::FileTime, std::string, ModInFolder>> unknown;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const Path& entry : files::list_folder(folder, ec)) {
+        const std::string name = entry.filename().string();
         if (own_file(name) || record.find(name) != nullptr) continue;
         std::error_code type_ec;
-        if (!it->is_regular_file(type_ec)) continue;
+        if (!files::is_regular_file(entry, type_ec)) continue;
         try {
-            const ModPackage p = read_package(it->path());
+            const ModPackage p = read_package(entry);
             if (p.header.package_mode != static_cast<std::uint8_t>(PackageMode::Remove)) continue;
-            ModInFolder m{it->path(), false, {}};
+            ModInFolder m{entry, false, {}};
             m.record.uninstaller = name;
             m.record.vehicle = p.header.vehicle_name;
             m.record.mod_name = p.header.mod_name;
             m.record.inverse_edits = guess_inverse_edits(p);
             m.record.items = items_of(record_items(p, m.record.inverse_edits));
             std::error_code time_ec;
-            unknown.emplace_back(fs::last_write_time(it->path(), time_ec), name, std::move(m));
+            unknown.emplace_back(files::last_write_time(entry, time_ec), name, std::move(m));
         } catch (const std::exception&) {
             // Not an uninstaller of ours; nothing to order.
         }
@@ -334,9 +331,9 @@ std::vector<ModInFolder> mods_in_folder(const fs::path& folder, const InstalledM
     std::vector<ModInFolder> mods;
     for (auto& u : unknown) mods.push_back(std::move(std::get<2>(u)));
     for (const InstalledMod& m : record.mods) {
-        const fs::path file = folder / m.uninstaller;
+        const Path file = folder / m.uninstaller;
         std::error_code file_ec;
-        if (fs::is_regular_file(file, file_ec)) mods.push_back({file, true, m});
+        if (files::is_regular_file(file, file_ec)) mods.push_back({file, true, m});
     }
     return mods;
 }

@@ -8,7 +8,8 @@
 // The record is the file "installed" in the game folder's Vetrolet folder, next to the
 // uninstallers; an install or removal writes it whole (through a temporary file and a rename)
 // inside its journaled run, so a crash leaves it matching the folder. Integers little-endian; a
-// text is a u32 count (at most 4096) and that many bytes:
+// text is a u32 count (at most 4096) and that many bytes. File names and paths are UTF-8 on every
+// system (on Linux the system's own bytes):
 //   0   16  tag "Vetrolet mods\0\0\0"
 //   16  1   version: 2 (1 is read too: its entries have no home)
 //   17  4   number of mods
@@ -41,8 +42,9 @@
 #include "game/img_archive.h"
 #include "package/mod_package.h"
 
+#include "platform/path.h"
+
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,8 +74,8 @@ std::string normalised_path(std::string_view stored);
 std::string normalised_name(std::string_view stored);
 
 struct InstalledMod {
-    std::string uninstaller;  // the file name, as the file system has it
-    std::string menu_entry;   // absolute path, or empty
+    std::string uninstaller;  // the file name, as the file system has it, UTF-8
+    std::string menu_entry;   // absolute path, UTF-8, or empty
     std::string vehicle;
     std::string mod_name;
     std::uint16_t inverse_edits = 0;
@@ -98,13 +100,13 @@ struct InstalledMods {
     // Why the file could not be read as a record; the mods are then empty.
     std::string damage;
 
-    static std::filesystem::path file_in(const std::filesystem::path& vetrolet_folder);
+    static Path file_in(const Path& vetrolet_folder);
     // A missing file is an empty record; a damaged one is empty with `damage` said.
-    static InstalledMods read(const std::filesystem::path& vetrolet_folder);
+    static InstalledMods read(const Path& vetrolet_folder);
     static InstalledMods decode(std::string_view bytes);
     std::string encode() const;
     // Writes the record, or deletes its file when no mod is left. Throws std::runtime_error.
-    void write(const std::filesystem::path& vetrolet_folder) const;
+    void write(const Path& vetrolet_folder) const;
 
     const InstalledMod* find(std::string_view uninstaller) const;
     void erase(std::string_view uninstaller);
@@ -133,13 +135,13 @@ int data_file_kind(std::string_view normalised);
 
 // An uninstaller of a game folder, in the order of installation.
 struct ModInFolder {
-    std::filesystem::path file;
+    Path file;
     bool recorded = false;  // the record knows it
     InstalledMod record;    // for one it does not know: what its package tells
 };
 // The uninstallers in the Vetrolet folder, oldest first: those the record does not know (any file
 // there with an uninstaller's package), by the time their files were written, then the recorded
 // ones in the record's order. A recorded uninstaller whose file is gone is left out.
-std::vector<ModInFolder> mods_in_folder(const std::filesystem::path& vetrolet_folder, const InstalledMods& record);
+std::vector<ModInFolder> mods_in_folder(const Path& vetrolet_folder, const InstalledMods& record);
 
 }  // namespace vetrolet

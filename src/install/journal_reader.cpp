@@ -9,8 +9,6 @@
 
 namespace vetrolet {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr std::string_view TAG = "Vetrolet journal";
@@ -22,7 +20,7 @@ constexpr std::uint64_t MARK_PAYLOAD = 1 + 32;
 constexpr std::uint64_t MARK_SIZE = FRAME + MARK_PAYLOAD;
 
 // Whether `inner` lies below `outer` (both lexically normal); `or_same` lets them be equal.
-bool below(const fs::path& inner, const fs::path& outer, bool or_same) {
+bool below(const Path& inner, const Path& outer, bool or_same) {
     auto o = outer.begin();
     auto i = inner.begin();
     for (; o != outer.end() && !o->empty() && i != inner.end() && !i->empty() && *o == *i; ++o, ++i) {
@@ -37,14 +35,14 @@ bool below(const fs::path& inner, const fs::path& outer, bool or_same) {
 // run deletes may be a root itself, which undoing makes again.
 enum class Reach { Below, OrRoot, OrRootsParent };
 
-bool allowed_path(const fs::path& given, Reach reach, const std::vector<fs::path>& roots) {
+bool allowed_path(const Path& given, Reach reach, const std::vector<Path>& roots) {
     if (!given.is_absolute()) return false;
-    const fs::path path = given.lexically_normal();
-    for (const fs::path& part : path) {
+    const Path path = given.lexically_normal();
+    for (const Path& part : path) {
         if (part == "..") return false;
     }
-    for (const fs::path& root : roots) {
-        const fs::path normal = root.lexically_normal();
+    for (const Path& root : roots) {
+        const Path normal = root.lexically_normal();
         if (below(path, normal, reach == Reach::OrRoot) || (reach == Reach::OrRootsParent && below(normal, path, true))) return true;
     }
     return false;
@@ -65,7 +63,7 @@ std::string counted(ByteReader& in, std::uint64_t base, const char* what) {
 }
 
 // The fields of the record whose payload is `payload`, standing at `base` of the journal.
-JournalRecord read_fields(std::string_view payload, std::uint64_t base, const std::vector<fs::path>& roots) {
+JournalRecord read_fields(std::string_view payload, std::uint64_t base, const std::vector<Path>& roots) {
     ByteReader in(payload);
     JournalRecord r;
     try {
@@ -73,12 +71,12 @@ JournalRecord read_fields(std::string_view payload, std::uint64_t base, const st
         if (kind > static_cast<std::uint8_t>(JournalRecordKind::TurningPoint)) throw Fault{JournalProblemKind::UnknownRecordKind, base};
         r.kind = static_cast<JournalRecordKind>(kind);
         r.existed = in.u8("whether it existed") != 0;
-        r.perms = static_cast<fs::perms>(in.u32("its permissions")) & fs::perms::mask;
+        r.perms = in.u32("its permissions") & 07777u;
         r.position = in.u64("its position");
         const std::uint64_t path_at = in.tell();
-        r.path = counted(in, base, "its path");
+        r.path = Path(counted(in, base, "its path"));
         const std::uint64_t source_at = in.tell();
-        r.source = counted(in, base, "its source");
+        r.source = Path(counted(in, base, "its source"));
         r.offset = in.u64("its offset");
         r.length = in.u64("its length");
         const std::uint64_t fields = in.tell();
@@ -111,7 +109,7 @@ std::vector<RollbackJournal::ArchiveStep> read_steps(std::string_view bytes, std
             step.remove = what == 1;
             step.reserve = what == 3;
             step.move = what == 4;
-            step.archive = counted(in, base, "a step's archive");
+            step.archive = Path(counted(in, base, "a step's archive"));
             step.entry = counted(in, base, "a step's entry");
             step.offset = in.u64("a step's offset");
             step.length = in.u64("a step's length");
@@ -173,7 +171,7 @@ void check_tail(std::string_view bytes, std::string_view key, std::uint64_t from
     }
 }
 
-JournalContents read_all(std::string_view bytes, const std::vector<fs::path>& roots, std::string_view key) {
+JournalContents read_all(std::string_view bytes, const std::vector<Path>& roots, std::string_view key) {
     if (bytes.size() < HEADER_SIZE) throw Fault{JournalProblemKind::TooShort, 0};
     ByteReader in(bytes);
     if (in.bytes(TAG.size(), "the tag") != TAG) throw Fault{JournalProblemKind::BadTag, 0};
@@ -261,7 +259,7 @@ JournalContents read_all(std::string_view bytes, const std::vector<fs::path>& ro
 
 }  // namespace
 
-JournalReading read_journal(std::string_view bytes, const std::vector<fs::path>& allowed_roots, std::string_view key) {
+JournalReading read_journal(std::string_view bytes, const std::vector<Path>& allowed_roots, std::string_view key) {
     JournalReading reading;
     try {
         reading.contents = read_all(bytes, allowed_roots, key);

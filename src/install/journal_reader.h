@@ -5,8 +5,9 @@
 
 #include "install/rollback_journal.h"
 
+#include "platform/path.h"
+
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,10 +25,10 @@ struct JournalRecord {
     JournalRecordKind kind = JournalRecordKind::File;
     std::uint64_t at = 0;  // where the record begins in the journal
     bool existed = false;
-    std::filesystem::perms perms{};
+    unsigned perms = 0;          // the permission bits, 07777
     std::uint64_t position = 0;  // ArchiveRange: where the bytes go; Archive: the old length
-    std::filesystem::path path;
-    std::filesystem::path source;  // empty: the kept bytes stand in the journal; Retired: its waiting name
+    Path path;
+    Path source;  // empty: the kept bytes stand in the journal; Retired: its waiting name
     // Where the kept bytes stand: in `source`, or, with no source, in the journal itself (then
     // always inside the bytes that were read).
     std::uint64_t offset = 0;
@@ -87,7 +88,7 @@ struct JournalReading {
 // path in a counted record must lie below one of `allowed_roots` (a folder the run makes may also
 // be one of a root's parents, one it deletes a root itself). Bytes that are zeros throughout are
 // no journal either (TooShort or BadTag): the caller tells that case apart first.
-JournalReading read_journal(std::string_view bytes, const std::vector<std::filesystem::path>& allowed_roots, std::string_view key);
+JournalReading read_journal(std::string_view bytes, const std::vector<Path>& allowed_roots, std::string_view key);
 
 // The check value that closes a record: 64-bit words of its payload mixed in turn, the length last.
 class JournalCheckValue {

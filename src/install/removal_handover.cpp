@@ -4,11 +4,10 @@
 #include "game/vehicles.h"
 #include "install/game_paths.h"
 #include "install/text_edits.h"
+#include "install/whole_file.h"
 #include "package/package_writer.h"
 #include "platform/game_path.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,8 +15,6 @@
 #include <stdexcept>
 
 namespace vetrolet {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,13 +56,9 @@ struct Rec {
     Rec(Section s, std::size_t i, ModItem it, std::string b) : section(s), index(i), item(std::move(it)), bytes(std::move(b)) {}
 };
 
-std::string read_whole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    if (size < 0) throw std::runtime_error("cannot read " + file.string());
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), size)) throw std::runtime_error("cannot read " + file.string());
+std::string read_whole(const Path& file) {
+    std::string bytes;
+    if (read_whole_file(file, bytes) != WholeFileResult::Read) throw std::runtime_error("cannot read " + file.string());
     return bytes;
 }
 
@@ -89,7 +82,7 @@ struct Unpacked {
     }
 };
 
-Unpacked unpack(const fs::path& file, const ModPackage& p, std::uint16_t inverse_edits) {
+Unpacked unpack(const Path& file, const ModPackage& p, std::uint16_t inverse_edits) {
     Unpacked u;
     u.file_bytes = read_whole(file);
     u.package = &p;
@@ -184,9 +177,10 @@ std::vector<Rec> composed_edits(const std::vector<const Rec*>& later, const std:
 std::optional<std::string> current_line(const std::string& game_folder, const std::string& vehicle, int kind) {
     const std::string key = vehicle_data_key(vehicle, kind);
     if (key.empty()) return std::nullopt;
-    std::ifstream in(resolve_game_path(game_path_text(game_folder, data_file_path(kind))), std::ios::binary);
-    if (!in) return std::nullopt;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (read_whole_file(resolve_game_path(game_path_text(game_folder, data_file_path(kind))), text) == WholeFileResult::CannotOpen) {
+        return std::nullopt;
+    }
     for (const std::string& line : split_lines(text)) {
         if (data_line_matches(line, key)) return line;
     }
@@ -194,7 +188,7 @@ std::optional<std::string> current_line(const std::string& game_folder, const st
 }
 
 struct Later {
-    fs::path file;
+    Path file;
     InstalledMod record;
     ModPackage package;
     Unpacked unpacked;
@@ -339,7 +333,7 @@ std::string repack(const Unpacked& u, const std::vector<Rec>& recs) {
 
 }  // namespace
 
-Handover plan_handover(const fs::path& own_file, const ModPackage& own, const InstalledMod& own_record,
+Handover plan_handover(const Path& own_file, const ModPackage& own, const InstalledMod& own_record,
                        const std::vector<ModInFolder>& later_mods, const std::string& game_folder) {
     Handover result;
     result.own = own;

@@ -21,8 +21,8 @@
 
 #include "install/installed_mods.h"
 #include "package/mod_package.h"
+#include "platform/path.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,9 +33,9 @@ struct Handover {
     // payloads stand in its own file, as before.
     ModPackage own;
     struct Rewrite {
-        std::filesystem::path file;  // a later mod's uninstaller
-        std::string bytes;           // its new content
-        InstalledMod record;         // its record, with the items it now keeps
+        Path file;            // a later mod's uninstaller
+        std::string bytes;    // its new content
+        InstalledMod record;  // its record, with the items it now keeps
     };
     std::vector<Rewrite> rewrites;
     // Whether anything is handed over.
@@ -47,7 +47,7 @@ struct Handover {
 // mods installed after it, oldest first. `game_folder` (the folder text, Windows-1251) is read
 // for a vehicle's line that no later uninstaller names. Throws std::runtime_error or PackageError
 // when a later uninstaller cannot be read or its new package cannot be formed.
-Handover plan_handover(const std::filesystem::path& own_file, const ModPackage& own, const InstalledMod& own_record,
+Handover plan_handover(const Path& own_file, const ModPackage& own, const InstalledMod& own_record,
                        const std::vector<ModInFolder>& later, const std::string& game_folder);
 
 }  // namespace vetrolet

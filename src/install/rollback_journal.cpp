@@ -5,6 +5,7 @@
 #include "install/journal_reader.h"
 #include "platform/atomic_write.h"
 #include "platform/byte_cursor.h"
+#include "platform/file_info.h"
 #include "platform/game_path.h"
 #include "platform/keyed_check.h"
 
@@ -18,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -26,8 +26,6 @@
 #include <vector>
 
 namespace vetrolet {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -60,8 +58,8 @@ std::string encode_steps(const std::vector<RollbackJournal::ArchiveStep>& steps)
     out.u32(static_cast<std::uint32_t>(steps.size()));
     for (const RollbackJournal::ArchiveStep& step : steps) {
         out.u8(step.move ? 4 : step.reserve ? 3 : step.remove ? 1 : step.home ? 2 : 0);
-        out.u32(static_cast<std::uint32_t>(step.archive.native().size()));
-        out.bytes(step.archive.native());
+        out.u32(static_cast<std::uint32_t>(step.archive.utf8().size()));
+        out.bytes(step.archive.utf8());
         out.u32(static_cast<std::uint32_t>(step.entry.size()));
         out.bytes(step.entry);
         out.u64(step.offset);
@@ -76,10 +74,10 @@ std::string encode_steps(const std::vector<RollbackJournal::ArchiveStep>& steps)
 
 }  // namespace
 
-fs::path RollbackJournal::file_in(const fs::path& folder) { return folder / FILE_NAME; }
-fs::path RollbackJournal::retired_file_in(const fs::path& folder) { return folder / ".retired"; }
+Path RollbackJournal::file_in(const Path& folder) { return folder / FILE_NAME; }
+Path RollbackJournal::retired_file_in(const Path& folder) { return folder / ".retired"; }
 
-RollbackJournal::RollbackJournal(int fd, fs::path file, bool made_folder)
+RollbackJournal::RollbackJournal(int fd, Path file, bool made_folder)
     : store_(fd), file_(std::move(file)), made_folder_(made_folder) {}
 
 namespace {
@@ -87,24 +85,24 @@ namespace {
 // A journal appears whole or not at all: it is written under a temporary name and renamed. When
 // the Vetrolet folder is to be made too, the journal is written into a temporary folder, which is
 // renamed to the Vetrolet folder. A process that dies before the rename leaves only these.
-fs::path temporary_journal_folder(const fs::path& folder) { return parent_of(folder) / ("." + folder.filename().string() + ".XXXXXX"); }
-fs::path temporary_journal(const fs::path& folder) { return folder / (std::string(".") + FILE_NAME + ".XXXXXX"); }
+Path temporary_journal_folder(const Path& folder) { return parent_of(folder) / ("." + folder.filename().string() + ".XXXXXX"); }
+Path temporary_journal(const Path& folder) { return folder / (std::string(".") + FILE_NAME + ".XXXXXX"); }
 
 // Deletes what a process that died while it made its journal left behind. Nothing through a
 // link: a Vetrolet folder that is one, as a game folder copied from elsewhere may bring, leads
 // to files that no run of ours made.
-void remove_journal_leftovers(const fs::path& folder) {
+void remove_journal_leftovers(const Path& folder) {
     std::error_code link;
-    if (fs::is_symlink(fs::symlink_status(folder, link))) return;
+    if (files::is_link(files::link_status(folder, link))) return;
     remove_atomic_write_leftovers(RollbackJournal::file_in(folder));
     // A run that died after deleting its journal, before deleting the file it had retired: the
     // run had finished, and so had the file's work. The folder goes when that leaves it empty,
     // as the run would have left it; so does a folder that such a run left empty when it died
     // after deleting the file: nothing of ours leaves the folder empty otherwise.
-    const fs::path retired = RollbackJournal::retired_file_in(folder);
+    const Path retired = RollbackJournal::retired_file_in(folder);
     std::error_code removed;
-    if (fs::is_regular_file(fs::symlink_status(retired, removed))) remove_file(retired);
-    if (fs::is_directory(fs::symlink_status(folder, removed)) && fs::is_empty(folder, removed) && !removed && remove_folder(folder)) {
+    if (files::is_regular_file(files::link_status(retired, removed))) remove_file(retired);
+    if (files::is_folder(files::link_status(folder, removed)) && files::folder_is_empty(folder, removed) && !removed && remove_folder(folder)) {
         try {
             sync_path(parent_of(folder));
         } catch (const std::exception&) {
@@ -114,23 +112,24 @@ void remove_journal_leftovers(const fs::path& folder) {
     const std::string pattern = temporary_journal_folder(folder).filename().string();
     const std::string prefix = pattern.substr(0, pattern.size() - 6);
     std::error_code ec;
-    for (fs::directory_iterator it(parent_of(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const Path& entry : files::list_folder(parent_of(folder), ec)) {
+        const std::string name = entry.filename().string();
         if (name.size() != pattern.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-        if (it->symlink_status(ec).type() != fs::file_type::directory) continue;
-        remove_file(RollbackJournal::file_in(it->path()));
-        remove_folder(it->path());  // only when nothing else is in it
+        std::error_code kind;
+        if (!files::is_folder(files::link_status(entry, kind))) continue;
+        remove_file(RollbackJournal::file_in(entry));
+        remove_folder(entry);  // only when nothing else is in it
     }
 }
 
 }  // namespace
 
-RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
-    const fs::path folder = fs::absolute(folder_given);
+RollbackJournal::RollbackJournal(const Path& folder_given, JournalRun run) {
+    const Path folder = files::absolute(folder_given);
     std::error_code ec;
-    made_folder_ = !fs::exists(fs::symlink_status(folder, ec));
+    made_folder_ = !files::exists(files::link_status(folder, ec));
     file_ = file_in(folder);
-    fs::path work_folder;
+    Path work_folder;
     Path work_file;
     if (made_folder_) {
         const std::string pattern = temporary_journal_folder(folder).string();
@@ -160,7 +159,7 @@ RollbackJournal::RollbackJournal(const fs::path& folder_given, JournalRun run) {
         if (made_folder_) {
             // Never over a folder that another run made meanwhile, even an empty one.
             if (!rename_no_replace(work_folder, folder)) throw std::runtime_error("cannot create the folder " + folder.string() + ": " + error_text());
-            work_folder.clear();
+            work_folder = Path();
             unpublished_.push_back(parent_of(folder));
         } else {
             // Two runs that start together: the one that comes second finds the other's journal,
@@ -190,18 +189,18 @@ RollbackJournal::~RollbackJournal() {
 // Appends the change's record, with `length` bytes of `from` at `from_offset` held in the
 // journal when the change has no source, and flushes it to disk before the change is made.
 void RollbackJournal::record(Change change, int from, std::uint64_t from_offset) {
-    change.path = fs::absolute(change.path);
+    change.path = files::absolute(change.path);
     const bool inline_bytes = change.source.empty();
     std::string meta;
     ByteWriteCursor out(meta);
     out.u8(static_cast<std::uint8_t>(change.kind));
     out.u8(change.existed ? 1 : 0);
-    out.u32(static_cast<std::uint32_t>(change.perms));
+    out.u32(change.perms);
     out.u64(change.position);
-    out.u32(static_cast<std::uint32_t>(change.path.native().size()));
-    out.bytes(change.path.native());
-    out.u32(static_cast<std::uint32_t>(change.source.native().size()));
-    out.bytes(change.source.native());
+    out.u32(static_cast<std::uint32_t>(change.path.utf8().size()));
+    out.bytes(change.path.utf8());
+    out.u32(static_cast<std::uint32_t>(change.source.utf8().size()));
+    out.bytes(change.source.utf8());
     out.u64(change.blob.offset);
     out.u64(change.blob.length);
     const std::uint64_t held = inline_bytes ? change.blob.length : 0;
@@ -306,23 +305,25 @@ void RollbackJournal::copy_out(const Blob& blob, OutputFile& out) const {
     }
 }
 
-void RollbackJournal::keep_file(const fs::path& given) {
-    const fs::path file = fs::absolute(given);
+void RollbackJournal::keep_file(const Path& given) {
+    const Path file = files::absolute(given);
     if (!kept_files_.insert(file.string()).second) return;
     Change change{Kind::File, file};
     std::error_code ec;
-    const fs::file_status st = fs::status(file, ec);
-    if (fs::is_regular_file(st)) {
+    const files::FileStatus st = files::status(file, ec);
+    if (files::is_regular_file(st)) {
         change.existed = true;
-        change.perms = st.permissions();
+        change.perms = st.mode;
         Fd in(file, O_RDONLY);
-        struct stat info {};
-        if (::fstat(in.get(), &info) != 0) throw std::runtime_error("cannot read " + file.string() + ": " + error_text());
-        change.blob.length = static_cast<std::uint64_t>(info.st_size);
+        // Its length now that it is open; the status above may be older.
+        std::error_code size_ec;
+        const std::uint64_t length = files::file_size(file, size_ec);
+        if (size_ec) throw std::runtime_error("cannot read " + file.string() + ": " + size_ec.message());
+        change.blob.length = length;
         record(std::move(change), in.get(), 0);
         return;
     }
-    if (fs::exists(st) || fs::exists(fs::symlink_status(file, ec))) {
+    if (files::exists(st) || files::exists(files::link_status(file, ec))) {
         // Never changed by an install: writing over a folder or through a broken link fails, and
         // deleting skips a folder.
         kept_files_.erase(file.string());
@@ -331,11 +332,11 @@ void RollbackJournal::keep_file(const fs::path& given) {
     record(std::move(change));
 }
 
-void RollbackJournal::keep_new_folders(const fs::path& given) {
-    const fs::path folder = fs::absolute(given);
-    std::vector<fs::path> missing;
+void RollbackJournal::keep_new_folders(const Path& given) {
+    const Path folder = files::absolute(given);
+    std::vector<Path> missing;
     std::error_code ec;
-    for (fs::path p = folder; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+    for (Path p = folder; !p.empty() && !files::exists(files::link_status(p, ec)); p = p.parent_path()) {
         missing.push_back(p);
         if (p == p.parent_path()) break;
     }
@@ -344,23 +345,23 @@ void RollbackJournal::keep_new_folders(const fs::path& given) {
     }
 }
 
-void RollbackJournal::keep_removed_folder(const fs::path& folder) {
+void RollbackJournal::keep_removed_folder(const Path& folder) {
     Change change{Kind::Folder, folder};
     std::error_code ec;
     change.existed = true;
-    change.perms = fs::symlink_status(folder, ec).permissions();
+    change.perms = files::link_status(folder, ec).mode;
     record(std::move(change));
 }
 
-void RollbackJournal::keep_archive(const fs::path& given, std::uint32_t count, std::uint64_t added_records) {
-    const fs::path archive = fs::absolute(given);
+void RollbackJournal::keep_archive(const Path& given, std::uint32_t count, std::uint64_t added_records) {
+    const Path archive = files::absolute(given);
     if (archives_.count(archive.string()) != 0) return;
     std::error_code ec;
-    const std::uint64_t length = fs::file_size(archive, ec);
+    const std::uint64_t length = files::file_size(archive, ec);
     if (ec) throw std::runtime_error("cannot read the archive " + archive.string() + ": " + ec.message());
     Fd in(archive, O_RDONLY);
     Change change{Kind::Archive, archive};
-    change.perms = fs::status(archive, ec).permissions();
+    change.perms = files::status(archive, ec).mode;
     change.position = length;
     change.bytes = read_at(in.get(), 0, std::min(length, DIRECTORY + RECORD * (std::uint64_t{count} + added_records)), archive.string());
     change.blob.length = change.bytes.size();
@@ -368,8 +369,8 @@ void RollbackJournal::keep_archive(const fs::path& given, std::uint32_t count, s
     archives_.emplace(archive.string(), KeptArchive{length, count, changes_.size() - 1});
 }
 
-void RollbackJournal::keep_archive_sectors(const fs::path& given, ImgExtent sectors, const SavedCopy* saved) {
-    const fs::path archive = fs::absolute(given);
+void RollbackJournal::keep_archive_sectors(const Path& given, ImgExtent sectors, const SavedCopy* saved) {
+    const Path archive = files::absolute(given);
     const auto found = archives_.find(archive.string());
     if (found == archives_.end()) throw std::logic_error("archive sectors are kept before their archive");
     const KeptArchive& kept = found->second;
@@ -385,9 +386,9 @@ void RollbackJournal::keep_archive_sectors(const fs::path& given, ImgExtent sect
         if (synced_sources_.insert(saved->file).second) sync_path(saved->file);
         // So must its name: the record refers to the file by it, and a new file's name is on disk
         // only once its folder is flushed.
-        const fs::path folder = parent_of(fs::absolute(saved->file));
+        const Path folder = parent_of(files::absolute(saved->file));
         if (named_sources_.insert(folder).second) sync_path(folder);
-        change.source = fs::absolute(saved->file);
+        change.source = files::absolute(saved->file);
         change.blob = {saved->offset, end - first};
         record(std::move(change));
     } else {
@@ -397,9 +398,9 @@ void RollbackJournal::keep_archive_sectors(const fs::path& given, ImgExtent sect
     }
 }
 
-void RollbackJournal::keep_retired(const fs::path& file, const fs::path& retired) {
-    Change change{Kind::Retired, fs::absolute(file)};
-    change.source = fs::absolute(retired);
+void RollbackJournal::keep_retired(const Path& file, const Path& retired) {
+    Change change{Kind::Retired, files::absolute(file)};
+    change.source = files::absolute(retired);
     // A name for the record alone: its content never enters the journal.
     record(std::move(change));
 }
@@ -408,7 +409,7 @@ bool RollbackJournal::notable(const ArchiveStep& step) {
     return !step.entry.empty() && step.entry.size() < IMG_NAME_FIELD && step.entry.find('\0') == std::string::npos;
 }
 
-void RollbackJournal::make_archive_steps(const std::vector<ArchiveStep>& steps, const fs::path& source,
+void RollbackJournal::make_archive_steps(const std::vector<ArchiveStep>& steps, const Path& source,
                                          const std::function<void(std::string_view)>& before_change) {
     const auto change = [&](std::string_view what) {
         if (before_change) before_change(what);
@@ -459,17 +460,17 @@ void RollbackJournal::make_archive_steps(const std::vector<ArchiveStep>& steps, 
     // after a crash puts the kept length back and makes the same steps, which read nothing there.
     for (const std::string& archive : archives) {
         change("an archive's unused end");
-        img_trim(archive);
+        img_trim(Path(archive));
     }
 }
 
-void RollbackJournal::turning_point(const std::vector<ArchiveStep>& steps, const fs::path& source) {
+void RollbackJournal::turning_point(const std::vector<ArchiveStep>& steps, const Path& source) {
     if (finishing_) throw std::logic_error("a run has one turning point");
     flush();
     // Everything changed so far is on disk before the journal stops undoing it, and so are the
     // steps' data.
     sync_changed(Changed::Files, source);
-    Change change{Kind::TurningPoint, fs::absolute(source)};
+    Change change{Kind::TurningPoint, files::absolute(source)};
     change.bytes = encode_steps(steps);
     change.blob.length = change.bytes.size();
     const std::uint64_t before = store_size_;
@@ -499,8 +500,8 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
     case Kind::File:
         if (change.existed) {
             reset_file_attributes(change.path);
-            write_file_atomically(change.path, [&](OutputFile& out) { copy_out(change.blob, out); }, static_cast<unsigned>(change.perms) & 07777);
-        } else if (fs::exists(fs::symlink_status(change.path, ec)) && !fs::is_directory(fs::symlink_status(change.path, ec))) {
+            write_file_atomically(change.path, [&](OutputFile& out) { copy_out(change.blob, out); }, change.perms & 07777);
+        } else if (files::exists(files::link_status(change.path, ec)) && !files::is_folder(files::link_status(change.path, ec))) {
             if (!remove_file(change.path) && errno != ENOENT) throw std::runtime_error("cannot remove " + change.path.string() + ": " + error_text());
         }
         // A replacement that a crash cut short leaves its temporary file beside the file.
@@ -508,7 +509,7 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
         break;
     case Kind::Retired:
         // Already back when a recovery that stopped half-way had renamed it.
-        if (fs::exists(fs::symlink_status(change.source, ec)) && !rename_no_replace(change.source, change.path) && errno != EEXIST) {
+        if (files::exists(files::link_status(change.source, ec)) && !rename_no_replace(change.source, change.path) && errno != EEXIST) {
             throw std::runtime_error("cannot put back " + change.path.string() + ": " + error_text());
         }
         break;
@@ -516,9 +517,9 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
         if (!change.existed) {
             // Only an empty folder goes: whatever else is in it was not made by the run.
             remove_folder(change.path);
-        } else if (!fs::is_directory(fs::symlink_status(change.path, ec))) {
+        } else if (!files::is_folder(files::link_status(change.path, ec))) {
             // Made again, unless the run ended before it deleted it.
-            if (file_system().make_folder(change.path, static_cast<unsigned>(change.perms) & 07777) != 0 && errno != EEXIST) {
+            if (file_system().make_folder(change.path, change.perms & 07777) != 0 && errno != EEXIST) {
                 throw std::runtime_error("cannot create the folder " + change.path.string() + ": " + error_text());
             }
         }
@@ -545,7 +546,7 @@ void RollbackJournal::undo(const Change& change, bool recovering) const {
             throw std::runtime_error("cannot restore " + change.path.string() + ": " + error_text());
         }
         // Its write permission was given back before it was changed.
-        file_system().set_mode(change.path, static_cast<unsigned>(change.perms) & 07777);
+        file_system().set_mode(change.path, change.perms & 07777);
         break;
     }
     }
@@ -556,7 +557,7 @@ std::vector<std::string> RollbackJournal::undo_all(bool recovering) {
     for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
         // A source already gone was a file that the run made itself, undone after every change
         // that reads from it: a recovery that stopped half-way had put these sectors back already.
-        if (recovering && it->kind == Kind::ArchiveRange && !it->source.empty() && !fs::exists(it->source)) continue;
+        if (recovering && it->kind == Kind::ArchiveRange && !it->source.empty() && !files::exists(it->source)) continue;
         try {
             undo(*it, recovering);
         } catch (const std::exception& e) {
@@ -596,7 +597,7 @@ void RollbackJournal::commit() {
 // each once, and `also` when given. All of them must be on disk before the journal goes (or
 // stops undoing them); among themselves their order does not matter, since until then the
 // journal puts back whatever part of them the disk holds.
-void RollbackJournal::sync_changed(Changed which, const fs::path& also) const {
+void RollbackJournal::sync_changed(Changed which, const Path& also) const {
     std::set<Path> paths;
     if (!also.empty()) paths.insert(also);
     for (const Change& c : changes_) {
@@ -612,7 +613,7 @@ void RollbackJournal::sync_changed(Changed which, const fs::path& also) const {
 // Finishes a removal past its turning point: each archive of the steps gets back the directory
 // area and length that it had there, then the steps are made again.
 void RollbackJournal::finish(const std::vector<ArchiveStep>& steps, const std::function<void(std::string_view)>& before_change) {
-    std::set<fs::path> restored;
+    std::set<Path> restored;
     for (const ArchiveStep& step : steps) {
         if (!restored.insert(step.archive).second) continue;
         if (before_change) before_change("an archive's kept directory");
@@ -627,7 +628,7 @@ void RollbackJournal::remove_journal() {
     if (!remove_file(file_) && errno != ENOENT) {
         throw std::runtime_error("cannot delete the journal " + file_.string() + ": " + error_text());
     }
-    const fs::path folder = parent_of(file_);
+    const Path folder = parent_of(file_);
     std::error_code ec;
     // A folder that the journal made goes with it, when nothing else is in it.
     if (made_folder_ && remove_folder(folder)) {
@@ -646,7 +647,7 @@ bool RollbackJournal::finishable(const std::vector<ArchiveStep>& steps) {
     if (changes_.empty() || changes_.back().kind != Kind::TurningPoint) return false;
     const auto point = std::prev(changes_.end());
     // Its data waits in the removal's own uninstaller, under the retired name of this folder.
-    const fs::path source = point->path.lexically_normal();
+    const Path source = point->path.lexically_normal();
     const bool retired = std::any_of(changes_.begin(), point, [&](const Change& c) {
         return c.kind == Kind::Retired && c.source.lexically_normal() == source;
     });
@@ -657,9 +658,9 @@ bool RollbackJournal::finishable(const std::vector<ArchiveStep>& steps) {
         if (changes_[i].kind == Kind::Archive) archives_[changes_[i].path.string()] = KeptArchive{changes_[i].position, 0, i};
     }
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(source, ec);
-    const std::uint64_t size = fs::is_regular_file(status) ? fs::file_size(source, ec) : 0;
-    if (!fs::is_regular_file(status) || ec) throw std::runtime_error("the retired uninstaller " + source.string() + " is missing");
+    const files::FileStatus status = files::link_status(source, ec);
+    const std::uint64_t size = files::is_regular_file(status) ? files::file_size(source, ec) : 0;
+    if (!files::is_regular_file(status) || ec) throw std::runtime_error("the retired uninstaller " + source.string() + " is missing");
     for (const ArchiveStep& step : steps) {
         if (step.length > size || step.offset > size - step.length) {
             throw std::runtime_error("the retired uninstaller " + source.string() + " is shorter than the turning point's data");
@@ -668,15 +669,15 @@ bool RollbackJournal::finishable(const std::vector<ArchiveStep>& steps) {
     return true;
 }
 
-RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path& folder,
-                                                                  const std::vector<fs::path>& allowed_roots,
+RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const Path& folder,
+                                                                  const std::vector<Path>& allowed_roots,
                                                                   const std::function<void(std::string_view)>& before_change) {
     Recovery result;
-    result.journal = file_in(fs::absolute(folder));
+    result.journal = file_in(files::absolute(folder));
     const int fd = file_system().open(result.journal, O_RDWR, 0);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
-            remove_journal_leftovers(fs::absolute(folder));
+            remove_journal_leftovers(files::absolute(folder));
             return result;
         }
         result.outcome = Recovery::Outcome::Damaged;
@@ -735,7 +736,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
             } catch (const std::exception&) {
                 // Only durability is lost: a journal that comes back is again taken for nothing.
             }
-            remove_journal_leftovers(fs::absolute(folder));
+            remove_journal_leftovers(files::absolute(folder));
             return result;
         }
         result.run = reading.contents.run;
@@ -767,7 +768,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
             result.detail = e.what();
             return result;
         }
-        remove_journal_leftovers(fs::absolute(folder));
+        remove_journal_leftovers(files::absolute(folder));
         result.outcome = Recovery::Outcome::Finished;
         return result;
     }
@@ -777,7 +778,7 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const fs::path
         for (const std::string& p : problems) result.detail += (result.detail.empty() ? "" : "; ") + p;
         return result;
     }
-    remove_journal_leftovers(fs::absolute(folder));
+    remove_journal_leftovers(files::absolute(folder));
     result.outcome = Recovery::Outcome::RolledBack;
     return result;
 }

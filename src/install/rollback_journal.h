@@ -5,7 +5,6 @@
 #include "platform/keyed_check.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -50,7 +49,8 @@ enum class JournalRun : std::uint8_t { Install = 1, Removal = 2 };
 // write over an entry's own sectors that a crash left half done is made whole; making them again
 // after another crash does no harm. So those sectors need no copy in the journal.
 //
-// The file (integers little-endian):
+// The file (integers little-endian; paths are absolute, their bytes UTF-8 on every system, which
+// on Linux are the system's own bytes):
 //   0   16  tag "Vetrolet journal"
 //   16  1   version: 3 (1 and 2 carried no key and are refused as not this user's)
 //   17  1   JournalRun
@@ -83,50 +83,50 @@ class RollbackJournal {
 public:
     // Starts a journal in `folder`, making the folder when it is missing. Throws
     // std::runtime_error, with nothing left behind, when it cannot.
-    RollbackJournal(const std::filesystem::path& folder, JournalRun run);
+    RollbackJournal(const Path& folder, JournalRun run);
     ~RollbackJournal();
     RollbackJournal(const RollbackJournal&) = delete;
     RollbackJournal& operator=(const RollbackJournal&) = delete;
 
     // The journal's file in a Vetrolet folder.
-    static std::filesystem::path file_in(const std::filesystem::path& folder);
+    static Path file_in(const Path& folder);
 
     // Before a file is first written, edited or deleted: its content and permissions, or that it
     // did not exist. Later calls for the same file keep nothing more.
-    void keep_file(const std::filesystem::path& file);
+    void keep_file(const Path& file);
     // Before `folder` is made with its parents: the ones that are missing.
-    void keep_new_folders(const std::filesystem::path& folder);
+    void keep_new_folders(const Path& folder);
     // Before an empty folder is deleted: undoing makes it again, with its permissions.
-    void keep_removed_folder(const std::filesystem::path& folder);
+    void keep_removed_folder(const Path& folder);
     // Before an archive is first changed: its length, and its header and directory area with room
     // for the records that may be added, `count` being its number of records as the archive
     // module read them.
-    void keep_archive(const std::filesystem::path& archive, std::uint32_t count, std::uint64_t added_records);
+    void keep_archive(const Path& archive, std::uint32_t count, std::uint64_t added_records);
     // The whole sectors of an entry as they stand, saved in `file` at `offset`.
     struct SavedCopy {
-        std::filesystem::path file;
+        Path file;
         std::uint64_t offset = 0;
         std::uint64_t length = 0;
     };
     // Before sectors of a kept archive are written over in place (ImgSession::overwrites), with a
     // copy of them when there is one.
-    void keep_archive_sectors(const std::filesystem::path& archive, ImgExtent sectors, const SavedCopy* saved = nullptr);
+    void keep_archive_sectors(const Path& archive, ImgExtent sectors, const SavedCopy* saved = nullptr);
 
     // Before a file that the run takes away (a removal's own uninstaller) is renamed to `retired`,
     // a name in this journal's folder, where it waits until the journal is gone: undoing renames
     // it back. Deleting it only after the journal lets no crash leave the run's changes undone
     // without the file, nor done with it.
-    void keep_retired(const std::filesystem::path& file, const std::filesystem::path& retired);
+    void keep_retired(const Path& file, const Path& retired);
     // The name under which keep_retired's file waits in a Vetrolet folder; a leftover of a run
     // that died after deleting its journal is deleted by the next recovery.
-    static std::filesystem::path retired_file_in(const std::filesystem::path& folder);
+    static Path retired_file_in(const Path& folder);
 
     // One archive step of a removal: the entry written with `length` bytes that stand at `offset`
     // of the source file (back to its home when it has one), or taken out of the directory, or,
     // with `reserve`, its home kept free of other entries' data (no data, no change), or, with
     // `move`, the entry's own data moved to its home when that is free.
     struct ArchiveStep {
-        std::filesystem::path archive;
+        Path archive;
         std::string entry;
         bool remove = false;
         std::uint64_t offset = 0;
@@ -140,14 +140,14 @@ public:
     // Makes the steps in their order, with one ImgSession per archive, and commits the sessions;
     // the journal's commit() flushes the archives. `before_change` is called before each step
     // and each commit. Throws.
-    static void make_archive_steps(const std::vector<ArchiveStep>& steps, const std::filesystem::path& source,
+    static void make_archive_steps(const std::vector<ArchiveStep>& steps, const Path& source,
                                    const std::function<void(std::string_view)>& before_change);
 
     // The turning point of a removal, after every change but the archives' and before any of
     // those: flushes what the run changed, then notes the archive steps that remain, with their
     // data in `source`, the file kept by keep_retired. From here on a crash finishes the run, and
     // roll_back() is no longer possible; the caller makes the steps and commits.
-    void turning_point(const std::vector<ArchiveStep>& steps, const std::filesystem::path& source);
+    void turning_point(const std::vector<ArchiveStep>& steps, const Path& source);
     bool past_turning_point() const { return finishing_; }
 
     // Each change is on disk before keep_* returns, unless batch() was called: then the changes
@@ -174,15 +174,15 @@ public:
         };
         Outcome outcome = Outcome::NothingToDo;
         JournalRun run = JournalRun::Install;
-        std::filesystem::path journal;
+        Path journal;
         std::string detail;
     };
     // Undoes a run that ended without finishing, found by its journal in `folder`, or finishes a
     // removal past its turning point. Every path in the journal must lie below one of
     // `allowed_roots`, or the journal counts as damaged. For tests: `before_change` is called
     // before each change that finishing makes.
-    static Recovery recover_unfinished_run(const std::filesystem::path& folder,
-                                           const std::vector<std::filesystem::path>& allowed_roots,
+    static Recovery recover_unfinished_run(const Path& folder,
+                                           const std::vector<Path>& allowed_roots,
                                            const std::function<void(std::string_view)>& before_change = {});
 
 private:
@@ -192,14 +192,14 @@ private:
     };
     enum class Kind : std::uint8_t { File = 0, Folder = 1, Archive = 2, ArchiveRange = 3, Retired = 4, TurningPoint = 5 };
     struct Change {
-        Change(Kind k, std::filesystem::path p) : kind(k), path(std::move(p)) {}
+        Change(Kind k, Path p) : kind(k), path(std::move(p)) {}
         Kind kind;
-        std::filesystem::path path;
+        Path path;
         bool existed = false;
-        std::filesystem::perms perms{};
+        unsigned perms = 0;          // the permission bits, 07777
         std::uint64_t position = 0;  // ArchiveRange: where the bytes go; Archive: the old length
         Blob blob;                   // in the journal, or at blob.offset of `source`
-        std::filesystem::path source;  // Retired: the name it waits under
+        Path source;                 // Retired: the name it waits under
         std::string bytes;           // Archive: the header and directory area; TurningPoint: the steps
     };
     struct KeptArchive {
@@ -208,7 +208,7 @@ private:
         std::size_t change = 0;  // the Archive change that holds its directory
     };
 
-    RollbackJournal(int fd, std::filesystem::path file, bool made_folder);
+    RollbackJournal(int fd, Path file, bool made_folder);
     void record(Change change, int from = -1, std::uint64_t from_offset = 0);
     // Writes bytes of the journal at `at`, taking them into the check of the stretch since the
     // last commit mark.
@@ -220,22 +220,22 @@ private:
     std::vector<std::string> undo_all(bool recovering);
     // Which changed files a flush takes: all, all but the archives, or the archives alone.
     enum class Changed { All, Files, Archives };
-    void sync_changed(Changed which = Changed::All, const std::filesystem::path& also = {}) const;
+    void sync_changed(Changed which = Changed::All, const Path& also = {}) const;
     bool finishable(const std::vector<ArchiveStep>& steps);
     void finish(const std::vector<ArchiveStep>& steps, const std::function<void(std::string_view)>& before_change);
     void remove_journal();
 
     int store_ = -1;
-    std::filesystem::path file_;
+    Path file_;
     bool made_folder_ = false;
     std::uint64_t store_size_ = 0;
     std::vector<Change> changes_;
     std::set<std::string> kept_files_;
     std::map<std::string, KeptArchive> archives_;
     std::set<std::tuple<std::string, std::uint64_t, std::uint64_t>> kept_ranges_;
-    std::set<std::filesystem::path> kept_folders_;
-    std::set<std::filesystem::path> synced_sources_;  // copies flushed to disk in this batch
-    std::set<std::filesystem::path> named_sources_;   // folders of copies, flushed once
+    std::set<Path> kept_folders_;
+    std::set<Path> synced_sources_;  // copies flushed to disk in this batch
+    std::set<Path> named_sources_;   // folders of copies, flushed once
     bool batching_ = false;
     bool finishing_ = false;  // past the turning point
     bool unflushed_ = false;

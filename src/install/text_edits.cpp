@@ -1,19 +1,18 @@
 #include "install/text_edits.h"
 
+#include "install/whole_file.h"
 #include "package/package_writer.h"
 #include "platform/ascii.h"
 #include "platform/atomic_write.h"
+#include "platform/file_info.h"
 #include "platform/game_path.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 
 namespace vetrolet {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -74,16 +73,13 @@ std::optional<LineEdit> reinsert(const std::vector<TextLine>& lines, std::size_t
     return std::nullopt;
 }
 
-std::string read_whole(const fs::path& file) {
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (in == nullptr) throw std::runtime_error("cannot open " + file.string() + " for reading");
+std::string read_whole(const Path& file) {
     std::string content;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) content.append(buffer, n);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) throw std::runtime_error("cannot read " + file.string());
+    switch (read_whole_file(file, content)) {
+    case WholeFileResult::Read: break;
+    case WholeFileResult::CannotOpen: throw std::runtime_error("cannot open " + file.string() + " for reading");
+    case WholeFileResult::CannotRead: throw std::runtime_error("cannot read " + file.string());
+    }
     return content;
 }
 
@@ -182,7 +178,7 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
     return inverse;
 }
 
-std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const fs::path& file, EditTexts texts) {
+std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const Path& file, EditTexts texts) {
     reset_file_attributes(file);
     const std::string content = read_whole(file);
     std::vector<TextLine> lines = split_text_lines(content);
@@ -190,8 +186,8 @@ std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const fs::pa
     const std::string edited = join_text_lines(lines);
     if (edited != content) {
         std::error_code ec;
-        const fs::perms mode = fs::status(file, ec).permissions();
-        write_file_atomically(file, edited, ec ? 0644u : static_cast<unsigned>(mode) & 07777);
+        const files::FileStatus status = files::status(file, ec);
+        write_file_atomically(file, edited, ec ? 0644u : status.mode & 07777);
     }
     return inverse;
 }

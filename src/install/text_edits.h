@@ -20,8 +20,8 @@
 
 #include "game/text_lines.h"
 #include "package/mod_package.h"
+#include "platform/path.h"
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +49,7 @@ std::vector<LineEdit> apply_line_edits(std::vector<std::string>& lines, const Ed
 // Edits the file in place: reads it, applies the edits and, when they changed it, writes it back
 // through a temporary file and a rename, keeping its permissions. Returns the inverse edits.
 // Throws std::runtime_error naming the file when it cannot be read or written.
-std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const std::filesystem::path& file,
+std::vector<LineEdit> apply_edit_file(const EditFileRecord& record, const Path& file,
                                       EditTexts texts = EditTexts::ToFirstZero);
 
 }  // namespace vetrolet

@@ -5,23 +5,20 @@
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
 #include "platform/desktop_entry.h"
+#include "platform/file_info.h"
 #include "platform/game_path.h"
 #include "platform/special_folders.h"
 #include "platform/temp_folder.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
-#include <fcntl.h>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vetrolet {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,27 +27,16 @@ bool ends_with_exe(std::string_view name) {
 }
 
 // Copies `length` bytes at `offset` of `from` to the end of `out`.
-void copy_range(const fs::path& from, std::uint64_t offset, std::uint64_t length, OutputFile& out) {
-    std::FILE* in = std::fopen(from.c_str(), "rb");
-    if (in == nullptr) throw std::runtime_error("cannot open " + from.string() + ": " + error_text());
-    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
-    try {
-        if (fseeko(in, static_cast<off_t>(offset), SEEK_SET) != 0) {
-            throw std::runtime_error("cannot read " + from.string() + ": " + error_text());
-        }
-        while (length > 0) {
-            const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-            if (std::fread(buffer.data(), 1, step, in) != step) {
-                throw std::runtime_error("cannot read " + from.string() + ": it ended early");
-            }
-            out.write(std::string_view(buffer.data(), step));
-            length -= step;
-        }
-    } catch (...) {
-        std::fclose(in);
-        throw;
+void copy_range(const Path& from, std::uint64_t offset, std::uint64_t length, OutputFile& out) {
+    const Fd in(from, O_RDONLY);
+    std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)), '\0');
+    while (length > 0) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
+        read_exact(in.get(), buffer.data(), step, offset, from.string());
+        out.write(std::string_view(buffer.data(), step));
+        offset += step;
+        length -= step;
     }
-    std::fclose(in);
 }
 
 // The icon of our program, as packaging installs it into the icon theme.
@@ -70,15 +56,15 @@ std::string menu_title(const std::string& title, const std::string& game_name, i
 // The first menu entry name that is free or already an entry of the uninstaller `n.file`, the
 // latter first; fills menu_title and menu_entry.
 void choose_menu_entry(UninstallerNames& n) {
-    fs::path game = n.folder.parent_path().lexically_normal();
+    Path game = n.folder.parent_path().lexically_normal();
     if (!game.has_filename()) game = game.parent_path();
     const std::string game_name = game.filename().string();
     std::optional<std::string> chosen;
     for (int number = 0; number <= kMaxMenuTitles; ++number) {
         const std::string title = menu_title(n.title, game_name, number);
-        const fs::path entry = n.menu_folder / (title + ".desktop");
+        const Path entry = n.menu_folder / (title + ".desktop");
         std::error_code ec;
-        if (!fs::exists(fs::symlink_status(entry, ec))) {
+        if (!files::exists(files::link_status(entry, ec))) {
             if (!chosen) chosen = title;
         } else if (desktop_entry_starts(entry, n.file)) {
             chosen = title;
@@ -107,8 +93,8 @@ std::string installer_base_name(std::string_view file_name) {
     return std::string(ends_with_exe(file_name) ? file_name.substr(0, file_name.size() - 4) : file_name);
 }
 
-fs::path vetrolet_folder(std::string_view game_folder) {
-    return fs::absolute(resolve_game_path(std::string(game_folder) + "\\Vetrolet"));
+Path vetrolet_folder(std::string_view game_folder) {
+    return files::absolute(resolve_game_path(std::string(game_folder) + "\\Vetrolet"));
 }
 
 UninstallerNames uninstaller_names(std::string_view game_folder, std::string_view program_name, std::string_view vehicle) {
@@ -132,7 +118,7 @@ UninstallerNames uninstaller_file_names(std::string_view game_folder, std::strin
     return n;
 }
 
-fs::path uninstaller_menu_entry(std::string_view uninstaller_file_name) {
+Path uninstaller_menu_entry(std::string_view uninstaller_file_name) {
     return special_folder(SpecialFolder::Programs, false) / "Vetrolet" /
            (installer_base_name(uninstaller_file_name) + ".desktop");
 }
@@ -141,14 +127,14 @@ UninstallerWriter::UninstallerWriter(UninstallerNames names) : names_(std::move(
 
 UninstallerWriter::~UninstallerWriter() = default;
 
-void UninstallerWriter::make_folder(const fs::path& folder) {
+void UninstallerWriter::make_folder(const Path& folder) {
     make_folders(folder);
-    if (!fs::is_directory(folder)) throw std::runtime_error("cannot create the folder " + folder.string());
+    if (!files::is_folder(folder)) throw std::runtime_error("cannot create the folder " + folder.string());
 }
 
 void UninstallerWriter::write(std::string_view bytes) { out_->write(bytes); }
 
-void UninstallerWriter::start(const fs::path& program, const fs::path& installer, const ModPackage& package,
+void UninstallerWriter::start(const Path& program, const Path& installer, const ModPackage& package,
                               std::string_view vehicle) {
     if (program.empty()) throw std::runtime_error("no program file was given to write the uninstaller with");
     make_folder(names_.folder);
@@ -198,18 +184,19 @@ std::uint64_t UninstallerWriter::entry_backup(std::string_view archive_path, std
     return at;
 }
 
-void UninstallerWriter::append_to_list(const fs::path& list, std::string_view bytes) {
+void UninstallerWriter::append_to_list(const Path& list, std::string_view bytes) {
     reset_file_attributes(list);
     const Fd out(list, O_WRONLY | O_CREAT, 0644);
-    struct stat st {};
-    if (::fstat(out.get(), &st) != 0) throw std::runtime_error("cannot open " + list.string() + ": " + error_text());
-    write_exact(out.get(), bytes.data(), bytes.size(), static_cast<std::uint64_t>(st.st_size), list.string());
+    std::error_code ec;
+    const std::uint64_t size = files::file_size(list, ec);
+    if (ec) throw std::runtime_error("cannot open " + list.string() + ": " + ec.message());
+    write_exact(out.get(), bytes.data(), bytes.size(), size, list.string());
 }
 
-void UninstallerWriter::append_list(const fs::path& list) {
+void UninstallerWriter::append_list(const Path& list) {
     std::error_code ec;
-    if (!fs::exists(list, ec)) return;
-    const std::uint64_t size = fs::file_size(list, ec);
+    if (!files::exists(list, ec)) return;
+    const std::uint64_t size = files::file_size(list, ec);
     if (ec) throw std::runtime_error("cannot read " + list.string() + ": " + ec.message());
     copy_range(list, 0, size, *out_);
     remove_file(list);
@@ -232,9 +219,9 @@ void UninstallerWriter::close_entries(unsigned saved, unsigned added) {
     patch_u16(header_offset::entry_removal_count, added, "added entries");
 }
 
-void UninstallerWriter::file_backup(std::string_view path, const fs::path& file) {
+void UninstallerWriter::file_backup(std::string_view path, const Path& file) {
     std::error_code ec;
-    const std::uint64_t size = fs::file_size(file, ec);
+    const std::uint64_t size = files::file_size(file, ec);
     if (ec) throw std::runtime_error("cannot read " + file.string() + ": " + ec.message());
     if (size > 0xFFFFFFFFu) throw std::runtime_error(file.string() + " is too large to be saved for the uninstaller");
     ByteWriter head;
@@ -294,7 +281,7 @@ void UninstallerWriter::close_data_lines(unsigned kept, unsigned added) {
     patch_u16(header_offset::edit_file_count, installer_edit_files_ + added + restored_line_records_, "edit files");
 }
 
-void UninstallerWriter::toolbar_blob(const fs::path& installer, const ToolbarBlob& blob) {
+void UninstallerWriter::toolbar_blob(const Path& installer, const ToolbarBlob& blob) {
     copy_range(installer, blob.offset, 4 + std::uint64_t{blob.data.size}, *out_);
 }
 
@@ -304,8 +291,8 @@ void UninstallerWriter::finish() {
     sync_fd(out->fd(), names_.file);
     out->close();
     std::error_code ec;
-    const fs::perms now = fs::status(names_.file, ec).permissions();
-    if (ec || file_system().set_mode(names_.file, static_cast<unsigned>(now | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec) & 07777) != 0) {
+    const unsigned now = files::status(names_.file, ec).mode;
+    if (ec || file_system().set_mode(names_.file, (now | 0111u) & 07777) != 0) {
         throw std::runtime_error("cannot make the uninstaller " + names_.file.string() + " executable: " + error_text());
     }
 }

@@ -25,8 +25,6 @@
 #include "package/mod_package.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,12 +37,12 @@ std::string installer_base_name(std::string_view file_name);
 
 // Where an uninstaller and its menu entry go.
 struct UninstallerNames {
-    std::filesystem::path folder;                // <game folder>/Vetrolet
-    std::filesystem::path file;                  // folder / (title + ".exe")
-    std::filesystem::path created_files_list;    // folder / "tmp"
-    std::filesystem::path removed_entries_list;  // <private temp>/Vetrolet_tempfile
-    std::filesystem::path menu_folder;           // <Programs>/Vetrolet
-    std::filesystem::path menu_entry;            // menu_folder / (menu_title + ".desktop")
+    Path folder;                // <game folder>/Vetrolet
+    Path file;                  // folder / (title + ".exe")
+    Path created_files_list;    // folder / "tmp"
+    Path removed_entries_list;  // <private temp>/Vetrolet_tempfile
+    Path menu_folder;           // <Programs>/Vetrolet
+    Path menu_entry;            // menu_folder / (menu_title + ".desktop")
     // "Uninstall <base> <vehicle>", UTF-8: the uninstaller's file name less ".exe". Unique in its
     // own game folder.
     std::string title;
@@ -56,7 +54,7 @@ struct UninstallerNames {
 
 // <game folder>/Vetrolet, absolute: where uninstallers and the journal of a running install or
 // removal live. `game_folder` is the Windows-1251 text as typed.
-std::filesystem::path vetrolet_folder(std::string_view game_folder);
+Path vetrolet_folder(std::string_view game_folder);
 
 // `game_folder` and `vehicle` are Windows-1251 texts, `program_name` the installer's file name as
 // the file system has it. The menu entry is the first of the names described at `menu_title`
@@ -71,7 +69,7 @@ UninstallerNames uninstaller_file_names(std::string_view game_folder, std::strin
 
 // The menu entry an uninstaller has when no other uninstaller's entry stood in its way, found by
 // the uninstaller's own file name: for uninstallers whose entry no record names.
-std::filesystem::path uninstaller_menu_entry(std::string_view uninstaller_file_name);
+Path uninstaller_menu_entry(std::string_view uninstaller_file_name);
 
 class UninstallerWriter {
 public:
@@ -85,7 +83,7 @@ public:
     // Creates the folder and the file, writes the first PACKAGE_OFFSET bytes of `program` (our
     // own program, which need not be the installer's), the header for `vehicle` and the
     // screenshots of `installer`'s package, and the menu entry.
-    void start(const std::filesystem::path& program, const std::filesystem::path& installer, const ModPackage& package,
+    void start(const Path& program, const Path& installer, const ModPackage& package,
                std::string_view vehicle);
 
     // Returns where the data stands in the uninstaller, which is flushed so that the data can be
@@ -95,7 +93,7 @@ public:
     void close_entries(unsigned saved, unsigned added);
 
     // Saves the file's present content, copied from `file`.
-    void file_backup(std::string_view path, const std::filesystem::path& file);
+    void file_backup(std::string_view path, const Path& file);
     void file_removal(std::string_view path);
     void close_files(unsigned saved, unsigned created);
 
@@ -114,17 +112,17 @@ public:
     void close_data_lines(unsigned kept, unsigned added);
 
     // Copies a toolbar blob of the installer, size field and data.
-    void toolbar_blob(const std::filesystem::path& installer, const ToolbarBlob& blob);
+    void toolbar_blob(const Path& installer, const ToolbarBlob& blob);
 
     // Closes the file and makes it executable.
     void finish();
 
 private:
     void write(std::string_view bytes);
-    void append_to_list(const std::filesystem::path& list, std::string_view bytes);
-    void append_list(const std::filesystem::path& list);
+    void append_to_list(const Path& list, std::string_view bytes);
+    void append_list(const Path& list);
     void patch_u16(std::uint64_t header_offset, unsigned value, const char* counter);
-    void make_folder(const std::filesystem::path& folder);
+    void make_folder(const Path& folder);
 
     UninstallerNames names_;
     std::unique_ptr<OutputFile> out_;

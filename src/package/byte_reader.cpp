@@ -2,31 +2,39 @@
 
 #include "package/package_error.h"
 #include "platform/byte_cursor.h"
+#include "platform/file_info.h"
+#include "platform/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
+#include <fcntl.h>
 
 namespace vetrolet {
 
-ByteReader::ByteReader(const std::filesystem::path& file) {
-    file_ = std::fopen(file.c_str(), "rb");
-    if (file_ == nullptr) {
+namespace {
+// Large enough that a header's fields and records take few reads; a larger read goes around it.
+constexpr std::uint64_t BUFFER_SIZE = 64 * 1024;
+}  // namespace
+
+ByteReader::ByteReader(const Path& file) {
+    fd_ = file_system().open(file, O_RDONLY, 0);
+    if (fd_ < 0) {
         throw PackageError(PackageErrorKind::CannotOpen, 0,
                            "cannot open " + file.string() + ": " + std::strerror(errno));
     }
-    struct stat st {};
-    if (::fstat(::fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(file_);
+    files::FileStatus st;
+    if (!open_file_status(fd_, st) || !files::is_regular_file(st)) {
+        file_system().close(fd_);
         throw PackageError(PackageErrorKind::CannotOpen, 0, file.string() + " is not a regular file");
     }
-    size_ = static_cast<std::uint64_t>(st.st_size);
+    size_ = st.size;
 }
 
 ByteReader::ByteReader(std::string_view memory) : memory_(memory), size_(memory.size()) {}
 
 ByteReader::~ByteReader() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (fd_ >= 0) file_system().close(fd_);
 }
 
 void ByteReader::require(std::uint64_t count, const char* what) const {
@@ -39,11 +47,41 @@ void ByteReader::require(std::uint64_t count, const char* what) const {
     }
 }
 
+void ByteReader::read_direct(char* out, std::uint64_t count, std::uint64_t offset, const char* what) {
+    while (count > 0) {
+        const long long got = file_system().read_at(fd_, out, static_cast<std::size_t>(count), offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) throw PackageError(PackageErrorKind::CannotOpen, pos_, std::string("cannot read ") + what);
+        out += got;
+        count -= static_cast<std::uint64_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+}
+
+// `count` fits in the file (require() checked it).
 void ByteReader::read_file(char* out, std::uint64_t count, const char* what) {
     if (count == 0) return;
-    if (std::fseek(file_, static_cast<long>(pos_), SEEK_SET) != 0 || std::fread(out, 1, count, file_) != count) {
-        throw PackageError(PackageErrorKind::CannotOpen, pos_, std::string("cannot read ") + what);
+    if (pos_ >= buffer_start_ && pos_ + count <= buffer_start_ + buffer_.size()) {
+        std::memcpy(out, buffer_.data() + (pos_ - buffer_start_), static_cast<std::size_t>(count));
+        return;
     }
+    if (count >= BUFFER_SIZE) {
+        read_direct(out, count, pos_, what);
+        return;
+    }
+    // Fills the buffer as far as the file goes; only the bytes asked for must be there.
+    buffer_.resize(static_cast<std::size_t>(std::min(BUFFER_SIZE, size_ - pos_)));
+    buffer_start_ = pos_;
+    std::size_t filled = 0;
+    while (filled < buffer_.size()) {
+        const long long got = file_system().read_at(fd_, buffer_.data() + filled, buffer_.size() - filled, pos_ + filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    buffer_.resize(filled);
+    if (filled < count) throw PackageError(PackageErrorKind::CannotOpen, pos_, std::string("cannot read ") + what);
+    std::memcpy(out, buffer_.data(), static_cast<std::size_t>(count));
 }
 
 void ByteReader::seek(std::uint64_t offset) {
@@ -56,7 +94,7 @@ void ByteReader::seek(std::uint64_t offset) {
 std::string ByteReader::bytes(std::uint64_t count, const char* what) {
     require(count, what);
     std::string out;
-    if (file_ == nullptr) {
+    if (fd_ < 0) {
         out = memory_.substr(static_cast<std::size_t>(pos_), static_cast<std::size_t>(count));
     } else {
         out.assign(static_cast<std::size_t>(count), '\0');
@@ -69,7 +107,7 @@ std::string ByteReader::bytes(std::uint64_t count, const char* what) {
 std::string_view ByteReader::next(std::size_t count, const char* what) {
     require(count, what);
     std::string_view out;
-    if (file_ == nullptr) {
+    if (fd_ < 0) {
         out = memory_.substr(static_cast<std::size_t>(pos_), count);
     } else {
         read_file(small_, count, what);

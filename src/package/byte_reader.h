@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "platform/path.h"
 
 namespace vetrolet {
 
@@ -13,9 +13,10 @@ namespace vetrolet {
 // from it can never make it read past the end or allocate more than the source holds. The check
 // and the little-endian numbers are those of ByteReadCursor; this adds reading from a file, and
 // failures throw PackageError (Truncated) with the offset at which the read would have started.
+// A file is read through a buffer, so that the many small fields of a header cost one read.
 class ByteReader {
 public:
-    explicit ByteReader(const std::filesystem::path& file);
+    explicit ByteReader(const Path& file);
     // Reads `memory`, which must outlive the reader.
     explicit ByteReader(std::string_view memory);
     ~ByteReader();
@@ -45,8 +46,12 @@ private:
     // for a file.
     std::string_view next(std::size_t count, const char* what);
     void read_file(char* out, std::uint64_t count, const char* what);
+    // Reads `count` bytes at `offset` from the file itself, past the buffer.
+    void read_direct(char* out, std::uint64_t count, std::uint64_t offset, const char* what);
 
-    std::FILE* file_ = nullptr;  // null when reading memory_
+    int fd_ = -1;  // -1 when reading memory_
+    std::string buffer_;  // the file's bytes from buffer_start_ on
+    std::uint64_t buffer_start_ = 0;
     std::string_view memory_;
     std::uint64_t size_ = 0;
     std::uint64_t pos_ = 0;

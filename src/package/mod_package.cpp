@@ -130,7 +130,7 @@ PackageHeader read_header(ByteReader& in, std::uint64_t offset) {
 
 }  // namespace
 
-PackageHeader read_package_header(const std::filesystem::path& file, std::uint64_t offset) {
+PackageHeader read_package_header(const Path& file, std::uint64_t offset) {
     ByteReader in(file);
     return read_header(in, offset);
 }
@@ -214,7 +214,7 @@ ModPackage read_whole_package(ByteReader& in, std::uint64_t offset) {
 
 }  // namespace
 
-ModPackage read_package(const std::filesystem::path& file, std::uint64_t offset) {
+ModPackage read_package(const Path& file, std::uint64_t offset) {
     ByteReader in(file);
     return read_whole_package(in, offset);
 }
@@ -224,7 +224,7 @@ ModPackage read_package_bytes(std::string_view bytes, std::uint64_t offset) {
     return read_whole_package(in, offset);
 }
 
-std::string read_payload(const std::filesystem::path& file, const Payload& payload) {
+std::string read_payload(const Path& file, const Payload& payload) {
     ByteReader in(file);
     return in.bytes_at(payload.offset, payload.size, "a record's data");
 }

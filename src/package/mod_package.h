@@ -29,11 +29,12 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/path.h"
 
 namespace vetrolet {
 
@@ -175,16 +176,16 @@ struct ModPackage {
 };
 
 // Reads only the header at `offset`; what start-up needs before the window shows.
-PackageHeader read_package_header(const std::filesystem::path& file, std::uint64_t offset = PACKAGE_OFFSET);
+PackageHeader read_package_header(const Path& file, std::uint64_t offset = PACKAGE_OFFSET);
 
 // Reads and checks the whole package at `offset`. Every count and size is checked against the
 // file's length before it is used; nothing is trusted. Throws PackageError.
-ModPackage read_package(const std::filesystem::path& file, std::uint64_t offset = PACKAGE_OFFSET);
+ModPackage read_package(const Path& file, std::uint64_t offset = PACKAGE_OFFSET);
 
 // The same for a package held in memory: `bytes` stands for the whole file.
 ModPackage read_package_bytes(std::string_view bytes, std::uint64_t offset = PACKAGE_OFFSET);
 
 // Reads a record's data from the package file.
-std::string read_payload(const std::filesystem::path& file, const Payload& payload);
+std::string read_payload(const Path& file, const Payload& payload);
 
 }  // namespace vetrolet

@@ -6,7 +6,21 @@
 #include <memory>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/file_system_backend.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <winioctl.h>
+
+#include <cstring>
+#include <utility>
+#else
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -103,14 +117,6 @@ bool next_entry(DIR* dir, std::string& name, std::error_code& ec) {
 FileStatus status(const Path& path, std::error_code& ec) { return status_by(stat_following, path, ec); }
 
 FileStatus link_status(const Path& path, std::error_code& ec) { return status_by(stat_of_link, path, ec); }
-
-std::uint64_t file_size(const Path& path, std::error_code& ec) {
-    const FileStatus s = status(path, ec);
-    if (ec) return no_size;
-    if (s.kind == FileKind::Regular) return s.size;
-    ec = error_of(s.kind == FileKind::Folder ? EISDIR : ENOTSUP);
-    return no_size;
-}
 
 Path current_folder(std::error_code& ec) {
     std::string buffer(256, '\0');
@@ -247,13 +253,299 @@ void set_last_write_time(const Path& path, FileTime time, std::error_code& ec) {
 }
 
 #else
-// TODO(windows): the same over the wide-character calls, with names from Path::native():
-// GetFileAttributesExW / FindFirstFileExW for status (a reparse point is a link), GetFullPathNameW
-// for absolute, GetFinalPathNameByHandleW for canonical, FindFirstFileW / FindNextFileW for
-// list_folder, DeviceIoControl(FSCTL_GET_REPARSE_POINT) for read_link, the volume serial and file
-// index for same_file, GetDiskFreeSpaceExW, GetFileTime / SetFileTime (100 ns since 1601), and
-// GetLastError() mapped to the generic error codes.
-#error "vetrolet::files has no Windows implementation yet"
+
+// Windows: the wide-character calls on Path::native(). A name is looked at through a handle
+// opened for its attributes only, sharing everything, with backup semantics so that folders open
+// too. A reparse point that is a symbolic link or a junction is a link; links to folders are
+// followed as links to files are. Windows has no permission bits: a file's are 0666, or 0444 with
+// the read-only attribute; a folder's and a link's 0777.
+
+namespace {
+
+bool is_not_found(int error) { return error == ENOENT || error == ENOTDIR; }
+
+std::error_code windows_error(DWORD code) { return error_of(system_files::errno_of(code)); }
+std::error_code last_windows_error() { return windows_error(::GetLastError()); }
+
+// A handle closed on every path.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() {
+        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens a name to look at it: what a link points to when `follow`, else the link itself.
+HANDLE open_to_look(const Path& path, bool follow, DWORD access = FILE_READ_ATTRIBUTES) {
+    return ::CreateFileW(path.native().c_str(), access, SHARE_ALL, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
+}
+
+bool is_link_tag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
+
+// The text of the link open in `handle`: false with `ec` set when it is no link.
+bool link_target(HANDLE handle, std::wstring& target, std::error_code& ec) {
+    // A reparse point holds at most 16 KB.
+    std::vector<unsigned char> data(16 * 1024);
+    DWORD got = 0;
+    if (!::DeviceIoControl(handle, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(), static_cast<DWORD>(data.size()), &got,
+                           nullptr)) {
+        ec = last_windows_error();
+        return false;
+    }
+    const auto u16_at = [&](std::size_t at) {
+        std::uint16_t value = 0;
+        std::memcpy(&value, data.data() + at, sizeof value);
+        return std::size_t{value};
+    };
+    // Tag (4), data length (2), reserved (2); then the offsets and lengths in bytes of the
+    // substitute and the print name (2 each), the flags of a symbolic link (4), and the names.
+    std::uint32_t tag = 0;
+    if (got >= 4) std::memcpy(&tag, data.data(), sizeof tag);
+    const std::size_t names = tag == IO_REPARSE_TAG_SYMLINK ? 20 : 16;
+    if (!is_link_tag(tag) || got < names) {
+        ec = error_of(EINVAL);
+        return false;
+    }
+    std::size_t offset = u16_at(12), length = u16_at(14);
+    bool substitute = false;
+    if (length == 0) {
+        offset = u16_at(8);
+        length = u16_at(10);
+        substitute = true;
+    }
+    if (names + offset + length > got || length % 2 != 0) {
+        ec = error_of(EINVAL);
+        return false;
+    }
+    target.assign(length / 2, L'\0');
+    std::memcpy(target.data(), data.data() + names + offset, length);
+    // The substitute name is the system's: "\??\C:\x".
+    if (substitute && target.rfind(L"\\??\\", 0) == 0) target.erase(0, 4);
+    ec.clear();
+    return true;
+}
+
+FileStatus status_by(const Path& path, bool follow, std::error_code& ec) {
+    const Handle handle(open_to_look(path, follow));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!handle || (::GetFileType(handle.get()) == FILE_TYPE_DISK && !::GetFileInformationByHandle(handle.get(), &info))) {
+        ec = last_windows_error();
+        return {is_not_found(ec.value()) ? FileKind::NotFound : FileKind::Unknown, 0, 0};
+    }
+    ec.clear();
+    FileStatus s;
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    std::wstring target;
+    std::error_code link_ec;
+    if (::GetFileType(handle.get()) != FILE_TYPE_DISK) {
+        s.kind = FileKind::Other;
+    } else if (!follow && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+               ::GetFileInformationByHandleEx(handle.get(), FileAttributeTagInfo, &tag, sizeof tag) && is_link_tag(tag.ReparseTag)) {
+        s.kind = FileKind::Link;
+        s.mode = 0777;
+        if (link_target(handle.get(), target, link_ec)) s.size = Path::from_native(target).utf8().size();
+    } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        s.kind = FileKind::Folder;
+        s.mode = 0777;
+    } else {
+        s.kind = FileKind::Regular;
+        s.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+        s.mode = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    }
+    return s;
+}
+
+// One entry after another, without "." and "..", as the system finds them.
+template <typename Visit>
+void each_entry(const Path& folder, std::error_code& ec, Visit visit) {
+    const FileStatus s = status_by(folder, true, ec);
+    if (ec) return;
+    if (s.kind != FileKind::Folder) {
+        ec = error_of(ENOTDIR);
+        return;
+    }
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = ::FindFirstFileW((folder / "*").native().c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        // A drive's root holds no "." or "..": an empty one finds nothing.
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) ec = windows_error(error);
+        return;
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L".." && !visit(name)) break;
+    } while (::FindNextFileW(search, &found));
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_NO_MORE_FILES && error != ERROR_SUCCESS) ec = windows_error(error);
+    ::FindClose(search);
+}
+
+// "\\?\C:\x" -> "C:\x", "\\?\UNC\server\share" -> "\\server\share".
+std::wstring without_long_prefix(std::wstring name) {
+    if (name.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + name.substr(8);
+    if (name.rfind(L"\\\\?\\", 0) == 0) return name.substr(4);
+    return name;
+}
+
+// 100 ns ticks from 1601 to 1970.
+constexpr std::int64_t TICKS_TO_1970 = 116'444'736'000'000'000;
+
+}  // namespace
+
+FileStatus status(const Path& path, std::error_code& ec) { return status_by(path, true, ec); }
+
+FileStatus link_status(const Path& path, std::error_code& ec) { return status_by(path, false, ec); }
+
+Path current_folder(std::error_code& ec) {
+    for (;;) {
+        const DWORD length = ::GetCurrentDirectoryW(0, nullptr);
+        std::wstring buffer(length, L'\0');
+        const DWORD written = length > 0 ? ::GetCurrentDirectoryW(length, buffer.data()) : 0;
+        if (written == 0) {
+            ec = last_windows_error();
+            return {};
+        }
+        // Changed meanwhile to a longer one: ask again.
+        if (written >= length) continue;
+        buffer.resize(written);
+        ec.clear();
+        return Path::from_native(buffer);
+    }
+}
+
+Path canonical(const Path& path, std::error_code& ec) {
+    const Path whole = absolute(path, ec);
+    if (ec) return {};
+    const Handle handle(open_to_look(whole, true));
+    if (!handle) {
+        ec = last_windows_error();
+        return {};
+    }
+    constexpr DWORD how = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    const DWORD length = ::GetFinalPathNameByHandleW(handle.get(), nullptr, 0, how);
+    std::wstring name(length, L'\0');
+    const DWORD written = length > 0 ? ::GetFinalPathNameByHandleW(handle.get(), name.data(), length, how) : 0;
+    if (written == 0 || written >= length) {
+        ec = last_windows_error();
+        return {};
+    }
+    name.resize(written);
+    ec.clear();
+    return Path::from_native(without_long_prefix(name));
+}
+
+std::vector<Path> list_folder(const Path& folder, std::error_code& ec) {
+    std::vector<std::pair<std::string, std::wstring>> names;
+    each_entry(folder, ec, [&](const std::wstring& name) {
+        names.emplace_back(Path::from_native(name).utf8(), name);
+        return true;
+    });
+    if (ec) return {};
+    std::sort(names.begin(), names.end());
+    std::vector<Path> entries;
+    entries.reserve(names.size());
+    for (const auto& name : names) entries.push_back(folder / Path::from_native(name.second));
+    return entries;
+}
+
+bool folder_is_empty(const Path& folder, std::error_code& ec) {
+    bool any = false;
+    each_entry(folder, ec, [&](const std::wstring&) {
+        any = true;
+        return false;
+    });
+    return !any && !ec;
+}
+
+Path read_link(const Path& link, std::error_code& ec) {
+    const Handle handle(open_to_look(link, false));
+    if (!handle) {
+        ec = last_windows_error();
+        return {};
+    }
+    std::wstring target;
+    if (!link_target(handle.get(), target, ec)) return {};
+    return Path::from_native(target);
+}
+
+bool same_file(const Path& a, const Path& b, std::error_code& ec) {
+    const Handle first(open_to_look(a, true));
+    const Handle second(open_to_look(b, true));
+    BY_HANDLE_FILE_INFORMATION one{};
+    BY_HANDLE_FILE_INFORMATION other{};
+    if (!first || !second || !::GetFileInformationByHandle(first.get(), &one) || !::GetFileInformationByHandle(second.get(), &other)) {
+        ec = last_windows_error();
+        return false;
+    }
+    ec.clear();
+    return one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+           one.nFileIndexLow == other.nFileIndexLow;
+}
+
+std::uint64_t free_space(const Path& path, std::error_code& ec) {
+    // The system asks for a folder; a file's is the one it lies in.
+    const FileStatus s = status(path, ec);
+    if (ec) return no_size;
+    std::wstring folder = (s.kind == FileKind::Folder ? path : (path.has_parent_path() ? path.parent_path() : Path("."))).native();
+    if (folder.back() != L'\\') folder += L'\\';
+    ULARGE_INTEGER available{};
+    if (!::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) {
+        ec = last_windows_error();
+        return no_size;
+    }
+    ec.clear();
+    return available.QuadPart;
+}
+
+FileTime last_write_time(const Path& path, std::error_code& ec) {
+    const Handle handle(open_to_look(path, true));
+    FILETIME written{};
+    if (!handle || !::GetFileTime(handle.get(), nullptr, nullptr, &written)) {
+        ec = last_windows_error();
+        return no_time;
+    }
+    const auto ticks = static_cast<std::int64_t>((std::uint64_t{written.dwHighDateTime} << 32) | written.dwLowDateTime);
+    FileTime time = 0;
+    if (ticks < 0 || __builtin_mul_overflow(ticks - TICKS_TO_1970, FileTime{100}, &time)) {
+        ec = error_of(EOVERFLOW);
+        return no_time;
+    }
+    ec.clear();
+    return time;
+}
+
+void set_last_write_time(const Path& path, FileTime time, std::error_code& ec) {
+    // Whole ticks rounded down; nothing before 1601.
+    FileTime ticks = time / 100;
+    if (time % 100 < 0) ticks -= 1;
+    ticks += TICKS_TO_1970;
+    if (ticks < 0) {
+        ec = error_of(EINVAL);
+        return;
+    }
+    FILETIME written{};
+    written.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks));
+    written.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32);
+    const Handle handle(open_to_look(path, true, FILE_WRITE_ATTRIBUTES));
+    if (!handle || !::SetFileTime(handle.get(), nullptr, nullptr, &written)) {
+        ec = last_windows_error();
+        return;
+    }
+    ec.clear();
+}
+
 #endif
 
 // The system-independent part, built on the calls above.
@@ -286,6 +578,14 @@ bool is_regular_file(const Path& path) { return is_regular_file(status(path)); }
 bool is_link(const Path& path, std::error_code& ec) { return is_link(link_status(path, ec)); }
 bool is_link(const Path& path) { return is_link(link_status(path)); }
 
+std::uint64_t file_size(const Path& path, std::error_code& ec) {
+    const FileStatus s = status(path, ec);
+    if (ec) return no_size;
+    if (s.kind == FileKind::Regular) return s.size;
+    ec = error_of(s.kind == FileKind::Folder ? EISDIR : ENOTSUP);
+    return no_size;
+}
+
 std::uint64_t file_size(const Path& path) {
     return or_throw("read the size of", path, [&](std::error_code& ec) { return file_size(path, ec); });
 }
@@ -306,6 +606,22 @@ Path absolute(const Path& path, std::error_code& ec) {
         ec.clear();
         return path;
     }
+#ifdef _WIN32
+    // "D:x" is relative to the current folder of drive D, which the system keeps per drive.
+    if (path.has_root_name()) {
+        const std::wstring drive = path.root_name().native();
+        const DWORD length = ::GetFullPathNameW(drive.c_str(), 0, nullptr, nullptr);
+        std::wstring folder(length, L'\0');
+        const DWORD written = length > 0 ? ::GetFullPathNameW(drive.c_str(), length, folder.data(), nullptr) : 0;
+        if (written == 0 || written >= length) {
+            ec = error_of(system_files::errno_of(::GetLastError()));
+            return {};
+        }
+        folder.resize(written);
+        ec.clear();
+        return Path::from_native(folder) / path.relative_path();
+    }
+#endif
     const Path here = current_folder(ec);
     if (ec) return {};
     return here / path;

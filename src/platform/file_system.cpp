@@ -1,25 +1,21 @@
+// The part of the file seam that is the same on every system, over the backend's calls. The
+// system's own calls are in file_system_posix.cpp and file_system_windows.cpp.
+
 #include "platform/file_system.h"
 
 #include "platform/file_info.h"
+#include "platform/file_system_backend.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
-#include <chrono>
 #include <thread>
 
 namespace vetrolet {
-
 
 namespace {
 
@@ -37,33 +33,10 @@ FileSystem* in_use = nullptr;
 
 }  // namespace
 
-int FileSystem::open(const Path& path, int flags, unsigned mode) { return ::open(path.native().c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode)); }
-int FileSystem::close(int fd) { return ::close(fd); }
-long long FileSystem::read_at(int fd, void* out, std::size_t n, std::uint64_t offset) { return ::pread(fd, out, n, static_cast<off_t>(offset)); }
-long long FileSystem::write_at(int fd, const void* data, std::size_t n, std::uint64_t offset) {
-    return ::pwrite(fd, data, n, static_cast<off_t>(offset));
-}
-int FileSystem::truncate(int fd, std::uint64_t length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
-int FileSystem::sync(int fd) { return ::fsync(fd); }
-int FileSystem::lock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
-long long FileSystem::copy(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::size_t n) {
-    loff_t from = static_cast<loff_t>(in_offset), to = static_cast<loff_t>(out_offset);
-    return ::copy_file_range(in, &from, out, &to, n, 0);
-}
-int FileSystem::rename(const Path& from, const Path& to, bool replace) {
-    return ::renameat2(AT_FDCWD, from.native().c_str(), AT_FDCWD, to.native().c_str(), replace ? 0 : RENAME_NOREPLACE);
-}
-int FileSystem::remove_file(const Path& path) { return ::unlink(path.native().c_str()); }
-int FileSystem::make_folder(const Path& path, unsigned mode) { return ::mkdir(path.native().c_str(), static_cast<mode_t>(mode)); }
-int FileSystem::remove_folder(const Path& path) { return ::rmdir(path.native().c_str()); }
-int FileSystem::set_mode(const Path& path, unsigned mode) { return ::chmod(path.native().c_str(), static_cast<mode_t>(mode)); }
-
 FileSystem& file_system() { return in_use != nullptr ? *in_use : system_backend(); }
 
 FileSystemInUse::FileSystemInUse(FileSystem& backend) : previous_(in_use) { in_use = &backend; }
 FileSystemInUse::~FileSystemInUse() { in_use = previous_; }
-
-std::string error_text() { return std::strerror(errno); }
 
 Fd::Fd(const Path& file, int flags, unsigned mode) : fd_(file_system().open(file, flags, mode)) {
     if (fd_ < 0) throw std::runtime_error("cannot open " + file.string() + ": " + error_text());
@@ -105,13 +78,11 @@ void sync_fd(int fd, const Path& what) {
 
 void start_writeback(int fd, std::uint64_t offset, std::uint64_t length) {
     // A hint to the system alone, which changes nothing that a power cut could tell.
-    if (length >= WRITEBACK_START && in_use == nullptr) {
-        ::sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
-    }
+    if (length >= WRITEBACK_START && in_use == nullptr) system_files::start_writeback(fd, offset, length);
 }
 
 void start_writeback_all(int fd) {
-    if (in_use == nullptr) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (in_use == nullptr) system_files::start_writeback(fd, 0, 0);
 }
 
 void sync_path(const Path& path) {
@@ -124,7 +95,8 @@ void sync_path(const Path& path) {
     const int result = files.sync(fd);
     const int error = errno;
     files.close(fd);
-    if (result != 0 && error != EINVAL) throw std::runtime_error("cannot flush " + path.string() + " to disk: " + std::strerror(error));
+    errno = error;
+    if (result != 0 && error != EINVAL) throw std::runtime_error("cannot flush " + path.string() + " to disk: " + error_text());
 }
 
 void sync_together(const std::vector<Path>& paths) {
@@ -177,26 +149,9 @@ void set_mode(const Path& path, unsigned mode) {
     }
 }
 
-namespace {
-
-std::string random_part() {
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[6] = {};
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        const auto now = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                         static_cast<unsigned long long>(::getpid());
-        for (std::size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(now >> (8 * i));
-    }
-    std::string part;
-    for (const unsigned char b : bytes) part += letters[b % (sizeof letters - 1)];
-    return part;
-}
-
-}  // namespace
-
 int make_unique_file(const std::string& prefix, Path& made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const Path name(prefix + random_part());
+        const Path name(prefix + system_files::random_name_part());
         const int fd = file_system().open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
         if (fd >= 0) {
             made = name;
@@ -209,7 +164,7 @@ int make_unique_file(const std::string& prefix, Path& made) {
 
 Path make_unique_folder(const std::string& prefix) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const Path name(prefix + random_part());
+        const Path name(prefix + system_files::random_name_part());
         if (file_system().make_folder(name, 0700) == 0) return name;
         if (errno != EEXIST) throw std::runtime_error("cannot create the folder " + name.string() + ": " + error_text());
     }
@@ -272,13 +227,5 @@ void OutputFile::close() {
     fd_ = -1;
     if (file_system().close(fd) != 0) throw std::runtime_error("cannot write " + name_.string() + ": " + error_text());
 }
-
-EntryBuffer::EntryBuffer(std::uint64_t size) : size_(static_cast<std::size_t>(std::max<std::uint64_t>(size, 1))) {
-    void* p = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p == MAP_FAILED) throw std::runtime_error("cannot have " + std::to_string(size_) + " bytes of memory: " + error_text());
-    data_ = static_cast<char*>(p);
-}
-
-EntryBuffer::~EntryBuffer() { ::munmap(data_, size_); }
 
 }  // namespace vetrolet

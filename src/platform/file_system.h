@@ -80,6 +80,14 @@ void read_exact(int fd, char* out, std::size_t n, std::uint64_t offset, const st
 void write_exact(int fd, const char* data, std::size_t n, std::uint64_t offset, const std::string& what);
 std::string read_at(int fd, std::uint64_t offset, std::uint64_t length, const std::string& what);
 
+namespace files {
+struct FileStatus;  // platform/file_info.h
+}  // namespace files
+
+// What the system says about an open file (fstat): its kind, length and permission bits; false
+// with errno set otherwise. It asks the system, whichever backend is in use.
+bool open_file_status(int fd, files::FileStatus& status);
+
 void sync_fd(int fd, const Path& what);
 // Lets the disk start on bytes just written while the caller goes on; the flush that follows
 // waits for less. Only a head start: the flush alone makes them durable, and reports failures.

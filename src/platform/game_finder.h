@@ -19,14 +19,15 @@
 // here and the entries of the few folders that hold them are read. A folder reached twice (a
 // link, a library listed twice) is found once, at its first place.
 
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/path.h"
 
 namespace vetrolet {
 
 struct FoundGame {
-    std::filesystem::path folder;
+    Path folder;
     // The folder as the folder field shows it, UTF-8: its Windows path ("C:\...") when it lies on
     // drive C of the Wine prefix through which the field's drive letters go, else its path.
     std::string field_text;
@@ -41,6 +42,6 @@ std::vector<FoundGame> find_games();
 
 // A game folder as the folder field shows it, as FoundGame::field_text, for a folder known
 // otherwise (an uninstaller's own game), so that the same game reads the same either way.
-std::string game_field_text(const std::filesystem::path& folder);
+std::string game_field_text(const Path& folder);
 
 }  // namespace vetrolet

@@ -1,33 +1,37 @@
 #include "platform/game_path.h"
 
+#include "platform/file_info.h"
 #include "platform/file_system.h"
 
 #include "platform/ascii.h"
 #include "platform/cp1251.h"
 
 #include <cstdlib>
-#include <dirent.h>
-#include <sys/stat.h>
 #include <string>
 #include <system_error>
 
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#else
+#error "game paths: no Windows implementation yet"
+#endif
+
 namespace vetrolet {
 
-namespace fs = std::filesystem;
-
-fs::path wine_prefix() {
-    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') return prefix;
+Path wine_prefix() {
+    if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') return Path(prefix);
     const char* home = std::getenv("HOME");
-    return fs::path(home != nullptr ? home : "") / ".wine";
+    return Path(home != nullptr ? home : "") / ".wine";
 }
 
-fs::path child_ignoring_case(const fs::path& folder, std::string_view component) {
-    fs::path exact = folder / component;
+Path child_ignoring_case(const Path& folder, std::string_view component) {
+    Path exact = folder / component;
     struct stat st {};
-    if (::lstat(exact.c_str(), &st) == 0) return exact;
+    if (::lstat(exact.native().c_str(), &st) == 0) return exact;
     // Read with readdir: this runs for every component of every path an install forms and for
     // every place the game is looked for, in folders of thousands of entries.
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.native().c_str());
     if (dir == nullptr) return exact;
     while (const dirent* entry = ::readdir(dir)) {
         if (equal_ignoring_ascii_case(entry->d_name, component)) {
@@ -43,22 +47,22 @@ bool starts_with_drive(std::string_view path) {
     return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-fs::path resolve_game_path(std::string_view windows_path) {
+Path resolve_game_path(std::string_view windows_path) {
     std::string text = cp1251_to_utf8(windows_path);
     for (char& c : text) {
         if (c == '\\') c = '/';
     }
-    fs::path result;
+    Path result;
     std::string_view rest = text;
     if (starts_with_drive(text)) {
         const char drive = static_cast<char>(text[0] | 0x20);
-        const fs::path prefix = wine_prefix();
+        const Path prefix = wine_prefix();
         result = prefix / "dosdevices" / (std::string(1, drive) + ":");
         std::error_code ec;
-        if (drive == 'c' && !fs::exists(result, ec) && fs::is_directory(prefix / "drive_c", ec)) result = prefix / "drive_c";
+        if (drive == 'c' && !files::exists(result, ec) && files::is_folder(prefix / "drive_c", ec)) result = prefix / "drive_c";
         rest.remove_prefix(2);
     } else if (!text.empty() && text[0] == '/') {
-        result = "/";
+        result = Path("/");
     }
     std::size_t pos = 0;
     while (pos < rest.size()) {
@@ -71,12 +75,12 @@ fs::path resolve_game_path(std::string_view windows_path) {
     return result;
 }
 
-bool reset_file_attributes(const fs::path& file) {
+bool reset_file_attributes(const Path& file) {
     std::error_code ec;
-    const fs::file_status st = fs::status(file, ec);
-    if (ec || !fs::exists(st)) return true;
-    if ((st.permissions() & fs::perms::owner_write) != fs::perms::none) return true;
-    return file_system().set_mode(file, static_cast<unsigned>(st.permissions() | fs::perms::owner_write) & 07777) == 0;
+    const files::FileStatus st = files::status(file, ec);
+    if (ec || !files::exists(st)) return true;
+    if ((st.mode & 0200) != 0) return true;
+    return file_system().set_mode(file, (st.mode | 0200) & 07777) == 0;
 }
 
 }  // namespace vetrolet

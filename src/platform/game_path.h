@@ -1,7 +1,8 @@
 #pragma once
 
-#include <filesystem>
 #include <string_view>
+
+#include "platform/path.h"
 
 namespace vetrolet {
 
@@ -14,21 +15,21 @@ namespace vetrolet {
 //  - a component that does not exist as written is matched against the folder's entries
 //    ignoring the case of ASCII letters, as Windows does; one that matches nothing is kept as
 //    written, so that files and folders still to be made get their package names.
-std::filesystem::path resolve_game_path(std::string_view windows_path);
+Path resolve_game_path(std::string_view windows_path);
 
 // Whether the path starts with a drive letter and a colon, such as "C:".
 bool starts_with_drive(std::string_view path);
 
 // The Wine prefix through which drive letters go: $WINEPREFIX, default ~/.wine.
-std::filesystem::path wine_prefix();
+Path wine_prefix();
 
 // `folder` / `name` when that exists, else the entry of `folder` whose name equals `name`
 // ignoring the case of ASCII letters, else `folder` / `name` as written.
-std::filesystem::path child_ignoring_case(const std::filesystem::path& folder, std::string_view name);
+Path child_ignoring_case(const Path& folder, std::string_view name);
 
 // Gives an existing file its owner's write permission back, which is what resetting a file's
 // attributes to normal does for a read-only file. Returns false when the file exists and its
 // permission could not be changed.
-bool reset_file_attributes(const std::filesystem::path& file);
+bool reset_file_attributes(const Path& file);
 
 }  // namespace vetrolet

@@ -1,5 +1,6 @@
 #include "platform/keyed_check.h"
 
+#include "platform/file_info.h"
 #include "platform/settings_store.h"
 
 #include <algorithm>
@@ -9,17 +10,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace vetrolet {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -213,13 +215,15 @@ bool same_check(const CheckValue& check, std::string_view bytes) {
     return difference == 0;
 }
 
+#ifndef _WIN32
+
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const fs::path& path, int error) {
+[[noreturn]] void fail(const std::string& what, const Path& path, int error) {
     throw std::runtime_error(what + " " + path.string() + ": " + std::strerror(error));
 }
 
-[[noreturn]] void refuse(const fs::path& file, const std::string& fault) {
+[[noreturn]] void refuse(const Path& file, const std::string& fault) {
     throw std::runtime_error("the journal key " + file.string() + " " + fault + "; delete it and start again");
 }
 
@@ -235,7 +239,7 @@ std::string random_bytes(std::size_t count) {
     if (done == count) return bytes;
     // Kernels before 3.17 lack getrandom(2).
     const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail("cannot read random bytes from", "/dev/urandom", errno);
+    if (fd < 0) fail("cannot read random bytes from", Path("/dev/urandom"), errno);
     done = 0;
     while (done < count) {
         const ssize_t got = ::read(fd, bytes.data() + done, count - done);
@@ -243,7 +247,7 @@ std::string random_bytes(std::size_t count) {
         if (got <= 0) {
             const int error = got < 0 ? errno : EIO;
             ::close(fd);
-            fail("cannot read random bytes from", "/dev/urandom", error);
+            fail("cannot read random bytes from", Path("/dev/urandom"), error);
         }
         done += static_cast<std::size_t>(got);
     }
@@ -253,8 +257,8 @@ std::string random_bytes(std::size_t count) {
 
 // Reads the key file after checking that only this user could have written or read it. Gives
 // nothing when the file does not exist.
-std::optional<std::string> read_key(const fs::path& file) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+std::optional<std::string> read_key(const Path& file) {
+    const int fd = ::open(file.native().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
         if (errno == ELOOP) refuse(file, "is a symbolic link");
@@ -298,8 +302,8 @@ std::optional<std::string> read_key(const fs::path& file) {
     return key;
 }
 
-void sync_folder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_folder(const Path& folder) {
+    const int fd = ::open(folder.native().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) fail("cannot open the folder", folder, errno);
     const bool synced = ::fsync(fd) == 0;
     const int error = errno;
@@ -307,22 +311,37 @@ void sync_folder(const fs::path& folder) {
     if (!synced) fail("cannot flush the folder", folder, error);
 }
 
-// Writes a new key beside `file` and puts it in place, unless another process made `file` first.
-void make_key(const fs::path& file) {
-    const fs::path folder = file.parent_path();
+// Makes the folder and the parents it lacks (mode 0777 less the umask); 0, or the errno of the
+// step that failed.
+int make_folder_tree(const Path& folder) {
     std::error_code ec;
-    fs::create_directories(folder.parent_path(), ec);
-    if (ec) throw std::runtime_error("cannot create the folder " + folder.parent_path().string() + ": " + ec.message());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) fail("cannot create the folder", folder, errno);
+    if (folder.empty() || files::is_folder(folder, ec)) return 0;
+    const Path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder) {
+        if (const int error = make_folder_tree(parent); error != 0) return error;
+    }
+    if (::mkdir(folder.native().c_str(), 0777) == 0) return 0;
+    const int error = errno;
+    return error == EEXIST && files::is_folder(folder, ec) ? 0 : error;
+}
+
+// Writes a new key beside `file` and puts it in place, unless another process made `file` first.
+void make_key(const Path& file) {
+    const Path folder = file.parent_path();
+    if (const int error = make_folder_tree(folder.parent_path()); error != 0) {
+        throw std::runtime_error("cannot create the folder " + folder.parent_path().string() + ": " +
+                                 std::generic_category().message(error));
+    }
+    if (::mkdir(folder.native().c_str(), 0700) != 0 && errno != EEXIST) fail("cannot create the folder", folder, errno);
 
     const std::string key = random_bytes(KEY_SIZE);
-    fs::path temporary;
+    Path temporary;
     int fd = -1;
     while (fd < 0) {
         std::string unique;
         for (const char c : random_bytes(6)) unique += "0123456789abcdef"[static_cast<unsigned char>(c) % 16];
         temporary = folder / ("." + file.filename().string() + "." + unique);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = ::open(temporary.native().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) fail("cannot write the journal key", temporary, errno);
     }
     std::size_t done = 0;
@@ -339,11 +358,12 @@ void make_key(const fs::path& file) {
     // the rename is for file systems without hard links.
     bool placed = false;
     if (error == 0) {
-        placed = ::link(temporary.c_str(), file.c_str()) == 0 ||
-                 (errno != EEXIST && ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_NOREPLACE) == 0);
+        placed = ::link(temporary.native().c_str(), file.native().c_str()) == 0 ||
+                 (errno != EEXIST &&
+                  ::renameat2(AT_FDCWD, temporary.native().c_str(), AT_FDCWD, file.native().c_str(), RENAME_NOREPLACE) == 0);
         if (!placed && errno != EEXIST) error = errno;
     }
-    ::unlink(temporary.c_str());
+    ::unlink(temporary.native().c_str());
     if (error != 0) fail("cannot write the journal key", file, error);
     if (placed) sync_folder(folder);
 }
@@ -351,12 +371,16 @@ void make_key(const fs::path& file) {
 }  // namespace
 
 std::string user_secret() {
-    const fs::path file = default_settings_file().parent_path() / "journal.key";
+    const Path file = Path(default_settings_file()).parent_path() / "journal.key";
     if (std::optional<std::string> key = read_key(file)) return *key;
     make_key(file);
     // Read back what is in place now: this process's key, or the one another process made first.
     if (std::optional<std::string> key = read_key(file)) return *key;
     throw std::runtime_error("the journal key " + file.string() + " disappeared while it was being made");
 }
+
+#else
+#error "journal key: no Windows implementation yet"
+#endif
 
 }  // namespace vetrolet

@@ -200,4 +200,15 @@ using PosixPath = BasicPath<PathStyle::Posix>;
 using WindowsPath = BasicPath<PathStyle::Windows>;
 using Path = BasicPath<native_path_style>;
 
+#ifndef _WIN32
+// A Linux name compares with a std::filesystem::path as a Path, element by element, so that code
+// and tests still holding the one can check against the other.
+// (A template, so that nothing else is ever converted to try it.)
+template <class Ours, class Std>
+    requires(std::is_same_v<Ours, Path> && std::is_same_v<Std, std::filesystem::path>)
+bool operator==(const Ours& a, const Std& b) {
+    return a.compare(Path(std::string_view(b.native()))) == 0;
+}
+#endif
+
 }  // namespace vetrolet

@@ -1,51 +1,70 @@
 #include "platform/special_folders.h"
 
+#include "platform/file_info.h"
 #include "platform/file_system.h"
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <pwd.h>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
+#else
+#error "special folders: no Windows implementation yet"
+#endif
 
 namespace vetrolet {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-fs::path home_folder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return home;
+Path home_folder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') return Path(home);
     if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr && *pw->pw_dir == '/') {
-        return pw->pw_dir;
+        return Path(pw->pw_dir);
     }
     throw std::runtime_error("the home folder is unknown (HOME is not set)");
 }
 
 // An XDG base folder: the variable when it holds an absolute path, else the default below home.
-fs::path xdg_folder(const char* variable, const char* below_home) {
-    if (const char* value = std::getenv(variable); value != nullptr && *value == '/') return value;
+Path xdg_folder(const char* variable, const char* below_home) {
+    if (const char* value = std::getenv(variable); value != nullptr && *value == '/') return Path(value);
     return home_folder() / below_home;
 }
 
-fs::path desktop_folder() {
-    const fs::path home = home_folder();
-    std::ifstream in(xdg_folder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs", std::ios::binary);
-    if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (fs::path named = desktop_dir_from_user_dirs(text.str(), home); !named.empty()) return named;
+// The whole file, or nothing when it cannot be opened or read.
+std::optional<std::string> read_whole_file(const Path& file) {
+    const int fd = file_system().open(file, O_RDONLY, 0);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char chunk[16384];
+    long long got = 0;
+    while ((got = file_system().read_at(fd, chunk, sizeof chunk, text.size())) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    file_system().close(fd);
+    if (got < 0) return std::nullopt;
+    return text;
+}
+
+Path desktop_folder() {
+    const Path home = home_folder();
+    if (const std::optional<std::string> text = read_whole_file(xdg_folder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs")) {
+        if (Path named = desktop_dir_from_user_dirs(*text, home); !named.empty()) return named;
     }
     return home / "Desktop";
 }
 
 }  // namespace
 
-fs::path desktop_dir_from_user_dirs(std::string_view text, const fs::path& home) {
-    fs::path found;
+Path desktop_dir_from_user_dirs(std::string_view text, const Path& home) {
+    Path found;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -73,14 +92,14 @@ fs::path desktop_dir_from_user_dirs(std::string_view text, const fs::path& home)
         if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
             found = home / value.substr(value.size() > 5 ? 6 : 5);
         } else if (!value.empty() && value.front() == '/') {
-            found = value;
+            found = Path(value);
         }
     }
     return found.lexically_normal();
 }
 
-fs::path special_folder(SpecialFolder which, bool create) {
-    fs::path folder;
+Path special_folder(SpecialFolder which, bool create) {
+    Path folder;
     switch (which) {
     case SpecialFolder::Programs: folder = xdg_folder("XDG_DATA_HOME", ".local/share") / "applications"; break;
     case SpecialFolder::Desktop: folder = desktop_folder(); break;
@@ -88,7 +107,7 @@ fs::path special_folder(SpecialFolder which, bool create) {
     }
     if (create) {
         make_folders(folder);
-        if (!fs::is_directory(folder)) throw std::runtime_error("cannot create the folder " + folder.string());
+        if (!files::is_folder(folder)) throw std::runtime_error("cannot create the folder " + folder.string());
     }
     return folder;
 }

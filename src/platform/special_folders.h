@@ -1,6 +1,7 @@
 #pragma once
 
-#include <filesystem>
+#include "platform/path.h"
+
 #include <string_view>
 
 namespace vetrolet {
@@ -16,10 +17,10 @@ enum class SpecialFolder { Programs, Desktop, Favorites };
 
 // The folder's path; with `create` it is made, with its parents, when missing. Throws
 // std::runtime_error when the home folder is unknown or the folder cannot be made.
-std::filesystem::path special_folder(SpecialFolder which, bool create);
+Path special_folder(SpecialFolder which, bool create);
 
 // The desktop folder named by the text of a user-dirs.dirs file, or empty when the text names
 // none. Only "$HOME/..." and absolute paths count, as the file's format allows.
-std::filesystem::path desktop_dir_from_user_dirs(std::string_view text, const std::filesystem::path& home);
+Path desktop_dir_from_user_dirs(std::string_view text, const Path& home);
 
 }  // namespace vetrolet

@@ -13,11 +13,12 @@
 // value in the second. Keys are compared ignoring the case of ASCII letters, as Steam does.
 
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/path.h"
 
 namespace vetrolet {
 
@@ -32,6 +33,6 @@ std::optional<std::vector<std::string>> parse_library_folders(std::string_view t
 
 // The libraries listed in `steam_root`/steamapps/libraryfolders.vdf; none when the file is
 // missing, unreadable or damaged.
-std::vector<std::filesystem::path> listed_steam_libraries(const std::filesystem::path& steam_root);
+std::vector<Path> listed_steam_libraries(const Path& steam_root);
 
 }  // namespace vetrolet

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "platform/path.h"
 
 namespace vetrolet {
 
@@ -9,6 +9,6 @@ namespace vetrolet {
 // (std::runtime_error with the reason) when it exists but is a link, is not a folder, belongs to
 // another user or is open to others, since its file names are fixed and would otherwise let
 // another user plant or read them.
-std::filesystem::path private_temp_folder();
+Path private_temp_folder();
 
 }  // namespace vetrolet

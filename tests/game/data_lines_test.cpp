@@ -208,19 +208,19 @@ GameFileError error_of(const std::function<void()>& operation) {
         return e;
     }
     ADD_FAILURE() << "no GameFileError";
-    return GameFileError(GameErrorKind::ReadFailed, "", "");
+    return GameFileError(GameErrorKind::ReadFailed, Path(), "");
 }
 
 TEST_F(DataFileTest, AFileThatCannotBeOpenedIsNamedInTheError) {
     // Missing, and a folder in the file's place (root may open any file, but never a folder).
     GameFileError missing = error_of([&] { replace_data_line(game_text, "Admiral", 1, "PKG", false); });
     EXPECT_EQ(missing.kind(), GameErrorKind::CannotOpen);
-    EXPECT_EQ(missing.file(), data_file(1));
+    EXPECT_EQ(missing.file(), Path(data_file(1)));
 
     fs::create_directories(data_file(2));
     GameFileError folder_error = error_of([&] { replace_data_line(game_text, "Admiral", 2, "PKG", false); });
     EXPECT_EQ(folder_error.kind(), GameErrorKind::CannotOpen);
-    EXPECT_EQ(folder_error.file(), data_file(2));
+    EXPECT_EQ(folder_error.file(), Path(data_file(2)));
 }
 
 TEST_F(DataFileTest, AFailedWriteLeavesTheOldFileWhole) {

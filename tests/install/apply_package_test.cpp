@@ -165,7 +165,7 @@ TEST_F(ApplyPackage, InstallsEverySectionAndWritesTheUninstallerByteForByte) {
     EXPECT_EQ(read("data/carmods.dat"), "mods\r\nadmiral,\tnto_b_l\r\nend\r\n");
 
     const fs::path uninstaller = game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe";
-    EXPECT_EQ(result.uninstaller, uninstaller);
+    EXPECT_EQ(result.uninstaller, Path(uninstaller));
     EXPECT_EQ(test::read_file(uninstaller), expected_admiral_uninstaller());
     EXPECT_NE(fs::status(uninstaller).permissions() & fs::perms::owner_exec, fs::perms::none);
     EXPECT_EQ(test::read_file(menu_folder() / "Uninstall mod_admiral Admiral.desktop"),
@@ -196,7 +196,7 @@ TEST_F(ApplyPackage, RetargetedToAlphaRenamesEntriesAndLinesAndUndoesThemAgain) 
               "602, \talpha, \talpha, \tcar, \t\tALPHA, \tALPHA,\tnull, normal, 10, 0, 0, -1, 0.7, 0.7, 0\r\n"
               "end\r\n");
     const fs::path uninstaller = game_ / "Vetrolet" / "Uninstall mod_admiral Alpha.exe";
-    ASSERT_EQ(result.uninstaller, uninstaller);
+    ASSERT_EQ(result.uninstaller, Path(uninstaller));
     EXPECT_EQ(test::read_file(uninstaller), expected_alpha_uninstaller());
     EXPECT_TRUE(fs::exists(menu_folder() / "Uninstall mod_admiral Alpha.desktop"));
 
@@ -263,7 +263,7 @@ TEST_F(ApplyPackage, TuningPartsAreSavedUnderTheNamesTheyAreWrittenAs) {
     u.counted("models\\gta3.img").fixed("flash.dff", 24);
     u.counted("models\\gta3.img").fixed("mod_nto_b_l.dff", 24);
     u.u32(0).u32(0);
-    EXPECT_EQ(result.uninstaller, game_ / "Vetrolet" / "Uninstall elegy_parts Flash.exe");
+    EXPECT_EQ(result.uninstaller, Path(game_ / "Vetrolet" / "Uninstall elegy_parts Flash.exe"));
     EXPECT_EQ(test::read_file(result.uninstaller), test::program_part() + u.str());
 }
 
@@ -595,7 +595,7 @@ TEST_F(ApplyPackage, ADamagedArchiveIsRefusedBeforeAnythingIsWritten) {
         EXPECT_FALSE(install("Admiral", reporter).ok);
         ASSERT_EQ(reporter.problems.size(), 1u);
         EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::DamagedArchive);
-        EXPECT_EQ(reporter.problems[0].file, game_ / "models/gta3.img");
+        EXPECT_EQ(reporter.problems[0].file, Path(game_ / "models/gta3.img"));
         EXPECT_NE(reporter.problems[0].detail.find(c.entry), std::string::npos) << reporter.problems[0].detail;
         EXPECT_EQ(test::tree(dir_.path()), before);
     }
@@ -936,7 +936,7 @@ TEST_F(ApplyPackage, LongTextsAndPathsAreHandledWhole) {
     const ApplyResult result = apply_package(r, reporter);
     ASSERT_TRUE(result.ok) << testing::PrintToString(reporter.failures);
     EXPECT_EQ(test::read_file(game / std::string(150, 'p') / std::string(149, 'q')), "LONG");
-    EXPECT_EQ(result.uninstaller, game / "Vetrolet" / ("Uninstall " + std::string(200, 'n') + " Admiral.exe"));
+    EXPECT_EQ(result.uninstaller, Path(game / "Vetrolet" / ("Uninstall " + std::string(200, 'n') + " Admiral.exe")));
 
     ApplyRequest back = request(result.uninstaller);
     back.game_folder = game.string();

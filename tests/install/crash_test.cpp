@@ -483,7 +483,7 @@ TEST_F(CrashSafety, ADamagedJournalIsRefusedAndNothingIsWritten) {
         const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->kind, c.refused) << describe(*outcome);
-        EXPECT_EQ(outcome->file, journal);
+        EXPECT_EQ(outcome->file, Path(journal));
         RecordingReporter reporter;
         EXPECT_FALSE(apply_package(request(installer_, "Admiral"), reporter).ok);
         ASSERT_EQ(reporter.problems.size(), 1u);

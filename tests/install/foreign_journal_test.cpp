@@ -48,7 +48,7 @@ protected:
         const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->kind, InstallProblemKind::ForeignJournal);
-        EXPECT_EQ(outcome->file, game_ / "Vetrolet" / "journal");
+        EXPECT_EQ(outcome->file, Path(game_ / "Vetrolet" / "journal"));
         EXPECT_NE(describe(*outcome).find((game_ / "Vetrolet" / "journal").string()), std::string::npos) << describe(*outcome);
         EXPECT_EQ(everything(), before);
         // An install refuses too, with the same word.

@@ -137,9 +137,9 @@ TEST_P(InstallPreviewOverVehicle, NamesWhatTheInstallChangesAndWritesNothing) {
     EXPECT_EQ(removed, gone);
 
     // The uninstaller and menu entry it named are the ones written.
-    EXPECT_EQ(p.uninstaller, result.uninstaller);
+    EXPECT_EQ(p.uninstaller, Path(result.uninstaller));
     EXPECT_FALSE(p.already_installed);
-    EXPECT_TRUE(fs::exists(p.menu_entry)) << p.menu_entry;
+    EXPECT_TRUE(fs::exists(p.menu_entry)) << p.menu_entry.string();
     EXPECT_TRUE(p.overlapped_mods.empty());
 
     // What the install left behind is within the estimate.

@@ -272,7 +272,7 @@ TEST(JournalReader, EachDamagedJournalGivesItsProblemAndEachCrashedOneReads) {
     for (const Case& c : corpus()) {
         SCOPED_TRACE(c.name);
         if (seeds != nullptr) test::write_file(fs::path(seeds) / c.name, c.bytes);
-        const JournalReading reading = read_journal(c.bytes, {"/game"}, KEY);
+        const JournalReading reading = read_journal(c.bytes, {Path("/game")}, KEY);
         if (c.problem) {
             ASSERT_TRUE(reading.problem) << c.name;
             EXPECT_EQ(reading.problem->kind, c.problem->kind) << describe(reading.problem);
@@ -287,7 +287,7 @@ TEST(JournalReader, EachDamagedJournalGivesItsProblemAndEachCrashedOneReads) {
 
 TEST(JournalReader, ReadsEveryFieldOfEachKind) {
     const Journal j = full_removal();
-    const JournalReading reading = read_journal(j.bytes, {"/game"}, KEY);
+    const JournalReading reading = read_journal(j.bytes, {Path("/game")}, KEY);
     ASSERT_FALSE(reading.problem) << describe(reading.problem);
     const JournalContents& c = reading.contents;
     EXPECT_EQ(c.run, JournalRun::Removal);
@@ -296,7 +296,7 @@ TEST(JournalReader, ReadsEveryFieldOfEachKind) {
     const JournalRecord& file = c.records[0];
     EXPECT_EQ(file.kind, JournalRecordKind::File);
     EXPECT_TRUE(file.existed);
-    EXPECT_EQ(file.perms, fs::perms(0644));
+    EXPECT_EQ(file.perms, 0644u);
     EXPECT_EQ(file.path, "/game/data/handling.cfg");
     EXPECT_EQ(file.at, j.at[0]);
     EXPECT_EQ(j.bytes.substr(file.offset, file.length), "old lines");
@@ -324,8 +324,8 @@ TEST(JournalReader, ReadsEveryFieldOfEachKind) {
         .record(Fields("/game", JournalRecordKind::Folder))
         .record(Fields("/game/a"))
         .commit();
-    EXPECT_FALSE(read_journal(folders.bytes, {"/game"}, KEY).problem) << describe(read_journal(folders.bytes, {"/game"}, KEY).problem);
-    EXPECT_EQ(read_journal(folders.bytes, {"/game/sub"}, KEY).problem->kind, K::PathOutside);
+    EXPECT_FALSE(read_journal(folders.bytes, {Path("/game")}, KEY).problem) << describe(read_journal(folders.bytes, {Path("/game")}, KEY).problem);
+    EXPECT_EQ(read_journal(folders.bytes, {Path("/game/sub")}, KEY).problem->kind, K::PathOutside);
 }
 
 // What the journal writes, the reader reads back: every kind of record, with the kept bytes
@@ -379,20 +379,20 @@ TEST(JournalReader, ReadsWhatTheJournalWrote) {
     EXPECT_EQ(written.substr(r[0].offset, r[0].length), handling);
     EXPECT_TRUE(r[0].existed);
     EXPECT_FALSE(r[1].existed);
-    EXPECT_EQ(r[2].path, game / "new");
-    EXPECT_EQ(r[3].path, game / "new/deeper");
+    EXPECT_EQ(r[2].path, Path(game / "new"));
+    EXPECT_EQ(r[3].path, Path(game / "new/deeper"));
     EXPECT_EQ(r[4].position, archive_bytes.size());
     EXPECT_EQ(written.substr(r[4].offset, r[4].length), archive_bytes.substr(0, 8 + 32 * 3));
     EXPECT_EQ(r[5].position, 2048u);
     EXPECT_EQ(written.substr(r[5].offset, r[5].length), archive_bytes.substr(2048, 4096));
-    EXPECT_EQ(r[6].source, uninstaller);
+    EXPECT_EQ(r[6].source, Path(uninstaller));
     EXPECT_EQ(r[6].offset, 4096u);
     EXPECT_EQ(r[6].length, 2048u);
-    EXPECT_EQ(r[7].source, retired);
-    EXPECT_EQ(r[8].path, retired);
+    EXPECT_EQ(r[7].source, Path(retired));
+    EXPECT_EQ(r[8].path, Path(retired));
     const std::vector<RollbackJournal::ArchiveStep>& steps = reading.contents.steps;
     ASSERT_EQ(steps.size(), 4u);
-    EXPECT_EQ(steps[0].archive, archive);
+    EXPECT_EQ(steps[0].archive, Path(archive));
     EXPECT_EQ(steps[0].length, 100u);
     EXPECT_EQ(steps[0].home, (ImgExtent{1, 2}));
     EXPECT_TRUE(steps[1].remove);

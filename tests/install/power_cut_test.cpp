@@ -224,7 +224,7 @@ TEST_F(PowerCut, AnInstallEndsAsBeforeOrAsAfter) {
     const DiskState after = test::read_disk(seen());
     ASSERT_NE(before, after);
     cut_everywhere(before_all, ops, before, after, [&](bool done) {
-        return test::apply_request(done ? installed.uninstaller : installer_, game_, "Admiral");
+        return test::apply_request(done ? installed.uninstaller : Path(installer_), game_, "Admiral");
     });
 }
 
@@ -239,7 +239,7 @@ TEST_F(PowerCut, ARemovalEndsAsBeforeOrAsAfter) {
     const DiskState after = test::read_disk(seen());
     ASSERT_NE(before, after);
     cut_everywhere(before_all, ops, before, after, [&](bool done) {
-        return test::apply_request(done ? installer_ : installed.uninstaller, game_, "Admiral");
+        return test::apply_request(done ? Path(installer_) : installed.uninstaller, game_, "Admiral");
     });
 }
 

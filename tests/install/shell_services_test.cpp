@@ -218,10 +218,10 @@ TEST(UninstallerNames, TheMenuEntryIsOneNoOtherUninstallerUses) {
         }
         const UninstallerNames names = uninstaller_names(game.string(), "mod_admiral.exe", "Admiral");
         EXPECT_EQ(names.title, title);
-        EXPECT_EQ(names.file, own);
-        EXPECT_EQ(names.menu_folder, menu);
+        EXPECT_EQ(names.file, Path(own));
+        EXPECT_EQ(names.menu_folder, Path(menu));
         EXPECT_EQ(names.menu_title, c.expected);
-        EXPECT_EQ(names.menu_entry, menu / (c.expected + ".desktop"));
+        EXPECT_EQ(names.menu_entry, Path(menu / (c.expected + ".desktop")));
     }
 
     test::TestFolder dir;

@@ -393,3 +393,18 @@ TEST(PathInterop, ALinuxNamePassesToAndFromStdFilesystemByteForByte) {
 }  // namespace
 }  // namespace vetrolet::test
 #endif
+
+#ifndef _WIN32
+namespace vetrolet::test {
+namespace {
+
+TEST(PathInterop, APathComparesWithAStdFilesystemPathElementByElement) {
+    EXPECT_TRUE(Path("a//b") == std::filesystem::path("a/b"));
+    EXPECT_TRUE(std::filesystem::path("/x/y") == Path("/x/y"));
+    EXPECT_FALSE(Path("/x/y") == std::filesystem::path("/x/z"));
+    EXPECT_TRUE(Path("/x/y") != std::filesystem::path("/x/z"));
+}
+
+}  // namespace
+}  // namespace vetrolet::test
+#endif

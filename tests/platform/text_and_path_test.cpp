@@ -41,11 +41,11 @@ TEST(GamePath, ResolvesDrivesSeparatorsAndLetterCase) {
     EXPECT_TRUE(fs::equivalent(resolve_game_path("c:\\games\\gta sa\\\\models\\gta3.img"), archive));
     // A native folder text with a trailing separator, as the field may hold it.
     const std::string native = (drive_c / "Games/GTA SA/").string();
-    EXPECT_EQ(resolve_game_path(native + "\\models\\gta3.img"), archive);
+    EXPECT_EQ(resolve_game_path(native + "\\models\\gta3.img"), Path(archive));
     // What does not exist yet keeps its package name.
-    EXPECT_EQ(resolve_game_path(native + "\\Vetrolet\\Uninstall x.exe"), drive_c / "Games/GTA SA/Vetrolet/Uninstall x.exe");
+    EXPECT_EQ(resolve_game_path(native + "\\Vetrolet\\Uninstall x.exe"), Path(drive_c / "Games/GTA SA/Vetrolet/Uninstall x.exe"));
     // Windows-1251 folder names reach the file system as UTF-8.
-    EXPECT_EQ(resolve_game_path(native + "\\\xC8\xE3\xF0\xE0"), drive_c / "Games/GTA SA/Игра");
+    EXPECT_EQ(resolve_game_path(native + "\\\xC8\xE3\xF0\xE0"), Path(drive_c / "Games/GTA SA/Игра"));
 }
 
 TEST(GamePath, ResetAttributesGivesBackWritePermission) {
