@@ -9,13 +9,7 @@
 #ifdef _WIN32
 #include "platform/file_system_backend.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 #include <winioctl.h>
 
 #include <cstring>

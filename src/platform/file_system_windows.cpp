@@ -27,13 +27,7 @@
 #include "platform/file_info.h"
 #include "platform/file_system_backend.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/windows_api.h"
 #include <bcrypt.h>
 
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 
 #include "platform/path.h"
 
-#include <windows.h>
+#include "platform/windows_api.h"
 
 #include <utility>
 
