@@ -42,13 +42,7 @@ std::string read_for_update(const Path& file) {
         ~Closer() { file_system().close(handle); }
     } closer{fd};
     std::string text;
-    char chunk[65536];
-    long long got = 0;
-    while ((got = file_system().read_at(fd, chunk, sizeof chunk, text.size())) != 0) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw GameFileError(GameErrorKind::ReadFailed, file, "reading failed: " + errno_text());
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
+    if (!read_to_end(fd, text)) throw GameFileError(GameErrorKind::ReadFailed, file, "reading failed: " + errno_text());
     return text;
 }
 

@@ -2,7 +2,6 @@
 
 #include "game/data_lines.h"
 #include "install/rollback_journal.h"
-#include "install/whole_file.h"
 #include "package/byte_reader.h"
 #include "package/package_error.h"
 #include "package/package_writer.h"

@@ -4,8 +4,8 @@
 #include "game/vehicles.h"
 #include "install/game_paths.h"
 #include "install/text_edits.h"
-#include "install/whole_file.h"
 #include "package/package_writer.h"
+#include "platform/file_system.h"
 #include "platform/game_path.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "install/text_edits.h"
 
-#include "install/whole_file.h"
 #include "package/package_writer.h"
+#include "platform/file_system.h"
 #include "platform/ascii.h"
 #include "platform/atomic_write.h"
 #include "platform/file_info.h"

@@ -72,6 +72,42 @@ std::string read_at(int fd, std::uint64_t offset, std::uint64_t length, const st
     return bytes;
 }
 
+bool read_to_end(int fd, std::string& content, std::size_t limit) {
+    content.clear();
+    // The length now is only where to start: the file may grow or shrink while it is read.
+    files::FileStatus status;
+    const std::size_t expected = open_file_status(fd, status) ? static_cast<std::size_t>(status.size) + 1 : std::size_t{65536};
+    content.resize(std::min(expected, limit));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == content.size()) {
+            if (filled == limit) break;
+            content.resize(std::min(std::max<std::size_t>(content.size() * 2, 65536), limit));
+        }
+        const long long got = file_system().read_at(fd, content.data() + filled, content.size() - filled, filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            content.clear();
+            return false;
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    content.resize(filled);
+    return true;
+}
+
+WholeFileResult read_whole_file(const Path& file, std::string& content, std::size_t limit) {
+    content.clear();
+    const int fd = file_system().open(file, O_RDONLY, 0);
+    if (fd < 0) return WholeFileResult::CannotOpen;
+    const bool read = read_to_end(fd, content, limit);
+    const int error = errno;
+    file_system().close(fd);
+    errno = error;
+    return read ? WholeFileResult::Read : WholeFileResult::CannotRead;
+}
+
 void sync_fd(int fd, const Path& what) {
     if (file_system().sync(fd) != 0) throw std::runtime_error("cannot flush " + what.string() + " to disk: " + error_text());
 }

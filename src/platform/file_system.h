@@ -80,6 +80,15 @@ void read_exact(int fd, char* out, std::size_t n, std::uint64_t offset, const st
 void write_exact(int fd, const char* data, std::size_t n, std::uint64_t offset, const std::string& what);
 std::string read_at(int fd, std::uint64_t offset, std::uint64_t length, const std::string& what);
 
+// Reads the open file from its start to its end, or its first `limit` bytes, into `content`,
+// however long it turns out to be while it is read. False with errno set when a read fails.
+bool read_to_end(int fd, std::string& content, std::size_t limit = static_cast<std::size_t>(-1));
+
+enum class WholeFileResult { Read, CannotOpen, CannotRead };
+// Opens `file` for reading and reads it whole (or its first `limit` bytes); `content` holds the
+// bytes when the result is Read, and errno tells why otherwise.
+WholeFileResult read_whole_file(const Path& file, std::string& content, std::size_t limit = static_cast<std::size_t>(-1));
+
 namespace files {
 struct FileStatus;  // platform/file_info.h
 }  // namespace files

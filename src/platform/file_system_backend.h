@@ -1,7 +1,8 @@
 #pragma once
 
-// What file_system.cpp takes from the system's own part (file_system_posix.cpp or
-// file_system_windows.cpp) besides the backend's calls.
+// What the platform's shared files take from the system's own part of the file seam
+// (file_system_posix.cpp or file_system_windows.cpp) besides the backend's calls: random names,
+// the writeback hint and, on Windows, its errors as errno values and texts.
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 // The registry of Windows: HKEY_CURRENT_USER's keys and string values, through the wide calls.
 #ifdef _WIN32
 
+#include "platform/file_system_backend.h"
 #include "platform/path.h"
 
 #include "platform/windows_api.h"
@@ -15,20 +16,8 @@ namespace {
 
 HKEY handle_of(void* handle) { return static_cast<HKEY>(handle); }
 
-// The system's text for a registry error.
-std::string error_text(LSTATUS code) {
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                       static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string out = length > 0 ? wide_to_utf8(std::wstring_view(text, length)) : "error " + std::to_string(code);
-    LocalFree(text);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ' || out.back() == '.')) out.pop_back();
-    return out;
-}
-
 [[noreturn]] void fail(const std::string& key, const char* what, LSTATUS code) {
-    throw SettingsError("HKEY_CURRENT_USER\\" + key + ": " + what + ": " + error_text(code));
+    throw SettingsError("HKEY_CURRENT_USER\\" + key + ": " + what + ": " + system_files::windows_error_text(static_cast<unsigned long>(code)));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "platform/file_info.h"
 #include "platform/file_system.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -11,7 +10,6 @@
 #include <system_error>
 
 #ifndef _WIN32
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 #else
@@ -36,27 +34,11 @@ Path xdg_folder(const char* variable, const char* below_home) {
     return home_folder() / below_home;
 }
 
-// The whole file, or nothing when it cannot be opened or read.
-std::optional<std::string> read_whole_file(const Path& file) {
-    const int fd = file_system().open(file, O_RDONLY, 0);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char chunk[16384];
-    long long got = 0;
-    while ((got = file_system().read_at(fd, chunk, sizeof chunk, text.size())) != 0) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) break;
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    file_system().close(fd);
-    if (got < 0) return std::nullopt;
-    return text;
-}
-
 Path desktop_folder() {
     const Path home = home_folder();
-    if (const std::optional<std::string> text = read_whole_file(xdg_folder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs")) {
-        if (Path named = desktop_dir_from_user_dirs(*text, home); !named.empty()) return named;
+    std::string text;
+    if (read_whole_file(xdg_folder("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs", text) == WholeFileResult::Read) {
+        if (Path named = desktop_dir_from_user_dirs(text, home); !named.empty()) return named;
     }
     return home / "Desktop";
 }

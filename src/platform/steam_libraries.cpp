@@ -3,9 +3,6 @@
 #include "platform/ascii.h"
 #include "platform/file_system.h"
 
-#include <cerrno>
-#include <fcntl.h>
-
 namespace vetrolet {
 
 namespace {
@@ -106,26 +103,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-// The file's first `limit` bytes (all of a shorter file), or nothing when it cannot be read.
-std::optional<std::string> read_head(const Path& file, std::size_t limit) {
-    const int fd = file_system().open(file, O_RDONLY, 0);
-    if (fd < 0) return std::nullopt;
-    std::string text(limit, '\0');
-    std::size_t filled = 0;
-    bool failed = false;
-    while (filled < limit) {
-        const long long got = file_system().read_at(fd, text.data() + filled, limit - filled, filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) failed = true;
-        if (got <= 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    file_system().close(fd);
-    if (failed) return std::nullopt;
-    text.resize(filled);
-    return text;
-}
-
 }  // namespace
 
 std::optional<std::vector<std::string>> parse_library_folders(std::string_view text) {
@@ -137,9 +114,9 @@ std::optional<std::vector<std::string>> parse_library_folders(std::string_view t
 }
 
 std::vector<Path> listed_steam_libraries(const Path& steam_root) {
-    const std::optional<std::string> text = read_head(steam_root / "steamapps" / "libraryfolders.vdf", MAX_LIBRARY_LIST_BYTES + 1);
-    if (!text) return {};
-    const std::optional<std::vector<std::string>> paths = parse_library_folders(*text);
+    std::string text;
+    if (read_whole_file(steam_root / "steamapps" / "libraryfolders.vdf", text, MAX_LIBRARY_LIST_BYTES + 1) != WholeFileResult::Read) return {};
+    const std::optional<std::vector<std::string>> paths = parse_library_folders(text);
     if (!paths) return {};
     std::vector<Path> libraries;
     for (const std::string& p : *paths) {
