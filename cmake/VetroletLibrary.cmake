@@ -1,8 +1,12 @@
-# vetrolet_library(NAME DIR [QT] LINKS ...): a static library of every .cpp in DIR.
+# vetrolet_library(NAME [QT] [EXCLUDE FILE...] LINKS ...): a static library of every .cpp in this
+# folder but the EXCLUDEd ones.
 # Engine libraries are built without QT, so a stray window include fails to build.
 function(vetrolet_library name)
-  cmake_parse_arguments(arg "QT" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(arg "QT" "" "LINKS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(excluded IN LISTS arg_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -1,25 +1,37 @@
 # The Windows build (cmake/mingw-w64.cmake), included by the top CMakeLists in place of the Linux
-# one. It holds what is written for Windows so far: the engine's names (the path type and the
-# Windows-1251 texts), the file seam (descriptors over handles, what the system says about names,
-# the atomic write) and the settings store in the registry as a library, and their tests, which
-# scripts/windows-test runs under Wine.
+# one: the engine's libraries (the same folders and files as on Linux, less what stands in for
+# Windows there), the command-line tool, the engine's tests, which scripts/windows-test runs under
+# Wine, and the engine weighed as the installer would link it.
+# Optimised for size: the installer's one .exe holds the engine and the window within the package
+# offset, and the engine's work waits on the disk. The engine weighs about 690 KB so, against
+# about 1 MB at -O2.
 add_library(vetrolet_options INTERFACE)
 target_compile_options(vetrolet_options INTERFACE -Wall -Wextra -Wpedantic
   $<$<CONFIG:Debug>:-Werror>
-  # g++ 12 at -O2 takes std::string concatenation for overlapping copies (its bug 105329).
+  # g++ 12 takes std::string concatenation for overlapping copies (its bug 105329).
   $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>
-  $<$<CONFIG:Release>:-O2 -ffunction-sections -fdata-sections>)
-target_link_options(vetrolet_options INTERFACE $<$<CONFIG:Release>:LINKER:--gc-sections>)
+  $<$<CONFIG:Release>:-Os -ffunction-sections -fdata-sections>)
+# Stripped as they are linked: the programs are shipped as built.
+target_link_options(vetrolet_options INTERFACE $<$<CONFIG:Release>:LINKER:--gc-sections -s>)
 
-add_library(vetrolet_platform STATIC
-  ${PROJECT_SOURCE_DIR}/src/platform/path.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/cp1251.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/file_system.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/file_system_windows.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/file_info.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/atomic_write.cpp
-  ${PROJECT_SOURCE_DIR}/src/platform/settings_store_registry.cpp)
-target_include_directories(vetrolet_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(vetrolet_platform PUBLIC vetrolet_options advapi32 bcrypt)
+# Length of the installer stub: the package of an installer starts here.
+set(VETROLET_PACKAGE_OFFSET 1521152)
+set(VETROLET_GUI OFF)
 
+include(VetroletLibrary)
+add_subdirectory(src/platform)
+add_subdirectory(src/package)
+add_subdirectory(src/game)
+add_subdirectory(src/install)
+add_subdirectory(tools)
 add_subdirectory(tests/windows)
+
+# The engine as the installer links it, stripped, against the installer's limit: what is left
+# is the window's budget.
+add_executable(engine_weight WIN32 ${PROJECT_SOURCE_DIR}/bench/windows/engine_weight.cpp)
+target_link_options(engine_weight PRIVATE -municode)
+target_link_libraries(engine_weight PRIVATE vetrolet_install vetrolet_game vetrolet_package vetrolet_platform)
+add_custom_command(TARGET engine_weight POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:engine_weight> -DSTRIP=${CMAKE_STRIP}
+          -DLIMIT=${VETROLET_PACKAGE_OFFSET} -P ${PROJECT_SOURCE_DIR}/cmake/EngineWeight.cmake
+  VERBATIM)

@@ -3,15 +3,14 @@
 #include "commands.h"
 
 #include "platform/cp1251.h"
+#include "platform/file_info.h"
 #include "platform/game_finder.h"
 #include "platform/game_path.h"
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <iostream>
 
-namespace fs = std::filesystem;
 using namespace vetrolet;
 
 int run_find_game(const std::vector<std::string>& args) {
@@ -27,16 +26,24 @@ int run_find_game(const std::vector<std::string>& args) {
         std::cout << out.dump(2) << '\n';
         return 0;
     }
+#ifdef _WIN32
+    if (games.empty()) return fail("no game folder found in the Steam libraries or in Program Files");
+#else
     if (games.empty()) return fail("no game folder found in the Steam libraries, the Wine, Lutris and Bottles prefixes or ~/Games");
+#endif
     for (const FoundGame& game : games) std::cout << game.field_text << "\t(" << game.launcher << ")\n";
     return 0;
 }
 
 std::optional<std::string> game_folder_text(const std::optional<std::string>& given, std::string& shown, std::string& error, bool name_found) {
     if (given) {
-        // As the window's field takes it: a drive path goes through the Wine prefix and a native
-        // path stands as it is; a relative path is made absolute here, where it was meant.
-        shown = given->empty() || starts_with_drive(*given) || given->starts_with('/') ? *given : fs::absolute(*given).string();
+        // As the window's field takes it: a drive path goes through the Wine prefix (on Windows it
+        // is the system's own) and a native path stands as it is; a relative path is made absolute
+        // here, where it was meant.
+        const Path path(*given);
+        shown = given->empty() || starts_with_drive(*given) || path.has_root_name() || path.has_root_directory()
+                    ? *given
+                    : files::absolute(path).string();
     } else {
         const std::vector<FoundGame> games = find_games();
         if (games.empty()) {

@@ -14,8 +14,8 @@
 #include "package/mod_package.h"
 #include "package/package_error.h"
 #include "platform/cp1251.h"
+#include "platform/file_info.h"
 
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -23,7 +23,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace vetrolet;
 
 class StderrReporter : public InstallReporter {
@@ -64,8 +63,10 @@ std::optional<Arguments> parse(const std::vector<std::string>& args, const char*
 }
 
 // A path below the game folder as the package names it, relative; any other whole.
-std::string shown_path(const fs::path& path, const fs::path& game) {
-    const fs::path relative = fs::absolute(path).lexically_relative(game);
+std::string shown_path(const Path& path, const Path& game) {
+    std::error_code ec;
+    const Path absolute = files::absolute(path, ec);
+    const Path relative = ec ? Path() : absolute.lexically_relative(game);
     return relative.empty() || *relative.begin() == ".." ? path.string() : relative.string();
 }
 
@@ -78,14 +79,14 @@ int print_preview(const ApplyRequest& request, const std::string& shown_game) {
     } catch (const std::exception& e) {
         return fail(e.what());
     }
-    const fs::path& game = p.game_folder;
-    const auto path = [&](const fs::path& f) { return shown_path(f, game); };
+    const Path& game = p.game_folder;
+    const auto path = [&](const Path& f) { return shown_path(f, game); };
     const auto group = [](const char* title, bool empty) {
         std::cout << title << (empty ? ": none\n" : ":\n");
     };
     std::cout << "dry run of the install into " << shown_game << " over " << cp1251_to_utf8(request.chosen_vehicle) << '\n';
     std::error_code ec;
-    if (fs::exists(RollbackJournal::file_in(vetrolet_folder(request.game_folder)), ec)) {
+    if (files::exists(RollbackJournal::file_in(vetrolet_folder(request.game_folder)), ec)) {
         std::cout << "an unfinished install or removal left its journal; the install would first undo or finish it\n";
     }
 
@@ -138,21 +139,21 @@ int print_preview(const ApplyRequest& request, const std::string& shown_game) {
     std::cout << "space needed: " << size_text(s.total(), true) << " at most (archive " << size_text(s.archive, true) << ", uninstaller "
               << size_text(s.uninstaller, true) << ", journal " << size_text(s.journal, true) << ", files " << size_text(s.files, true)
               << ")\n";
-    const fs::space_info space = fs::space(game, ec);
+    const std::uint64_t available = files::free_space(game, ec);
     if (ec) {
         std::cout << "space free: unknown (" << ec.message() << ")\n";
     } else {
-        std::cout << "space free: " << size_text(space.available, false) << '\n';
+        std::cout << "space free: " << size_text(available, false) << '\n';
     }
     std::cout << "nothing was written\n";
 
     if (p.already_installed) {
         return fail(describe({InstallProblemKind::AlreadyInstalled, p.uninstaller, request.chosen_vehicle, {}}));
     }
-    if (!ec && space.available < s.total()) {
+    if (!ec && available < s.total()) {
         InstallProblem problem{InstallProblemKind::NotEnoughSpace, game, {}, {}};
         problem.needed = s.total();
-        problem.available = space.available;
+        problem.available = available;
         return fail(describe(problem));
     }
     return 0;
@@ -179,7 +180,7 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
     // An uninstaller removes from the game folder it lies in, not from the game found first; one
     // that lies in no game's Vetrolet folder goes to the first game, which refuses it.
     std::optional<std::string> given = a->game;
-    std::optional<fs::path> own_game;
+    std::optional<Path> own_game;
     if (!install && !given) {
         own_game = uninstaller_game_folder(Path(a->file));
         if (own_game) given = own_game->string();
@@ -202,14 +203,15 @@ int run(const std::vector<std::string>& args, PackageMode mode) {
 
     ApplyRequest request;
     request.package_file = Path(a->file);
-    request.program_name = fs::path(a->file).filename().string();
+    request.program_name = Path(a->file).filename().string();
     request.game_folder = *folder;
     request.chosen_vehicle = vehicle;
     if (a->dry_run) return print_preview(request, shown);
-    if (const std::optional<fs::path> program = tool::installer_program()) {
+    if (const std::optional<Path> program = tool::installer_program()) {
         request.executable_part = *program;
     } else if (install) {
-        return fail("cannot find the installer program vetrolet-installer, which begins every uninstaller");
+        return fail(std::string("cannot find the installer program ") + tool::installer_program_name +
+                    ", which begins every uninstaller");
     }
     StderrReporter reporter;
     const ApplyResult result = apply_package(request, reporter);

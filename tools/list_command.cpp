@@ -7,12 +7,11 @@
 #include "install/installed_mods.h"
 #include "install/uninstaller_writer.h"
 #include "platform/cp1251.h"
-#include "platform/desktop_entry.h"
+#include "platform/program_shortcut.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -21,24 +20,23 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace vetrolet;
 using nlohmann::ordered_json;
 
 struct ListedMod {
     ModInFolder mod;
-    fs::path menu_entry;  // empty: none
+    Path menu_entry;  // empty: none
     // For each item, the uninstallers (file names) of the other mods that keep it too.
     std::vector<std::vector<std::string>> shared_with;
 };
 
 // The menu entry a removal would delete: the one the record names, else the entry of the
 // uninstaller's own name when it starts this uninstaller.
-fs::path menu_entry_of(const ModInFolder& m) {
-    if (m.recorded) return m.record.menu_entry;
+Path menu_entry_of(const ModInFolder& m) {
+    if (m.recorded) return Path(m.record.menu_entry);
     try {
-        const fs::path entry = uninstaller_menu_entry(m.record.uninstaller);
-        if (desktop_entry_starts(entry, m.file)) return entry;
+        const Path entry = uninstaller_menu_entry(m.record.uninstaller);
+        if (shortcut_starts(entry, m.file)) return entry;
     } catch (const std::exception&) {
         // No menu folder to look in: no entry.
     }
@@ -180,7 +178,7 @@ int run_list(const std::vector<std::string>& args) {
                             "Make sure that the installation path is correct.");
     }
 
-    const fs::path vetrolet = vetrolet_folder(*folder);
+    const Path vetrolet = vetrolet_folder(*folder);
     const InstalledMods record = InstalledMods::read(vetrolet);
     if (!record.damage.empty()) {
         std::cerr << "vetrolet-pack: warning: the record of installed mods " << on_one_line(InstalledMods::file_in(vetrolet).string())

@@ -2,14 +2,15 @@
 
 #include "package/package_writer.h"
 #include "platform/cp1251.h"
+#include "platform/file_info.h"
+#include "platform/file_system.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <optional>
 
 namespace vetrolet::tool {
 
-namespace fs = std::filesystem;
 using nlohmann::ordered_json;
 
 namespace {
@@ -114,22 +115,23 @@ const ordered_json& array_member(const ordered_json& object, const char* key, co
 
 // Payload files must stay inside the manifest's folder, so that a manifest cannot pull other
 // files of the machine that builds the installer into it.
-std::string payload_member(const ordered_json& object, const fs::path& base, const std::string& where) {
+std::string payload_member(const ordered_json& object, const Path& base, const std::string& where) {
     const std::string field = field_name(where, "file");
     const ordered_json& value = member(object, "file", where);
     if (!value.is_string()) refuse(field, "must be a path");
-    const fs::path relative = fs::path(value.get<std::string>());
-    if (relative.empty() || relative.is_absolute()) refuse(field, "must be a path relative to the manifest's folder");
-    for (const fs::path& part : relative) {
+    const Path relative = Path(value.get<std::string>());
+    // On Windows "C:x" and "\x" are not absolute, yet lead out of the folder all the same.
+    if (relative.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) {
+        refuse(field, "must be a path relative to the manifest's folder");
+    }
+    for (const Path& part : relative) {
         if (part == "..") refuse(field, "must not leave the manifest's folder");
     }
-    const fs::path full = base / relative;
+    const Path full = base / relative;
     std::error_code ec;
-    if (!fs::is_regular_file(full, ec)) refuse(field, full.string() + " is not a readable file");
-    std::ifstream in(full, std::ios::binary);
-    if (!in) refuse(field, "cannot read " + full.string());
-    std::string data((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad()) refuse(field, "cannot read " + full.string());
+    if (!files::is_regular_file(full, ec)) refuse(field, full.string() + " is not a readable file");
+    std::string data;
+    if (read_whole_file(full, data) != WholeFileResult::Read) refuse(field, "cannot read " + full.string());
     if (data.size() > 0xFFFFFFFFu) refuse(field, full.string() + " is larger than 4 GiB");
     return data;
 }
@@ -175,7 +177,7 @@ private:
     std::vector<Level> levels_;
 };
 
-void encode_records(const ordered_json& m, const fs::path& base, const Write& write) {
+void encode_records(const ordered_json& m, const Path& base, const Write& write) {
     PackageHeader h;
     h.mod_name = fixed_member(m, "mod_name", "", field::mod_name);
     h.description = with_zero(text_member(m, "description", "", field::max_description - 1, false));
@@ -258,32 +260,67 @@ void encode_records(const ordered_json& m, const fs::path& base, const Write& wr
     }
 }
 
+// A new file opened for writing from its start, made with `mode` (less the umask); nothing when
+// it cannot be made.
+std::optional<OutputFile> create_file(const Path& path, unsigned mode) {
+    const int fd = file_system().open(path, O_WRONLY | O_CREAT | O_TRUNC, mode);
+    if (fd < 0) return std::nullopt;
+    return std::optional<OutputFile>(std::in_place, fd, path);
+}
+
+// The whole of `bytes` as the file `path`, replacing what it held.
+void write_whole_file(const Path& path, std::string_view bytes) {
+    std::optional<OutputFile> out = create_file(path, 0666);
+    if (!out) throw ManifestError("cannot write " + path.string());
+    try {
+        out->write(bytes);
+        out->close();
+    } catch (const std::runtime_error&) {
+        throw ManifestError("cannot write " + path.string());
+    }
+}
+
+// The installer, written as OUTPUT.part and renamed to OUTPUT once whole, so that a failed build
+// leaves no half file under the name.
 class Output {
 public:
-    explicit Output(const fs::path& path) : path_(path), tmp_(path.string() + ".part") {
-        out_.open(tmp_, std::ios::binary | std::ios::trunc);
+    explicit Output(const Path& path) : path_(path), tmp_(path.string() + ".part"), out_(create_file(tmp_, 0755)) {
         if (!out_) throw ManifestError("cannot create " + tmp_.string());
     }
     ~Output() {
         if (!committed_) {
-            out_.close();
-            std::error_code ec;
-            fs::remove(tmp_, ec);
+            out_.reset();
+            remove_file(tmp_);
         }
     }
-    void write(std::string_view bytes) { out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    // A failed write is reported by commit(), so that it is not taken for a fault of the manifest.
+    void write(std::string_view bytes) {
+        if (failed_) return;
+        try {
+            out_->write(bytes);
+        } catch (const std::runtime_error&) {
+            failed_ = true;
+        }
+    }
     void commit() {
-        out_.close();
-        if (!out_) throw ManifestError("cannot write " + tmp_.string());
-        ::chmod(tmp_.c_str(), 0755);
-        fs::rename(tmp_, path_);
+        try {
+            if (failed_) throw std::runtime_error("write failed");
+            out_->close();
+            set_mode(tmp_, 0755);
+        } catch (const std::runtime_error&) {
+            throw ManifestError("cannot write " + tmp_.string());
+        }
+        if (!rename_replacing(tmp_, path_)) throw ManifestError("cannot write " + path_.string() + ": " + error_text());
         committed_ = true;
     }
 
 private:
-    fs::path path_;
-    fs::path tmp_;
-    std::ofstream out_;
+    Path path_;
+    Path tmp_;
+    std::optional<OutputFile> out_;
+    bool failed_ = false;
     bool committed_ = false;
 };
 
@@ -339,7 +376,7 @@ std::string last_component(std::string_view path) {
 
 }  // namespace
 
-void encode_manifest(std::string_view text, const std::string& name, const fs::path& base, const Write& write) {
+void encode_manifest(std::string_view text, const std::string& name, const Path& base, const Write& write) {
     try {
         ordered_json m;
         ParsePosition position;
@@ -360,11 +397,9 @@ void encode_manifest(std::string_view text, const std::string& name, const fs::p
     }
 }
 
-void build_installer(const fs::path& manifest_path, const std::string& stub, const fs::path& output) {
-    std::ifstream in(manifest_path, std::ios::binary);
-    if (!in) throw ManifestError("cannot read " + manifest_path.string());
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad()) throw ManifestError("cannot read " + manifest_path.string());
+void build_installer(const Path& manifest_path, const std::string& stub, const Path& output) {
+    std::string text;
+    if (read_whole_file(manifest_path, text) != WholeFileResult::Read) throw ManifestError("cannot read " + manifest_path.string());
     Output out(output);
     out.write(stub);
     encode_manifest(text, manifest_path.string(), manifest_path.parent_path(), [&](std::string_view b) { out.write(b); });
@@ -409,20 +444,17 @@ ordered_json describe_package(const ModPackage& p) {
     return j;
 }
 
-void extract_package(const fs::path& file, const ModPackage& p, const fs::path& folder) {
-    fs::create_directories(folder);
+void extract_package(const Path& file, const ModPackage& p, const Path& folder) {
+    make_folders(folder);
     const auto save = [&](const std::string& relative, const Payload& payload) {
-        const fs::path target = folder / relative;
-        fs::create_directories(target.parent_path());
-        std::ofstream out(target, std::ios::binary | std::ios::trunc);
-        const std::string data = read_payload(file, payload);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        if (!out) throw ManifestError("cannot write " + target.string());
+        const Path target = folder / relative;
+        make_folders(target.parent_path());
+        write_whole_file(target, read_payload(file, payload));
         return relative;
     };
     // The builder appends the description's zero again; anything stored before it is kept.
-    const std::string& d = p.header.description;
-    ordered_json m = header_json(p.header, std::string_view(d).substr(0, d.size() - 1));
+    const std::string& description = p.header.description;
+    ordered_json m = header_json(p.header, std::string_view(description).substr(0, description.size() - 1));
     m["screenshots"] = ordered_json::array();
     for (std::size_t i = 0; i < p.screenshots.size(); ++i) {
         const auto& s = p.screenshots[i];
@@ -466,9 +498,7 @@ void extract_package(const fs::path& file, const ModPackage& p, const fs::path& 
     for (std::size_t i = 0; i < 2; ++i) {
         m["toolbar_blobs"].push_back({{"file", save("toolbar/" + numbered(i, "blob.bin"), p.toolbar_blobs[i].data)}});
     }
-    std::ofstream out(folder / "manifest.json", std::ios::binary | std::ios::trunc);
-    out << m.dump(2) << '\n';
-    if (!out) throw ManifestError("cannot write " + (folder / "manifest.json").string());
+    write_whole_file(folder / "manifest.json", m.dump(2) + '\n');
 }
 
 }  // namespace vetrolet::tool

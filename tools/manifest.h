@@ -27,8 +27,8 @@
 // remove_on_uninstall and kind 0-255, match_kind and action 0-65535).
 
 #include "package/mod_package.h"
+#include "platform/path.h"
 
-#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -50,18 +50,18 @@ using Write = std::function<void(std::string_view)>;
 // `base`; `name` names the manifest in messages. Everything the package reader would refuse is
 // refused here first. Throws ManifestError, whose what() is one line: the manifest's name, the
 // field ("entries[2].archive_path") and what is wrong with it.
-void encode_manifest(std::string_view text, const std::string& name, const std::filesystem::path& base,
+void encode_manifest(std::string_view text, const std::string& name, const Path& base,
                      const Write& write);
 
 // Writes the package that `manifest` describes after `stub` (exactly PACKAGE_OFFSET bytes) into
 // `output`, through a temporary file and a rename, with the executable bit set.
-void build_installer(const std::filesystem::path& manifest, const std::string& stub, const std::filesystem::path& output);
+void build_installer(const Path& manifest, const std::string& stub, const Path& output);
 
 // The package as one JSON object: header texts, every section, the toolbar blobs' positions.
 nlohmann::ordered_json describe_package(const ModPackage& package);
 
 // Writes `folder`/manifest.json and the payload files from which build_installer makes the
 // identical package again.
-void extract_package(const std::filesystem::path& file, const ModPackage& package, const std::filesystem::path& folder);
+void extract_package(const Path& file, const ModPackage& package, const Path& folder);
 
 }  // namespace vetrolet::tool

@@ -6,9 +6,16 @@
 #include "manifest.h"
 #include "package/package_error.h"
 #include "platform/cp1251.h"
+#include "platform/file_system.h"
+
+#ifdef _WIN32
+#include "platform/windows_api.h"
+
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -17,7 +24,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace vetrolet;
 
 constexpr const char* kUsage =
@@ -58,19 +64,27 @@ constexpr const char* kUsage =
     "Exit status 0 on success, else 1 with the reason on standard error.\n";
 
 // The program part that goes before the package: the given stub's first PACKAGE_OFFSET bytes
-// (so an existing installer serves too), else our installer program's, else zeros.
+// (so an existing installer serves too), else our installer program's, else zeros. Windows has
+// no installer program to fall back on yet: there the program part must be found or given.
 std::string load_stub(const std::string& path) {
     std::string chosen = path;
     if (chosen.empty()) {
-        const std::optional<fs::path> ours = tool::installer_program();
+        const std::optional<Path> ours = tool::installer_program();
+#ifdef _WIN32
+        if (!ours) {
+            throw tool::ManifestError(std::string("no installer program ") + tool::installer_program_name +
+                                      " beside this tool to begin the installer; give its program part with --stub FILE");
+        }
+#else
         if (!ours) return std::string(PACKAGE_OFFSET, '\0');
+#endif
         chosen = ours->string();
     }
-    std::ifstream in(chosen, std::ios::binary);
-    if (!in) throw tool::ManifestError("cannot read the stub " + chosen);
-    std::string stub(PACKAGE_OFFSET, '\0');
-    in.read(stub.data(), static_cast<std::streamsize>(stub.size()));
-    if (static_cast<std::uint64_t>(in.gcount()) != PACKAGE_OFFSET) {
+    std::string stub;
+    if (read_whole_file(Path(chosen), stub, PACKAGE_OFFSET) != WholeFileResult::Read) {
+        throw tool::ManifestError("cannot read the stub " + chosen);
+    }
+    if (stub.size() != PACKAGE_OFFSET) {
         throw tool::ManifestError("the stub " + chosen + " is shorter than " + std::to_string(PACKAGE_OFFSET) + " bytes");
     }
     return stub;
@@ -102,7 +116,7 @@ int run_build(const std::vector<std::string>& args) {
     }
     if (manifest.empty() || output.empty()) return usage_error("build needs a manifest and -o INSTALLER");
     try {
-        tool::build_installer(manifest, load_stub(stub), output);
+        tool::build_installer(Path(manifest), load_stub(stub), Path(output));
     } catch (const std::exception& e) {
         return fail(e.what());
     }
@@ -155,17 +169,20 @@ int run_inspect(const std::vector<std::string>& args) {
 int run_extract(const std::vector<std::string>& args) {
     if (args.size() != 2) return usage_error("extract needs a file and a folder");
     try {
-        tool::extract_package(args[0], read_package(Path(args[0])), args[1]);
+        tool::extract_package(Path(args[0]), read_package(Path(args[0])), Path(args[1]));
     } catch (const std::exception& e) {
         return fail(args[0] + ": " + e.what());
     }
     return 0;
 }
 
-int main(int argc, char** argv) {
-    if (argc < 2) return usage_error("no command given");
-    const std::string command = argv[1];
-    const std::vector<std::string> args(argv + 2, argv + argc);
+namespace {
+
+// The tool on its arguments (UTF-8, the program's name first).
+int run_tool(const std::vector<std::string>& argv) {
+    if (argv.size() < 2) return usage_error("no command given");
+    const std::string& command = argv[1];
+    const std::vector<std::string> args(argv.begin() + 2, argv.end());
     const std::map<std::string, int (*)(const std::vector<std::string>&)> commands = {
         {"build", run_build}, {"inspect", run_inspect}, {"extract", run_extract},
         {"install", run_install}, {"remove", run_remove}, {"find-game", run_find_game},
@@ -193,3 +210,20 @@ int main(int argc, char** argv) {
         return fail(command + ": an unexpected failure");
     }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the arguments over as UTF-16; the tool works on UTF-8 as elsewhere, and prints
+// UTF-8 with the same line ends as elsewhere, also into a console.
+int wmain(int argc, wchar_t** argv) {
+    SetConsoleOutputCP(CP_UTF8);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) args.push_back(wide_to_utf8(argv[i]));
+    return run_tool(args);
+}
+#else
+int main(int argc, char** argv) { return run_tool(std::vector<std::string>(argv, argv + argc)); }
+#endif

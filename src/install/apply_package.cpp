@@ -19,10 +19,10 @@
 #include "platform/ascii.h"
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
-#include "platform/desktop_entry.h"
 #include "platform/file_info.h"
 #include "platform/file_system.h"
 #include "platform/game_path.h"
+#include "platform/program_shortcut.h"
 #include "platform/special_folders.h"
 #include "platform/temp_folder.h"
 
@@ -35,9 +35,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace vetrolet {
 
@@ -59,14 +57,13 @@ bool open_for_update(const Path& file) {
         file_system().close(fd);
         return true;
     }
-    struct stat st {};
-    return errno == EACCES && ::stat(file.native().c_str(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRUSR) != 0;
+    return errno == EACCES && files::own_read_only_file(file);
 }
 
 // A folder in which a file can be replaced through a temporary file and a rename.
 bool folder_writable(const Path& file) {
     const Path folder = file.has_parent_path() ? file.parent_path() : Path(".");
-    return ::access(folder.native().c_str(), W_OK | X_OK) == 0;
+    return files::can_make_files_in(folder);
 }
 
 // Whether the vehicle has a line in data files of this kind; the data-line replacement leaves
@@ -166,14 +163,14 @@ public:
             own_.retired = RollbackJournal::retired_file_in(folder);
         }
         // The record names the menu entry made by the install; an uninstaller it does not know
-        // has the entry of its own name. Either is deleted only when it is a desktop entry in the
+        // has the entry of its own name. Either is deleted only when it is a shortcut in the
         // menu's folder of uninstallers that starts this uninstaller: the record comes with the
         // game folder, which may have been copied from anywhere, and must not name what goes.
         try {
             const Path menu_folder = special_folder(SpecialFolder::Programs, false) / "Vetrolet";
             const auto own_entry = [&](const Path& entry) {
-                return entry.parent_path() == menu_folder && entry.extension() == ".desktop" &&
-                       desktop_entry_starts(entry, own_.uninstaller);
+                return entry.parent_path() == menu_folder && entry.extension() == kShortcutExtension &&
+                       shortcut_starts(entry, own_.uninstaller);
             };
             if (const InstalledMod* mine = work_.record.find(work_.own_name); mine != nullptr && !mine->menu_entry.empty()) {
                 if (own_entry(Path(mine->menu_entry))) {
@@ -230,12 +227,12 @@ public:
 
     // Likewise for file removal `i`: not when the files or an earlier removal name that file.
     bool saves_file_removal(const Plan& plan, std::size_t i) const {
-        const std::string& file = plan.file_removals[i].native();
+        const std::string file = plan.file_removals[i].string();
         for (const Path& f : plan.files) {
-            if (equal_ignoring_ascii_case(f.native(), file)) return false;
+            if (equal_ignoring_ascii_case(f.string(), file)) return false;
         }
         for (std::size_t j = 0; j < i; ++j) {
-            if (equal_ignoring_ascii_case(plan.file_removals[j].native(), file)) return false;
+            if (equal_ignoring_ascii_case(plan.file_removals[j].string(), file)) return false;
         }
         return true;
     }
@@ -840,7 +837,8 @@ private:
         }
         if (!own_.retired.empty()) {
             change("the uninstaller itself");
-            if (!rename_replacing(own_.uninstaller, own_.retired)) {
+            if (!RollbackJournal::clear_retired_name(own_.retired.parent_path()) ||
+                !rename_replacing(own_.uninstaller, own_.retired)) {
                 throw std::runtime_error("cannot delete the uninstaller " + own_.uninstaller.string() + ": " + std::strerror(errno));
             }
         }
@@ -867,13 +865,22 @@ std::optional<InstallProblem> vehicle_problem(const PackageHeader& h, const std:
 }
 
 // After a finished removal the uninstaller has done its work; left behind, it could be run again
-// or stand in the way of a new install of the mod. A running program's file may be deleted: its
-// pages stay readable, and so does the file through /proc/self/exe. The game folder's Vetrolet
-// folder goes too when that leaves it empty: another vehicle's uninstaller may still be in it.
-void delete_uninstaller(const ApplyRequest& request, const Path& file, InstallReporter& reporter) {
+// or stand in the way of a new install of the mod. On Linux a running program's file may be
+// deleted: its pages stay readable, and so does the file through /proc/self/exe. Windows refuses
+// to delete the file of a running program (it may only be renamed): there the retired file of
+// an uninstaller that runs waits, under its retired name, where nothing takes it for a mod, until
+// the next start of one of our programs on this game folder deletes it with the other leftovers.
+// The game folder's Vetrolet folder goes too when that leaves it empty: another vehicle's
+// uninstaller may still be in it.
+void delete_uninstaller(const ApplyRequest& request, const Path& file, bool retired, InstallReporter& reporter) {
     std::error_code ec;
     if (file.empty()) ec = std::make_error_code(std::errc::no_such_file_or_directory);
     if (!ec && !remove_file(file)) ec = std::error_code(errno, std::generic_category());
+#ifdef _WIN32
+    if (ec == std::errc::permission_denied && retired) return;
+#else
+    (void)retired;
+#endif
     if (ec) {
         reporter.warning({InstallProblemKind::UninstallerLeft, request.package_file, {}, ec.message()});
         return;
@@ -1177,7 +1184,7 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
         const PackageRun::OwnFiles& own = run.own_files();
         try {
             if (request.before_change) request.before_change("the retired uninstaller");
-            delete_uninstaller(request, own.retired.empty() ? own.uninstaller : own.retired, reporter);
+            delete_uninstaller(request, own.retired.empty() ? own.uninstaller : own.retired, !own.retired.empty(), reporter);
         } catch (const std::exception& e) {
             // A retired copy left behind goes with the next start's look for unfinished runs.
             reporter.warning({InstallProblemKind::UninstallerLeft, request.package_file, {}, e.what()});

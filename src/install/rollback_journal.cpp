@@ -19,10 +19,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace vetrolet {
@@ -77,6 +74,30 @@ std::string encode_steps(const std::vector<RollbackJournal::ArchiveStep>& steps)
 Path RollbackJournal::file_in(const Path& folder) { return folder / FILE_NAME; }
 Path RollbackJournal::retired_file_in(const Path& folder) { return folder / ".retired"; }
 
+namespace {
+
+// A name clear_retired_name gives: ".retired-" and six letters or digits.
+bool is_set_aside_retired_name(std::string_view name) {
+    constexpr std::string_view stem = ".retired-";
+    if (name.size() != stem.size() + 6 || name.substr(0, stem.size()) != stem) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+}  // namespace
+
+bool RollbackJournal::clear_retired_name(const Path& folder) {
+    const Path retired = retired_file_in(folder);
+    std::error_code ec;
+    if (!files::exists(files::link_status(retired, ec))) return true;
+    if (remove_file(retired)) return true;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        if (rename_no_replace(retired, folder / (".retired-" + random_name_part()))) return true;
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
 RollbackJournal::RollbackJournal(int fd, Path file, bool made_folder)
     : store_(fd), file_(std::move(file)), made_folder_(made_folder) {}
 
@@ -99,9 +120,17 @@ void remove_journal_leftovers(const Path& folder) {
     // run had finished, and so had the file's work. The folder goes when that leaves it empty,
     // as the run would have left it; so does a folder that such a run left empty when it died
     // after deleting the file: nothing of ours leaves the folder empty otherwise.
+    // On Windows a retired file whose program still runs stays until a later start finds it
+    // ended; so do those set aside for a newer one.
     const Path retired = RollbackJournal::retired_file_in(folder);
     std::error_code removed;
     if (files::is_regular_file(files::link_status(retired, removed))) remove_file(retired);
+    for (const Path& entry : files::list_folder(folder, removed)) {
+        std::error_code kind;
+        if (is_set_aside_retired_name(entry.filename().string()) && files::is_regular_file(files::link_status(entry, kind))) {
+            remove_file(entry);
+        }
+    }
     if (files::is_folder(files::link_status(folder, removed)) && files::folder_is_empty(folder, removed) && !removed && remove_folder(folder)) {
         try {
             sync_path(parent_of(folder));
@@ -690,29 +719,16 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const Path& fo
         return result;
     }
 
-    struct stat info {};
     std::unique_ptr<RollbackJournal> journal;
     bool finishing = false;
     JournalReading reading;
     try {
-        if (::fstat(fd, &info) != 0) throw std::runtime_error(error_text());
-        const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+        files::FileStatus info;
+        if (!open_file_status(fd, info)) throw std::runtime_error(error_text());
         // The whole journal is judged before anything is undone; a mapping spares reading the
         // files it keeps into memory. The lock keeps other runs from changing it meanwhile.
-        struct Mapping {
-            void* at = nullptr;
-            std::size_t size = 0;
-            ~Mapping() {
-                if (at != nullptr) ::munmap(at, size);
-            }
-        } mapping;
-        if (size > 0) {
-            void* at = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
-            if (at == MAP_FAILED) throw std::runtime_error("cannot read the journal: " + error_text());
-            mapping.at = at;
-            mapping.size = static_cast<std::size_t>(size);
-        }
-        const std::string_view bytes(static_cast<const char*>(mapping.at), mapping.size);
+        const MappedFile mapping(fd, info.size, "the journal");
+        const std::string_view bytes = mapping.bytes();
         bool changed_nothing = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
         if (!changed_nothing) {
             reading = read_journal(bytes, allowed_roots, user_secret());

@@ -120,6 +120,12 @@ public:
     // The name under which keep_retired's file waits in a Vetrolet folder; a leftover of a run
     // that died after deleting its journal is deleted by the next recovery.
     static Path retired_file_in(const Path& folder);
+    // Makes way for a new retired file when the one waiting cannot be deleted: on Windows a
+    // running program's file cannot, only renamed (an uninstaller that is still open retired
+    // itself earlier). It moves to a name of its own, retired_file_in's with a dash and six
+    // random characters, which the next recovery deletes like the retired name. False with errno
+    // set when the name stays taken.
+    static bool clear_retired_name(const Path& folder);
 
     // One archive step of a removal: the entry written with `length` bytes that stand at `offset`
     // of the source file (back to its home when it has one), or taken out of the directory, or,

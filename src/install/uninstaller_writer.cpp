@@ -4,9 +4,9 @@
 #include "platform/ascii.h"
 #include "platform/atomic_write.h"
 #include "platform/cp1251.h"
-#include "platform/desktop_entry.h"
 #include "platform/file_info.h"
 #include "platform/game_path.h"
+#include "platform/program_shortcut.h"
 #include "platform/special_folders.h"
 #include "platform/temp_folder.h"
 
@@ -21,6 +21,18 @@
 namespace vetrolet {
 
 namespace {
+
+// Whether the text may stand in a file name: Windows forbids more characters than Linux, and a
+// separator would put the uninstaller into another folder.
+bool fits_file_name(std::string_view text) {
+#ifdef _WIN32
+    constexpr std::string_view forbidden = "/\\:*?\"<>|";
+    return std::none_of(text.begin(), text.end(),
+                        [&](char c) { return static_cast<unsigned char>(c) < 0x20 || forbidden.find(c) != std::string_view::npos; });
+#else
+    return text.find('/') == std::string_view::npos && text.find('\0') == std::string_view::npos;
+#endif
+}
 
 bool ends_with_exe(std::string_view name) {
     return name.size() >= 4 && equal_ignoring_ascii_case(name.substr(name.size() - 4), ".exe");
@@ -62,11 +74,11 @@ void choose_menu_entry(UninstallerNames& n) {
     std::optional<std::string> chosen;
     for (int number = 0; number <= kMaxMenuTitles; ++number) {
         const std::string title = menu_title(n.title, game_name, number);
-        const Path entry = n.menu_folder / (title + ".desktop");
+        const Path entry = n.menu_folder / (title + kShortcutExtension);
         std::error_code ec;
         if (!files::exists(files::link_status(entry, ec))) {
             if (!chosen) chosen = title;
-        } else if (desktop_entry_starts(entry, n.file)) {
+        } else if (shortcut_starts(entry, n.file)) {
             chosen = title;
             break;
         }
@@ -76,7 +88,7 @@ void choose_menu_entry(UninstallerNames& n) {
                                  " is taken by other uninstallers");
     }
     n.menu_title = *chosen;
-    n.menu_entry = n.menu_folder / (*chosen + ".desktop");
+    n.menu_entry = n.menu_folder / (*chosen + kShortcutExtension);
 }
 
 std::uint16_t counter_value(unsigned value, const char* counter) {
@@ -105,7 +117,7 @@ UninstallerNames uninstaller_names(std::string_view game_folder, std::string_vie
 
 UninstallerNames uninstaller_file_names(std::string_view game_folder, std::string_view program_name, std::string_view vehicle) {
     const std::string vehicle_text = cp1251_to_utf8(vehicle);
-    if (vehicle_text.find('/') != std::string::npos || vehicle_text.find('\0') != std::string::npos) {
+    if (!fits_file_name(vehicle_text)) {
         throw std::runtime_error("the vehicle name \"" + vehicle_text + "\" cannot be part of a file name");
     }
     UninstallerNames n;
@@ -120,7 +132,7 @@ UninstallerNames uninstaller_file_names(std::string_view game_folder, std::strin
 
 Path uninstaller_menu_entry(std::string_view uninstaller_file_name) {
     return special_folder(SpecialFolder::Programs, false) / "Vetrolet" /
-           (installer_base_name(uninstaller_file_name) + ".desktop");
+           (installer_base_name(uninstaller_file_name) + kShortcutExtension);
 }
 
 UninstallerWriter::UninstallerWriter(UninstallerNames names) : names_(std::move(names)) {}
@@ -171,7 +183,7 @@ void UninstallerWriter::start(const Path& program, const Path& installer, const 
     }
 
     make_folder(names_.menu_folder);
-    write_desktop_entry(names_.menu_entry, {names_.menu_title, names_.file, names_.folder, kProgramIcon});
+    write_program_shortcut(names_.menu_entry, {names_.menu_title, names_.file, names_.folder, kProgramIcon});
 }
 
 std::uint64_t UninstallerWriter::entry_backup(std::string_view archive_path, std::string_view entry_name, std::string_view data) {

@@ -4,8 +4,9 @@
 
 // Writes the uninstaller while an install goes on: our own program part followed
 // by a package of mode 2 whose sections hold what the install replaced or deleted, and a menu
-// entry that starts it. Undoing a failed install is the rollback journal's work: it keeps every file and
-// folder named in UninstallerNames before start() is called.
+// entry that starts it (the system's program shortcut, platform/program_shortcut.h). Undoing a
+// failed install is the rollback journal's work: it keeps every file and folder named in
+// UninstallerNames before start() is called.
 //
 // The sections must stand in the package's order, but the install learns their records out of
 // that order: an entry that did not exist before belongs to the removals, which follow all saved
@@ -42,7 +43,7 @@ struct UninstallerNames {
     Path created_files_list;    // folder / "tmp"
     Path removed_entries_list;  // <private temp>/Vetrolet_tempfile
     Path menu_folder;           // <Programs>/Vetrolet
-    Path menu_entry;            // menu_folder / (menu_title + ".desktop")
+    Path menu_entry;            // menu_folder / (menu_title + kShortcutExtension)
     // "Uninstall <base> <vehicle>", UTF-8: the uninstaller's file name less ".exe". Unique in its
     // own game folder.
     std::string title;

@@ -1,8 +1,10 @@
 #include "platform/desktop_entry.h"
 
 #include "platform/atomic_write.h"
+#include "platform/file_info.h"
+#include "platform/file_system.h"
 
-#include <fstream>
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -97,14 +99,10 @@ std::optional<std::string> exec_program(std::string_view command) {
 
 // The value of the Exec key of the [Desktop Entry] group, still escaped. A file larger than any
 // entry that starts a program is no entry of ours, and is not read whole.
-std::optional<std::string> exec_value(const std::filesystem::path& entry_file) {
+std::optional<std::string> exec_value(const Path& entry_file) {
     constexpr std::size_t kMaxSize = 64 * 1024;
-    std::ifstream in(entry_file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(kMaxSize + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) return std::nullopt;
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string text;
+    if (read_whole_file(entry_file, text, kMaxSize + 1) != WholeFileResult::Read) return std::nullopt;
     if (text.size() > kMaxSize) return std::nullopt;
 
     std::optional<std::string> exec;
@@ -144,7 +142,7 @@ std::string desktop_entry_text(const DesktopEntry& entry) {
            "\nPath=" + escape_value(entry.working_folder.string()) + "\n";
 }
 
-void write_desktop_entry(const std::filesystem::path& file, const DesktopEntry& entry) {
+void write_desktop_entry(const Path& file, const DesktopEntry& entry) {
     write_file_atomically(file, desktop_entry_text(entry));
 }
 
@@ -153,22 +151,23 @@ std::string desktop_link_text(const DesktopLink& link) {
            (link.icon.empty() ? std::string() : "\nIcon=" + escape_value(link.icon)) + "\n";
 }
 
-void write_desktop_link(const std::filesystem::path& file, const DesktopLink& link) {
+void write_desktop_link(const Path& file, const DesktopLink& link) {
     write_file_atomically(file, desktop_link_text(link), 0744);
 }
 
-bool desktop_entry_starts(const std::filesystem::path& entry_file, const std::filesystem::path& program) {
+bool desktop_entry_starts(const Path& entry_file, const Path& program) {
     const std::optional<std::string> exec = exec_value(entry_file);
     if (!exec) return false;
     const std::optional<std::string> command = unescape_value(*exec);
     if (!command) return false;
     const std::optional<std::string> found = exec_program(*command);
     if (!found) return false;
-    if (std::filesystem::path(*found) == program) return true;
+    const Path started(*found);
+    if (started == program) return true;
     // The same file under another name: a game folder reached through a link, or a Wine drive
     // letter's link to its folder.
     std::error_code ec;
-    return std::filesystem::path(*found).is_absolute() && std::filesystem::equivalent(*found, program, ec) && !ec;
+    return started.is_absolute() && files::same_file(started, program, ec) && !ec;
 }
 
 }  // namespace vetrolet

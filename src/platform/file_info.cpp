@@ -246,6 +246,14 @@ void set_last_write_time(const Path& path, FileTime time, std::error_code& ec) {
     ec.clear();
 }
 
+bool own_read_only_file(const Path& file) {
+    struct stat st {};
+    return ::stat(file.native().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & S_IRUSR) != 0;
+}
+
+bool can_make_files_in(const Path& folder) { return ::access(folder.native().c_str(), W_OK | X_OK) == 0; }
+
 #else
 
 // Windows: the wide-character calls on Path::native(). A name is looked at through a handle
@@ -538,6 +546,26 @@ void set_last_write_time(const Path& path, FileTime time, std::error_code& ec) {
         return;
     }
     ec.clear();
+}
+
+bool own_read_only_file(const Path& file) {
+    const DWORD attributes = ::GetFileAttributesW(file.native().c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+bool can_make_files_in(const Path& folder) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const Path probe = folder / (".vetrolet-probe-" + system_files::random_name_part());
+        const HANDLE handle = ::CreateFileW(probe.native().c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle);
+            return true;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS) return false;
+    }
+    return false;
 }
 
 #endif

@@ -114,6 +114,14 @@ bool same_file(const Path& a, const Path& b);
 std::uint64_t free_space(const Path& path, std::error_code& ec);
 std::uint64_t free_space(const Path& path);
 
+// Whether a file that refused to open for writing is one of the user's own that was only made
+// read-only (on POSIX: owned by this user and readable by its owner; on Windows: the read-only
+// attribute), so that giving its write permission back makes it writable.
+bool own_read_only_file(const Path& file);
+// Whether files can be made in the folder, and renamed and deleted there. On Windows, where the
+// folder's access list decides, a file is made and deleted on closing to find out.
+bool can_make_files_in(const Path& folder);
+
 // A time as nanoseconds since 1970-01-01 00:00 UTC (negative before it); the range is about
 // 1678 to 2262. std::filesystem's file_time_type counts from another epoch on some systems, so
 // the two are not interchangeable as numbers.

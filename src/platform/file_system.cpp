@@ -207,6 +207,8 @@ Path make_unique_folder(const std::string& prefix) {
     throw std::runtime_error("cannot create a folder named " + prefix + "...: every name tried is taken");
 }
 
+std::string random_name_part() { return system_files::random_name_part(); }
+
 Path parent_of(const Path& path) { return path.has_parent_path() ? path.parent_path() : Path("."); }
 
 void copy_between(int in, std::uint64_t in_offset, int out, std::uint64_t out_offset, std::uint64_t length,

@@ -129,6 +129,9 @@ int make_unique_file(const std::string& prefix, Path& made);
 // Makes a new folder of mode 0700 named `prefix` + six random characters; its name. Throws.
 Path make_unique_folder(const std::string& prefix);
 
+// Six random letters and digits, for a new name in a shared folder.
+std::string random_name_part();
+
 // The folder a path lies in; "." for a bare name.
 Path parent_of(const Path& path);
 
@@ -175,6 +178,22 @@ public:
 private:
     std::size_t size_;
     char* data_ = nullptr;
+};
+
+// The first `size` bytes of an open file, mapped read-only while the object lives (none for a
+// size of 0): a file can be looked at whole without reading it into memory. The file must not
+// shrink meanwhile. Throws std::runtime_error naming `what`.
+class MappedFile {
+public:
+    MappedFile(int fd, std::uint64_t size, const std::string& what);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    std::string_view bytes() const { return {static_cast<const char*>(at_), size_}; }
+
+private:
+    void* at_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 }  // namespace vetrolet

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace vetrolet {
@@ -85,6 +86,19 @@ EntryBuffer::EntryBuffer(std::uint64_t size) : size_(static_cast<std::size_t>(st
 }
 
 EntryBuffer::~EntryBuffer() { ::munmap(data_, size_); }
+
+MappedFile::MappedFile(int fd, std::uint64_t size, const std::string& what) {
+    if (size == 0) return;
+    if (size > std::numeric_limits<std::size_t>::max()) throw std::runtime_error("cannot read " + what + ": it is too large");
+    void* at = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+    if (at == MAP_FAILED) throw std::runtime_error("cannot read " + what + ": " + error_text());
+    at_ = at;
+    size_ = static_cast<std::size_t>(size);
+}
+
+MappedFile::~MappedFile() {
+    if (at_ != nullptr) ::munmap(at_, size_);
+}
 
 }  // namespace vetrolet
 

@@ -452,6 +452,26 @@ EntryBuffer::EntryBuffer(std::uint64_t size) : size_(static_cast<std::size_t>(st
 
 EntryBuffer::~EntryBuffer() { ::VirtualFree(data_, 0, MEM_RELEASE); }
 
+MappedFile::MappedFile(int fd, std::uint64_t size, const std::string& what) {
+    if (size == 0) return;
+    HANDLE file;
+    if (!handle_of(fd, file)) throw std::runtime_error("cannot read " + what + ": " + error_text());
+    // The view keeps the section alive once mapped: the mapping's handle may close at once.
+    const HANDLE mapping = ::CreateFileMappingW(file, nullptr, PAGE_READONLY, static_cast<DWORD>(size >> 32),
+                                                static_cast<DWORD>(size), nullptr);
+    if (mapping == nullptr) throw std::runtime_error("cannot read " + what + ": " + system_files::windows_error_text(::GetLastError()));
+    void* at = ::MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
+    const DWORD error = ::GetLastError();
+    ::CloseHandle(mapping);
+    if (at == nullptr) throw std::runtime_error("cannot read " + what + ": " + system_files::windows_error_text(error));
+    at_ = at;
+    size_ = static_cast<std::size_t>(size);
+}
+
+MappedFile::~MappedFile() {
+    if (at_ != nullptr) ::UnmapViewOfFile(at_);
+}
+
 }  // namespace vetrolet
 
 #endif

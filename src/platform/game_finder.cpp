@@ -12,17 +12,18 @@
 #include <string_view>
 #include <system_error>
 
+#ifdef _WIN32
+#include "platform/windows_api.h"
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
+#endif
+
 namespace vetrolet {
 
 namespace {
 
 constexpr std::string_view STEAM_GAME_FOLDER = "Grand Theft Auto San Andreas";
-constexpr std::string_view PROTON_PREFIX = "steamapps/compatdata/12120/pfx";
-constexpr std::string_view RETAIL_FOLDERS[] = {
-    "Program Files/Rockstar Games/GTA San Andreas",
-    "Program Files (x86)/Rockstar Games/GTA San Andreas",
-    "Program Files/Grand Theft Auto - San Andreas",
-};
 
 // `relative` below `folder`, each component matched ignoring letter case; empty when a component
 // is not there.
@@ -48,6 +49,101 @@ Path identity(const Path& folder) {
     Path real = files::canonical(folder, ec);
     return ec ? folder : real;
 }
+
+#ifdef _WIN32
+
+constexpr std::string_view LAUNCHER_STEAM = "Steam";
+constexpr std::string_view LAUNCHER_RETAIL = "retail";
+// Below each Program Files folder, in this order.
+constexpr std::string_view RETAIL_FOLDERS[] = {
+    "Rockstar Games/GTA San Andreas",
+    "Grand Theft Auto - San Andreas",
+};
+
+// A string value of the registry as a path; empty when the key or the value is missing or is no
+// string. `view` picks the 32-bit or 64-bit view of HKEY_LOCAL_MACHINE\SOFTWARE.
+Path registry_path(HKEY root, const wchar_t* key_name, const wchar_t* value_name, REGSAM view) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(root, key_name, 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) return {};
+    std::wstring text;
+    LSTATUS status = ERROR_MORE_DATA;
+    // The value may grow between asking its size and reading it.
+    for (int tries = 0; tries < 4 && status == ERROR_MORE_DATA; ++tries) {
+        DWORD bytes = 0;
+        status = ::RegGetValueW(key, nullptr, value_name, RRF_RT_REG_SZ, nullptr, nullptr, &bytes);
+        if (status != ERROR_SUCCESS) break;
+        text.assign(bytes / sizeof(wchar_t) + 1, L'\0');
+        bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+        status = ::RegGetValueW(key, nullptr, value_name, RRF_RT_REG_SZ, nullptr, text.data(), &bytes);
+    }
+    ::RegCloseKey(key);
+    if (status != ERROR_SUCCESS) return {};
+    text.resize(std::min(text.find(L'\0'), text.size()));
+    return text.empty() ? Path() : Path::from_native(text);
+}
+
+// A known folder of the system; empty when the shell does not know it.
+Path known_folder(const KNOWNFOLDERID& id) {
+    wchar_t* text = nullptr;
+    const HRESULT result = ::SHGetKnownFolderPath(id, static_cast<DWORD>(KF_FLAG_DEFAULT), nullptr, &text);
+    const Path found = SUCCEEDED(result) && text != nullptr ? Path::from_native(text) : Path();
+    ::CoTaskMemFree(text);
+    return found;
+}
+
+class Search {
+public:
+    std::vector<FoundGame> run() {
+        steam_root(registry_path(HKEY_CURRENT_USER, L"Software\\Valve\\Steam", L"SteamPath", 0));
+        steam_root(registry_path(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Valve\\Steam", L"InstallPath", KEY_WOW64_32KEY));
+        const Path program_folders[] = {known_folder(FOLDERID_ProgramFilesX64), known_folder(FOLDERID_ProgramFilesX86)};
+        for (std::string_view folder : RETAIL_FOLDERS) {
+            for (const Path& programs : program_folders) {
+                if (!programs.empty()) consider(below(programs, folder), LAUNCHER_RETAIL);
+            }
+        }
+        return std::move(found_);
+    }
+
+private:
+    void steam_root(const Path& root) {
+        std::error_code ec;
+        if (root.empty() || !root.is_absolute() || !files::is_folder(root, ec)) return;
+        steam_library(root);
+        for (const Path& library : listed_steam_libraries(root)) steam_library(library);
+    }
+
+    void steam_library(const Path& library) {
+        if (!libraries_.insert(identity(library)).second) return;
+        consider(below(library, "steamapps/common/" + std::string(STEAM_GAME_FOLDER)), LAUNCHER_STEAM);
+    }
+
+    void consider(const Path& folder, std::string_view launcher) {
+        if (folder.empty() || !is_game_folder(folder)) return;
+        const Path real = identity(folder);
+        if (!seen_.insert(real).second) return;
+        found_.push_back({real, real.string(), std::string(launcher)});
+    }
+
+    std::set<Path> libraries_;
+    std::set<Path> seen_;
+    std::vector<FoundGame> found_;
+};
+
+}  // namespace
+
+std::vector<FoundGame> find_games() { return Search().run(); }
+
+std::string game_field_text(const Path& folder) { return identity(folder).string(); }
+
+#else
+
+constexpr std::string_view PROTON_PREFIX = "steamapps/compatdata/12120/pfx";
+constexpr std::string_view RETAIL_FOLDERS[] = {
+    "Program Files/Rockstar Games/GTA San Andreas",
+    "Program Files (x86)/Rockstar Games/GTA San Andreas",
+    "Program Files/Grand Theft Auto - San Andreas",
+};
 
 // The sub-folders of `folder` in the order of their names.
 std::vector<Path> sub_folders(const Path& folder) {
@@ -140,5 +236,7 @@ private:
 std::vector<FoundGame> find_games() { return Search().run(); }
 
 std::string game_field_text(const Path& folder) { return field_text(identity(folder), identity(wine_prefix() / "drive_c")); }
+
+#endif
 
 }  // namespace vetrolet

@@ -14,10 +14,36 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #else
-#error "game paths: no Windows implementation yet"
+#include "platform/windows_api.h"
 #endif
 
 namespace vetrolet {
+
+bool starts_with_drive(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+#ifdef _WIN32
+
+Path resolve_game_path(std::string_view windows_path) { return Path::from_cp1251(windows_path); }
+
+Path child_ignoring_case(const Path& folder, std::string_view component) { return folder / component; }
+
+bool reset_file_attributes(const Path& file) {
+    const std::wstring name = file.native();
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    // These three make Windows refuse to write, replace or delete a file.
+    constexpr DWORD BARRING = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if ((attributes & BARRING) == 0) return true;
+    // Only these can be set by name; the rest (compressed, encrypted, sparse...) stay as they are.
+    constexpr DWORD SETTABLE = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE |
+                               FILE_ATTRIBUTE_TEMPORARY;
+    const DWORD kept = attributes & SETTABLE;
+    return ::SetFileAttributesW(name.c_str(), kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL) != 0;
+}
+
+#else
 
 Path wine_prefix() {
     if (const char* prefix = std::getenv("WINEPREFIX"); prefix != nullptr && *prefix != '\0') return Path(prefix);
@@ -41,10 +67,6 @@ Path child_ignoring_case(const Path& folder, std::string_view component) {
     }
     ::closedir(dir);
     return exact;
-}
-
-bool starts_with_drive(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
 Path resolve_game_path(std::string_view windows_path) {
@@ -82,5 +104,7 @@ bool reset_file_attributes(const Path& file) {
     if ((st.mode & 0200) != 0) return true;
     return file_system().set_mode(file, (st.mode | 0200) & 07777) == 0;
 }
+
+#endif
 
 }  // namespace vetrolet

@@ -14,11 +14,17 @@
 #include <stdexcept>
 #include <system_error>
 
-#ifndef _WIN32
 #include <fcntl.h>
+#ifndef _WIN32
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include "platform/file_system.h"
+#include "platform/file_system_backend.h"
+#include "platform/special_folders.h"
+#include "platform/windows_api.h"
+#include <bcrypt.h>
 #endif
 
 namespace vetrolet {
@@ -215,16 +221,23 @@ bool same_check(const CheckValue& check, std::string_view bytes) {
     return difference == 0;
 }
 
-#ifndef _WIN32
-
 namespace {
-
-[[noreturn]] void fail(const std::string& what, const Path& path, int error) {
-    throw std::runtime_error(what + " " + path.string() + ": " + std::strerror(error));
-}
 
 [[noreturn]] void refuse(const Path& file, const std::string& fault) {
     throw std::runtime_error("the journal key " + file.string() + " " + fault + "; delete it and start again");
+}
+
+// What is wrong with a key file of `length` bytes, or nothing.
+std::string length_fault(std::size_t length) {
+    if (length == KEY_SIZE) return {};
+    return length > KEY_SIZE ? "is longer than " + std::to_string(KEY_SIZE) + " bytes"
+                             : "has " + std::to_string(length) + " bytes instead of " + std::to_string(KEY_SIZE);
+}
+
+#ifndef _WIN32
+
+[[noreturn]] void fail(const std::string& what, const Path& path, int error) {
+    throw std::runtime_error(what + " " + path.string() + ": " + std::strerror(error));
 }
 
 std::string random_bytes(std::size_t count) {
@@ -293,10 +306,7 @@ std::optional<std::string> read_key(const Path& file) {
         done += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    if (fault.empty() && done != KEY_SIZE) {
-        fault = done > KEY_SIZE ? "is longer than " + std::to_string(KEY_SIZE) + " bytes"
-                                : "has " + std::to_string(done) + " bytes instead of " + std::to_string(KEY_SIZE);
-    }
+    if (fault.empty()) fault = length_fault(done);
     if (!fault.empty()) refuse(file, fault);
     key.resize(KEY_SIZE);
     return key;
@@ -368,19 +378,94 @@ void make_key(const Path& file) {
     if (placed) sync_folder(folder);
 }
 
+Path key_file() { return Path(default_settings_file()).parent_path() / "journal.key"; }
+
+#else
+
+// Reports what failed on `path`, with the file seam's text for the failure just seen.
+[[noreturn]] void fail(const std::string& what, const Path& path) {
+    throw std::runtime_error(what + " " + path.string() + ": " + error_text());
+}
+
+std::string random_bytes(std::size_t count) {
+    std::string bytes(count, '\0');
+    const NTSTATUS status = ::BCryptGenRandom(nullptr, reinterpret_cast<unsigned char*>(bytes.data()), static_cast<ULONG>(count),
+                                              BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    if (!BCRYPT_SUCCESS(status)) {
+        char code[16] = {};
+        std::snprintf(code, sizeof code, "0x%08lx", static_cast<unsigned long>(status));
+        throw std::runtime_error(std::string("cannot have random bytes from the system: status ") + code);
+    }
+    return bytes;
+}
+
+// Reads the key file, refusing a link or a folder in its place. Gives nothing when the file does
+// not exist. The folder is the user's own, which no other ordinary user may read.
+std::optional<std::string> read_key(const Path& file) {
+    const DWORD attributes = ::GetFileAttributesW(file.native().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        system_files::fail_with(error);
+        fail("cannot read the journal key", file);
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) refuse(file, "is a symbolic link");
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) refuse(file, "is not a regular file");
+    const int fd = file_system().open(file, O_RDONLY, 0);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        fail("cannot read the journal key", file);
+    }
+    files::FileStatus status;
+    // One byte more than a key, to tell a longer file from a key.
+    std::string key;
+    const bool read = open_file_status(fd, status) && (status.kind != files::FileKind::Regular || read_to_end(fd, key, KEY_SIZE + 1));
+    const std::string reason = read ? std::string() : error_text();
+    file_system().close(fd);
+    if (!read) throw std::runtime_error("cannot read the journal key " + file.string() + ": " + reason);
+    if (status.kind != files::FileKind::Regular) refuse(file, "is not a regular file");
+    if (const std::string fault = length_fault(key.size()); !fault.empty()) refuse(file, fault);
+    return key;
+}
+
+// Writes a new key beside `file` and puts it in place, unless another process made `file` first.
+void make_key(const Path& file) {
+    const Path folder = file.parent_path();
+    make_folders(folder);
+    const std::string key = random_bytes(KEY_SIZE);
+    Path temporary;
+    const int fd = make_unique_file((folder / ("." + file.filename().string() + ".")).string(), temporary);
+    std::string error;
+    try {
+        write_exact(fd, key.data(), key.size(), 0, "the journal key " + temporary.string());
+        sync_fd(fd, temporary);
+    } catch (const std::runtime_error& e) {
+        error = e.what();
+    }
+    if (file_system().close(fd) != 0 && error.empty()) error = "cannot write the journal key " + temporary.string() + ": " + error_text();
+    // Fails rather than replace a key that another process put in place meanwhile.
+    bool placed = false;
+    if (error.empty()) {
+        placed = rename_no_replace(temporary, file);
+        if (!placed && errno != EEXIST) error = "cannot write the journal key " + file.string() + ": " + error_text();
+    }
+    if (!placed) remove_file(temporary);
+    if (!error.empty()) throw std::runtime_error(error);
+}
+
+Path key_file() { return private_data_folder() / "journal.key"; }
+
+#endif
+
 }  // namespace
 
 std::string user_secret() {
-    const Path file = Path(default_settings_file()).parent_path() / "journal.key";
+    const Path file = key_file();
     if (std::optional<std::string> key = read_key(file)) return *key;
     make_key(file);
     // Read back what is in place now: this process's key, or the one another process made first.
     if (std::optional<std::string> key = read_key(file)) return *key;
     throw std::runtime_error("the journal key " + file.string() + " disappeared while it was being made");
 }
-
-#else
-#error "journal key: no Windows implementation yet"
-#endif
 
 }  // namespace vetrolet

@@ -5,8 +5,8 @@
 // folder someone downloaded, or that another user wrote, must never be acted on, so every journal
 // carries a check value over its bytes, keyed with a secret that only this user can read: the file
 // journal.key in the user's private settings folder ($XDG_CONFIG_HOME/Vetrolet, or
-// ~/.config/Vetrolet), 32 random bytes made on first use. A journal whose check value does not
-// match was not written by this user's own runs.
+// ~/.config/Vetrolet; on Windows %LOCALAPPDATA%\Vetrolet), 32 random bytes made on first use. A
+// journal whose check value does not match was not written by this user's own runs.
 //
 // The check value is HMAC-SHA-256 (RFC 2104 over FIPS 180-4 SHA-256), written here with the
 // standard library alone.
@@ -73,6 +73,10 @@ bool same_check(const CheckValue& check, std::string_view bytes);
 // moment is kept and read, never replaced. Throws std::runtime_error naming the file when it
 // cannot be made or read, or when it is a symbolic link, not a regular file, owned by another
 // user, open to group or others, or not exactly 32 bytes long.
+// On Windows the bytes come from BCryptGenRandom, the file is written through the file seam and
+// put in place by a rename that does not replace, and the folder's owner and permissions are those
+// the user's profile gives it (no other ordinary user may read it); a link (a reparse point) or a
+// folder in the key's place, or a file not exactly 32 bytes long, is refused as above.
 std::string user_secret();
 
 }  // namespace vetrolet

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#ifndef _WIN32
+#if !defined(_WIN32) || defined(VETROLET_STD_PATH_INTEROP)
 #include <filesystem>
 #endif
 #include <iterator>
@@ -81,6 +81,19 @@ public:
         requires(Style == PathStyle::Posix)
     {
         return std::filesystem::path(text_);
+    }
+#elif defined(VETROLET_STD_PATH_INTEROP)
+    // The tests built for Windows alone (VETROLET_STD_PATH_INTEROP) pass a Windows name to and
+    // from std::filesystem::path as on Linux, through its UTF-16 spelling; the engine is built
+    // without this and never sees std::filesystem. Templates only, so nothing of it is part of
+    // the engine's compiled class.
+    template <class Name>
+        requires(Style == PathStyle::Windows && std::is_same_v<Name, std::filesystem::path>)
+    BasicPath(const Name& name) : BasicPath(from_native(name.native())) {}
+    template <class Name>
+        requires(Style == PathStyle::Windows && std::is_same_v<Name, std::filesystem::path>)
+    operator Name() const {
+        return Name(native());
     }
 #endif
     // The engine's texts are Windows-1251.
@@ -208,6 +221,13 @@ template <class Ours, class Std>
     requires(std::is_same_v<Ours, Path> && std::is_same_v<Std, std::filesystem::path>)
 bool operator==(const Ours& a, const Std& b) {
     return a.compare(Path(std::string_view(b.native()))) == 0;
+}
+#elif defined(VETROLET_STD_PATH_INTEROP)
+// The same for the tests built for Windows.
+template <class Ours, class Std>
+    requires(std::is_same_v<Ours, Path> && std::is_same_v<Std, std::filesystem::path>)
+bool operator==(const Ours& a, const Std& b) {
+    return a.compare(Path::from_native(b.native())) == 0;
 }
 #endif
 

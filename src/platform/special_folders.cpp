@@ -13,10 +13,46 @@
 #include <pwd.h>
 #include <unistd.h>
 #else
-#error "special folders: no Windows implementation yet"
+#include "platform/file_system_backend.h"
+#include "platform/windows_api.h"
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
 #endif
 
 namespace vetrolet {
+
+#ifdef _WIN32
+
+namespace {
+
+// A known folder of the user; with `create` the shell makes it when missing.
+Path known_folder(const KNOWNFOLDERID& id, const char* name, bool create) {
+    wchar_t* text = nullptr;
+    const HRESULT result = ::SHGetKnownFolderPath(id, static_cast<DWORD>(create ? KF_FLAG_CREATE : KF_FLAG_DEFAULT), nullptr, &text);
+    const std::wstring found = SUCCEEDED(result) && text != nullptr ? std::wstring(text) : std::wstring();
+    ::CoTaskMemFree(text);
+    if (FAILED(result) || found.empty()) {
+        throw std::runtime_error(std::string("the ") + name + " folder is unknown: " +
+                                 system_files::windows_error_text(static_cast<unsigned long>(result)));
+    }
+    return Path::from_native(found);
+}
+
+}  // namespace
+
+Path special_folder(SpecialFolder which, bool create) {
+    switch (which) {
+    case SpecialFolder::Programs: return known_folder(FOLDERID_Programs, "Programs", create);
+    case SpecialFolder::Desktop: return known_folder(FOLDERID_Desktop, "Desktop", create);
+    case SpecialFolder::Favorites: return known_folder(FOLDERID_Favorites, "Favorites", create);
+    }
+    throw std::logic_error("no such special folder");
+}
+
+Path private_data_folder() { return known_folder(FOLDERID_LocalAppData, "local application data", false) / "Vetrolet"; }
+
+#else
 
 namespace {
 
@@ -93,5 +129,7 @@ Path special_folder(SpecialFolder which, bool create) {
     }
     return folder;
 }
+
+#endif
 
 }  // namespace vetrolet

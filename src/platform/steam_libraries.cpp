@@ -120,8 +120,10 @@ std::vector<Path> listed_steam_libraries(const Path& steam_root) {
     if (!paths) return {};
     std::vector<Path> libraries;
     for (const std::string& p : *paths) {
-        // A relative path would be taken from the working folder, which is no library.
-        if (p.starts_with('/')) libraries.emplace_back(p);
+        // A relative path would be taken from the working folder, which is no library (nor is a
+        // Windows path without its drive).
+        Path library(p);
+        if (library.is_absolute()) libraries.push_back(std::move(library));
     }
     return libraries;
 }

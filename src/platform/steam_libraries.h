@@ -31,8 +31,9 @@ inline constexpr int MAX_LIBRARY_LIST_DEPTH = 8;
 // key, too deep a nesting or too long a text.
 std::optional<std::vector<std::string>> parse_library_folders(std::string_view text);
 
-// The libraries listed in `steam_root`/steamapps/libraryfolders.vdf; none when the file is
-// missing, unreadable or damaged.
+// The absolute paths among the libraries listed in `steam_root`/steamapps/libraryfolders.vdf
+// (UTF-8, as Steam writes them; "C:\\Games\\Steam" in the file is C:\Games\Steam on Windows);
+// none when the file is missing, unreadable or damaged.
 std::vector<Path> listed_steam_libraries(const Path& steam_root);
 
 }  // namespace vetrolet

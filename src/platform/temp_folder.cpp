@@ -13,10 +13,38 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
-#error "temporary folder: no Windows implementation yet"
+#include "platform/file_system_backend.h"
+#include "platform/windows_api.h"
 #endif
 
 namespace vetrolet {
+
+#ifdef _WIN32
+
+Path private_temp_folder() {
+    wchar_t temp[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+    if (length == 0 || length > MAX_PATH) {
+        throw std::runtime_error("the temporary folder is unknown: " + system_files::windows_error_text(::GetLastError()));
+    }
+    const Path folder = Path::from_native(std::wstring(temp, length)) / "vetrolet";
+    if (file_system().make_folder(folder, 0700) != 0 && errno != EEXIST) {
+        throw std::runtime_error("cannot create the temporary folder " + folder.string() + ": " + error_text());
+    }
+    const DWORD attributes = ::GetFileAttributesW(folder.native().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        throw std::runtime_error("cannot use the temporary folder " + folder.string() + ": " +
+                                 system_files::windows_error_text(::GetLastError()));
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        throw std::runtime_error("the temporary folder " + folder.string() + " is " +
+                                 ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? "a link" : "not a folder") +
+                                 "; remove it and try again");
+    }
+    return folder;
+}
+
+#else
 
 Path private_temp_folder() {
     Path folder;
@@ -39,5 +67,7 @@ Path private_temp_folder() {
     }
     return folder;
 }
+
+#endif
 
 }  // namespace vetrolet

@@ -1,5 +1,7 @@
 #include "game/data_lines.h"
+#ifndef _WIN32
 #include "game/file_size_limit.h"
+#endif
 #include "game/game_error.h"
 #include "support/test_folder.h"
 
@@ -146,7 +148,9 @@ TEST_F(DataFileTest, AnUninstallerPutsTheKeptLineBackUnchanged) {
 // A file whose text stays the same is not written: neither when the vehicle has no line and the
 // file no header for it, nor when an uninstaller's empty line leaves the line to its edit records.
 TEST_F(DataFileTest, AFileThatStaysTheSameIsNotWritten) {
-    const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    // Whole seconds: Windows' C library sets file times to the second.
+    const fs::file_time_type long_ago =
+        std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
     const struct {
         int kind;
         const char* vehicle;
@@ -180,6 +184,8 @@ TEST_F(DataFileTest, AVehicleWithoutAKeyLeavesTheFileAsItWas) {
     for (int kind = 0; kind < 4; ++kind) EXPECT_EQ(read_file(data_file(kind)), "car\nmods\n331, brassknuckle\n0, x\n");
 }
 
+#ifndef _WIN32
+// (Linux: Unix file modes.)
 TEST_F(DataFileTest, TheFileIsFoundIgnoringCaseAndKeepsItsPermissions) {
     const fs::path file = game / "Data" / "CarMods.dat";
     write_file(file, "mods\n");
@@ -190,7 +196,10 @@ TEST_F(DataFileTest, TheFileIsFoundIgnoringCaseAndKeepsItsPermissions) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1) << "no temporary file left";
 }
+#endif
 
+#ifndef _WIN32
+// (Linux: the tests make links there only.)
 TEST_F(DataFileTest, ALinkedFileStaysALink) {
     const fs::path real = folder / "elsewhere" / "carmods.dat";
     write_file(real, "mods\n");
@@ -200,6 +209,7 @@ TEST_F(DataFileTest, ALinkedFileStaysALink) {
     EXPECT_TRUE(fs::is_symlink(data_file(3)));
     EXPECT_EQ(read_file(real), "mods\nadmiral,\tPKG\n");
 }
+#endif
 
 GameFileError error_of(const std::function<void()>& operation) {
     try {
@@ -223,6 +233,8 @@ TEST_F(DataFileTest, AFileThatCannotBeOpenedIsNamedInTheError) {
     EXPECT_EQ(folder_error.file(), Path(data_file(2)));
 }
 
+#ifndef _WIN32
+// (Linux: a full disk stands in as a file size limit, setrlimit.)
 TEST_F(DataFileTest, AFailedWriteLeavesTheOldFileWhole) {
     const std::string before = "car\n" + std::string(5000, 'x') + "\nadmiral, 1\n";
     write_file(data_file(2), before);
@@ -233,6 +245,7 @@ TEST_F(DataFileTest, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_EQ(read_file(data_file(2)), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(data_file(2).parent_path()), {}), 1) << "no temporary file left";
 }
+#endif
 
 }  // namespace
 }  // namespace vetrolet

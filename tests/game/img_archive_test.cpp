@@ -1,6 +1,8 @@
 #include "game/game_error.h"
 #include "game/img_archive.h"
+#ifndef _WIN32
 #include "game/file_size_limit.h"
+#endif
 #include "support/test_folder.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +406,8 @@ TEST_F(ImgArchiveTest, WrittenEntriesReadBackThroughBothReaders) {
     EXPECT_EQ(img_read_entry(archive, "admiral.dff"), all.at("admiral.dff"));
 }
 
+#ifndef _WIN32
+// (Linux: Unix file modes.)
 TEST_F(ImgArchiveTest, AReadOnlyArchiveGetsItsWritePermissionBack) {
     write_archive({{"a.dff", 1, 1, filled('a', 1)}});
     fs::permissions(archive, fs::perms::owner_read | fs::perms::group_read, fs::perm_options::replace);
@@ -411,6 +415,7 @@ TEST_F(ImgArchiveTest, AReadOnlyArchiveGetsItsWritePermissionBack) {
     EXPECT_EQ(fs::status(archive).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(read_file(archive).substr(SECTOR, 3), "new");
 }
+#endif
 
 GameErrorKind error_of(const std::function<void()>& operation) {
     try {
@@ -562,6 +567,8 @@ TEST_F(ImgArchiveTest, ANameThatDoesNotFitARecordIsRefused) {
     EXPECT_EQ(parse_directory(read_file(archive)).at(0).name, std::string(23, 'n'));
 }
 
+#ifndef _WIN32
+// (Linux: a full disk stands in as a file size limit, setrlimit.)
 // A full disk in the middle of a write: the error reaches the caller, and the directory still
 // describes the old entries, since the data goes in before the directory points at it.
 TEST_F(ImgArchiveTest, AFailedWriteIsReportedAndTheDirectoryStaysValid) {
@@ -576,6 +583,7 @@ TEST_F(ImgArchiveTest, AFailedWriteIsReportedAndTheDirectoryStaysValid) {
     EXPECT_EQ(after.substr(0, SECTOR * 2), before);
     EXPECT_EQ(parse_directory(after), (std::vector<Parsed>{{1, 1, "a.dff"}}));
 }
+#endif
 
 }  // namespace
 }  // namespace vetrolet

@@ -1,8 +1,14 @@
 #include "install/apply_package.h"
 #include "install/uninstaller_writer.h"
 #include "install/mod_fixture.h"
+#ifndef _WIN32
 #include "game/file_size_limit.h"
+#endif
+#ifdef _WIN32
+#include "platform/program_shortcut.h"
+#else
 #include "platform/desktop_entry.h"
+#endif
 #include "platform/keyed_check.h"
 #include "platform/temp_folder.h"
 
@@ -15,6 +21,13 @@ namespace vetrolet {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How a menu entry's file name ends: a desktop entry on Linux, a shell link on Windows.
+#ifdef _WIN32
+const std::string kMenuEntryEnd = ".lnk";
+#else
+const std::string kMenuEntryEnd = ".desktop";
+#endif
 using test::entries_by_name;
 using test::ImgEntry;
 using test::RawBytes;
@@ -168,8 +181,12 @@ TEST_F(ApplyPackage, InstallsEverySectionAndWritesTheUninstallerByteForByte) {
     EXPECT_EQ(result.uninstaller, Path(uninstaller));
     EXPECT_EQ(test::read_file(uninstaller), expected_admiral_uninstaller());
     EXPECT_NE(fs::status(uninstaller).permissions() & fs::perms::owner_exec, fs::perms::none);
+#ifdef _WIN32
+    EXPECT_TRUE(shortcut_starts(menu_folder() / ("Uninstall mod_admiral Admiral" + kMenuEntryEnd), uninstaller));
+#else
     EXPECT_EQ(test::read_file(menu_folder() / "Uninstall mod_admiral Admiral.desktop"),
               desktop_entry_text({"Uninstall mod_admiral Admiral", uninstaller, game_ / "Vetrolet", "vetrolet-installer"}));
+#endif
     // The two list files are gone once appended.
     EXPECT_FALSE(fs::exists(game_ / "Vetrolet" / "tmp"));
     EXPECT_FALSE(fs::exists(private_temp_folder() / "Vetrolet_tempfile"));
@@ -198,12 +215,12 @@ TEST_F(ApplyPackage, RetargetedToAlphaRenamesEntriesAndLinesAndUndoesThemAgain) 
     const fs::path uninstaller = game_ / "Vetrolet" / "Uninstall mod_admiral Alpha.exe";
     ASSERT_EQ(result.uninstaller, Path(uninstaller));
     EXPECT_EQ(test::read_file(uninstaller), expected_alpha_uninstaller());
-    EXPECT_TRUE(fs::exists(menu_folder() / "Uninstall mod_admiral Alpha.desktop"));
+    EXPECT_TRUE(fs::exists(menu_folder() / ("Uninstall mod_admiral Alpha" + kMenuEntryEnd)));
 
     RecordingReporter removal;
     ASSERT_TRUE(remove(uninstaller, "Alpha", removal).ok) << testing::PrintToString(removal.failures);
     EXPECT_TRUE(removal.silent());
-    EXPECT_FALSE(fs::exists(menu_folder() / "Uninstall mod_admiral Alpha.desktop"));
+    EXPECT_FALSE(fs::exists(menu_folder() / ("Uninstall mod_admiral Alpha" + kMenuEntryEnd)));
 
     // Back as it was, the entry and the file that the installer itself took out too, but for the
     // file it made to stay. The uninstaller is gone with its folder, and so is its menu folder.
@@ -449,6 +466,8 @@ TEST_F(ApplyPackage, AFailureAtAnyStepOfARemovalPutsTheInstalledStateBackOrIsFin
               (std::set{InstallProblemKind::CannotStart, InstallProblemKind::RolledBack, InstallProblemKind::RemovalLeftToFinish}));
 }
 
+#ifndef _WIN32
+// (Linux: a full disk stands in as a file size limit, setrlimit.)
 TEST_F(ApplyPackage, AFullDiskPartWayPutsEverythingBack) {
     const auto before = test::tree(dir_.path());
     RecordingReporter reporter;
@@ -461,6 +480,7 @@ TEST_F(ApplyPackage, AFullDiskPartWayPutsEverythingBack) {
     EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::RolledBack) << reporter.failures[0];
     EXPECT_EQ(test::tree(dir_.path()), before);
 }
+#endif
 
 TEST_F(ApplyPackage, AFolderInTheWayOfAFileFailsAfterTheEntriesAndPutsThemBack) {
     fs::create_directories(game_ / "data" / "readme.txt");
@@ -522,7 +542,7 @@ TEST_F(ApplyPackage, AFileThatCannotBeUpdatedIsNamedBeforeAnythingIsWritten) {
         EXPECT_FALSE(install("Admiral", reporter).ok);
         ASSERT_EQ(reporter.no_access_files.size(), 1u);
         EXPECT_EQ(reporter.no_access_files[0], game_ / file);
-        EXPECT_EQ(reporter.no_access_messages[0], "no access to the file " + (game_ / file).string() + ": it is missing or cannot be updated");
+        EXPECT_EQ(reporter.no_access_messages[0], "no access to the file " + (game_ / file).make_preferred().string() + ": it is missing or cannot be updated");
         EXPECT_TRUE(reporter.failures.empty());
         EXPECT_EQ(test::tree(dir_.path()), before);
     }
@@ -606,7 +626,7 @@ TEST_F(ApplyPackage, ADamagedArchiveIsRefusedBeforeAnythingIsWritten) {
 TEST_F(ApplyPackage, AnInstallThatFailsInAnotherFolderLeavesTheFirstFoldersMenuEntry) {
     RecordingReporter reporter;
     ASSERT_TRUE(install("Admiral", reporter).ok);
-    const fs::path menu_entry = menu_folder() / "Uninstall mod_admiral Admiral.desktop";
+    const fs::path menu_entry = menu_folder() / ("Uninstall mod_admiral Admiral" + kMenuEntryEnd);
     const std::string entry_text = test::read_file(menu_entry);
 
     const fs::path other = dir_ / "other game";
@@ -731,7 +751,9 @@ TEST_F(ApplyPackage, EveryLineOfTheVehicleGetsTheModsLineAndComesBackOnRemoval) 
     const fs::path installer = dir_ / "two_lines.exe";
     test::write_file(installer, test::installer(p));
     const char* files[4] = {"data/vehicles.ide", "data/handling.cfg", "data/carcols.dat", "data/carmods.dat"};
-    const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    // Whole seconds: Windows' C library sets file times to the second.
+    const fs::file_time_type long_ago =
+        std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
 
     int run = 0;
     for (const char* layout : layouts) {
@@ -869,8 +891,8 @@ TEST_F(ApplyPackage, TheUninstallersFolderStaysWhileItHoldsAnother) {
     ASSERT_TRUE(remove(alpha.uninstaller, "Alpha", reporter).ok) << testing::PrintToString(reporter.failures);
     EXPECT_FALSE(fs::exists(alpha.uninstaller));
     EXPECT_TRUE(fs::exists(admiral.uninstaller));
-    EXPECT_FALSE(fs::exists(menu_folder() / "Uninstall mod_admiral Alpha.desktop"));
-    EXPECT_TRUE(fs::exists(menu_folder() / "Uninstall mod_admiral Admiral.desktop"));
+    EXPECT_FALSE(fs::exists(menu_folder() / ("Uninstall mod_admiral Alpha" + kMenuEntryEnd)));
+    EXPECT_TRUE(fs::exists(menu_folder() / ("Uninstall mod_admiral Admiral" + kMenuEntryEnd)));
     ASSERT_TRUE(remove(admiral.uninstaller, "Admiral", reporter).ok) << testing::PrintToString(reporter.failures);
     EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
     EXPECT_FALSE(fs::exists(menu_folder()));

@@ -39,6 +39,17 @@ std::vector<std::string> differences(const Tree& a, const Tree& b) {
     return paths;
 }
 
+// A shell link (the Windows menu entry) keeps its target's times, which differ from run to run,
+// at bytes 0x1C-0x33 of its header: those are left out of the comparison, the rest counts.
+void drop_link_times(const std::string& path, std::string& content) {
+#ifdef _WIN32
+    if (path.ends_with(".lnk") && content.size() >= 0x34) std::fill(content.begin() + 0x1C, content.begin() + 0x34, '\0');
+#else
+    (void)path;
+    (void)content;
+#endif
+}
+
 #define EXPECT_SAME_FILES(a, b) EXPECT_EQ(differences(a, b), std::vector<std::string>{})
 #define ASSERT_SAME_FILES(a, b) ASSERT_EQ(differences(a, b), std::vector<std::string>{})
 
@@ -60,7 +71,10 @@ protected:
     Tree everything() const {
         Tree all;
         for (const char* part : {"game", "home", "runtime", "tmp"}) {
-            for (auto& [path, content] : test::tree(dir_ / part)) all[std::string(part) + "/" + path] = std::move(content);
+            for (auto& [path, content] : test::tree(dir_ / part)) {
+                drop_link_times(path, content);
+                all[std::string(part) + "/" + path] = std::move(content);
+            }
         }
         return all;
     }
@@ -118,7 +132,7 @@ TEST_F(CrashSafety, AnInstallKilledAtAnyChangeIsUndoneAndCanBeRepeated) {
         ASSERT_GT(points, 20);
         restore_state();
         const Tree before = everything();
-        for (int point = 1; point <= points; ++point) {
+        for (const int point : test::kill_points(points)) {
             SCOPED_TRACE("died before change " + std::to_string(point));
             ASSERT_EQ(test::run_dying_before(request(installer_, vehicle), point), test::kDiedAtChange);
             ASSERT_NO_FATAL_FAILURE(expect_recovered(before, InstallProblemKind::UnfinishedInstallUndone));
@@ -164,7 +178,7 @@ TEST_F(CrashSafety, ARemovalKilledAtAnyChangeIsUndoneOrFinished) {
         ASSERT_NE(std::find(turning, names.end(), "an archive entry"), names.end());
         const Tree after = everything();
         restore_state();
-        for (int point = 1; point <= static_cast<int>(names.size()); ++point) {
+        for (const int point : test::kill_points(static_cast<int>(names.size()))) {
             SCOPED_TRACE("died before change " + std::to_string(point) + ", " + names[static_cast<std::size_t>(point - 1)]);
             ASSERT_EQ(test::run_dying_before(removal, point), test::kDiedAtChange);
             const RemovalKill expected = expected_after_kill(names, point);
@@ -225,7 +239,7 @@ TEST_F(CrashSafety, ARemovalThatRewritesALaterUninstallerIsUndoneOrFinished) {
     EXPECT_EQ(test::read_file(game_ / "data/handling.cfg"), test::game_text::handling_cfg);
     EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
     restore_state();
-    for (int point = 1; point <= static_cast<int>(names.size()); ++point) {
+    for (const int point : test::kill_points(static_cast<int>(names.size()))) {
         SCOPED_TRACE("died before change " + std::to_string(point) + ", " + names[static_cast<std::size_t>(point - 1)]);
         ASSERT_EQ(test::run_dying_before(removal, point), test::kDiedAtChange);
         const RemovalKill expected = expected_after_kill(names, point);
@@ -261,8 +275,9 @@ TEST_F(CrashSafety, ACopyOfTheUninstallerElsewhereIsRefusedAndChangesNothing) {
     ASSERT_SAME_FILES(everything(), before);
 }
 
+#ifndef _WIN32
 // A game folder reached through a link: the journal names its files as the folder was given,
-// and recovery, given the same folder, takes them.
+// and recovery, given the same folder, takes them. (Linux: tests make no links on Windows.)
 TEST_F(CrashSafety, ARemovalThroughALinkedGameFolderIsUndoneOrFinished) {
     const fs::path linked = dir_ / "linked";
     fs::create_directory_symlink(game_, linked);
@@ -286,6 +301,7 @@ TEST_F(CrashSafety, ARemovalThroughALinkedGameFolderIsUndoneOrFinished) {
         restore_state();
     }
 }
+#endif
 
 // The change point just before the `nth` change named `name`, counted from 1.
 int point_before(const std::vector<std::string>& names, const std::string& name, int nth = 1) {
@@ -348,19 +364,14 @@ TEST_F(CrashSafety, FinishingARemovalIsRepeatedWholeAfterAnotherCrash) {
         }
         save_state("crashed");
 
-        const std::vector<std::string> finishing = test::change_names_of([&](const std::function<void(std::string_view)>& hook) {
-            const std::optional<InstallProblem> outcome = recover_game_folder(game_.string(), hook);
-            return outcome && outcome->kind == InstallProblemKind::UnfinishedRemovalFinished;
-        });
+        const std::vector<std::string> finishing =
+            test::change_names(test::Recovery{game_.string(), InstallProblemKind::UnfinishedRemovalFinished});
         ASSERT_GT(finishing.size(), 3u);
         ASSERT_SAME_FILES(everything(), after);
-        for (int point = 1; point <= static_cast<int>(finishing.size()); ++point) {
+        for (const int point : test::kill_points(static_cast<int>(finishing.size()))) {
             SCOPED_TRACE("recovery died before change " + std::to_string(point) + ", " + finishing[static_cast<std::size_t>(point - 1)]);
             restore_state("crashed");
-            const auto recover_dying = [&](const std::function<void(std::string_view)>& hook) {
-                return recover_game_folder(game_.string(), hook).has_value();
-            };
-            ASSERT_EQ(test::run_dying_before(recover_dying, point), test::kDiedAtChange);
+            ASSERT_EQ(test::run_dying_before(test::Recovery{game_.string(), std::nullopt}, point), test::kDiedAtChange);
             const std::optional<InstallProblem> outcome = recover_game_folder(game_.string());
             ASSERT_TRUE(outcome);
             EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedRemovalFinished) << describe(*outcome);
@@ -412,11 +423,13 @@ TEST_F(CrashSafety, ATurningPointWithoutItsDataIsRefusedAndOneCutShortIsUndone) 
         std::function<void()> damage;
     };
     const Case refused[] = {{"the retired uninstaller is gone", [&] { fs::remove(retired); }},
+#ifndef _WIN32
                             {"it is a link",
                              [&] {
                                  fs::rename(retired, dir_ / "elsewhere.exe");
                                  fs::create_symlink(dir_ / "elsewhere.exe", retired);
                              }},
+#endif
                             {"it ends before the entries' data", [&] { fs::resize_file(retired, test::kProgramPart + 1000); }}};
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
@@ -590,9 +603,9 @@ int kill_at_random_moments(const ApplyRequest& run, std::chrono::steady_clock::d
     int recovered = 0;
     for (int round = 0; round < 16 && std::chrono::steady_clock::now() < deadline; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        const pid_t child = test::start_run(run, 0);
+        const test::ChildRun child = test::start_run(run, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        ::kill(child, SIGKILL);
+        test::kill_run(child);
         const int status = test::wait_for(child);
         const std::optional<InstallProblem> outcome = recover_game_folder(game.string());
         if (outcome) ++recovered;
@@ -621,7 +634,7 @@ TEST_F(CrashSafety, AnInstallOfLargeEntriesKilledAtRandomMomentsIsUndone) {
             ASSERT_SAME_FILES(everything(), after);
             return;
         }
-        ASSERT_EQ(status, 128 + SIGKILL);
+        ASSERT_EQ(status, test::kKilledStatus);
         if (outcome) {
             EXPECT_EQ(outcome->kind, InstallProblemKind::UnfinishedInstallUndone) << describe(*outcome);
         }
@@ -648,7 +661,7 @@ TEST_F(CrashSafety, ARemovalOfLargeEntriesKilledAtRandomMomentsIsUndoneOrFinishe
     restore_state();
 
     const auto judge = [&](int status, const std::optional<InstallProblem>& outcome) {
-        ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status;
+        ASSERT_TRUE(status == 0 || status == test::kKilledStatus) << status;
         // Without work for recovery, it died before its journal was made or after it was gone.
         const bool finished = outcome ? outcome->kind == InstallProblemKind::UnfinishedRemovalFinished
                                       : !differences(everything(), before).empty();

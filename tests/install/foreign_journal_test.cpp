@@ -30,14 +30,13 @@ protected:
     // Writes a journal with another user's key: `keep` records what it pleases, and the journal
     // is left as a run that died would leave it.
     void foreign_journal(const std::function<void(RollbackJournal&)>& keep) {
-        const std::string own_config = std::getenv("XDG_CONFIG_HOME");
-        ::setenv("XDG_CONFIG_HOME", (dir_ / "other-user").c_str(), 1);
+        const fs::path own_settings = test::use_settings_home(dir_ / "other-user");
         {
             RollbackJournal journal(game_ / "Vetrolet", JournalRun::Install);
             keep(journal);
             journal.flush();
         }
-        ::setenv("XDG_CONFIG_HOME", own_config.c_str(), 1);
+        test::use_settings_home(own_settings);
     }
 
     // Every file of the test, the linked folders and the home folder among them.
@@ -66,6 +65,8 @@ protected:
     fs::path installer_ = dir_ / "mod_admiral.exe";
 };
 
+#ifndef _WIN32
+// (Linux: the tests make links there only.)
 // The game's data folder links to a folder of the user's; the journal says a file there was
 // made by the run, which undoing would delete.
 TEST_F(ForeignJournal, ALinkedDataFolderKeepsItsFiles) {
@@ -76,6 +77,7 @@ TEST_F(ForeignJournal, ALinkedDataFolderKeepsItsFiles) {
     test::write_file(elsewhere / "notes.txt", "the user's notes");
     expect_refused_and_unchanged();
 }
+#endif
 
 // A folder record that says the run made the user's menu folder, which undoing would delete.
 TEST_F(ForeignJournal, AForgedFolderRecordDeletesNoFolder) {
@@ -94,6 +96,7 @@ TEST_F(ForeignJournal, AJournalFromAnotherUserIsRefusedByName) {
     expect_refused_and_unchanged();
 }
 
+#ifndef _WIN32
 // With the Vetrolet folder a link to a folder of the user's, the start's clean-up of what runs
 // left behind touches nothing there.
 TEST_F(ForeignJournal, TheCleanUpTouchesNothingThroughALinkedVetroletFolder) {
@@ -105,6 +108,7 @@ TEST_F(ForeignJournal, TheCleanUpTouchesNothingThroughALinkedVetroletFolder) {
     EXPECT_FALSE(recover_game_folder(game_.string()));
     EXPECT_EQ(everything(), before);
 }
+#endif
 
 }  // namespace
 }  // namespace vetrolet

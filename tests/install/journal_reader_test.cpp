@@ -15,6 +15,15 @@ namespace {
 namespace fs = std::filesystem;
 using K = JournalProblemKind;
 
+// The game folder that the journals below name, absolute on each system, and its root.
+#ifdef _WIN32
+#define GAME "C:/game"
+#define ROOT "C:/"
+#else
+#define GAME "/game"
+#define ROOT "/"
+#endif
+
 // Journals spelled out from the documented format, so that each case below damages one thing.
 std::string u32(std::uint32_t v) {
     std::string out;
@@ -58,7 +67,7 @@ struct Step {
     std::uint64_t length = 0;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> home;  // kinds 2 to 4
 
-    Step(std::uint8_t w = 0, std::string a = "/game/models/gta3.img", std::string e = "admiral.dff", std::uint64_t o = 100, std::uint64_t n = 50)
+    Step(std::uint8_t w = 0, std::string a = GAME "/models/gta3.img", std::string e = "admiral.dff", std::uint64_t o = 100, std::uint64_t n = 50)
         : what(w), archive(std::move(a)), entry(std::move(e)), offset(o), length(n) {}
 };
 
@@ -113,16 +122,16 @@ struct Journal {
     std::uint64_t payload_at(std::size_t i) const { return at.at(i) + 16; }
 };
 
-const std::string ARCHIVE = "/game/models/gta3.img";
-const std::string UNINSTALLER = "/game/Vetrolet/mod.exe";
-const std::string RETIRED = "/game/Vetrolet/.retired";
+const std::string ARCHIVE = GAME "/models/gta3.img";
+const std::string UNINSTALLER = GAME "/Vetrolet/mod.exe";
+const std::string RETIRED = GAME "/Vetrolet/.retired";
 
 // A removal past its turning point, with a record of each kind: two flushes, the second of
 // them the turning point alone.
 Journal full_removal(const std::string& point_steps = steps({{}, {1, ARCHIVE, "old.dff", 0, 0}}), JournalRun run = JournalRun::Removal) {
     Journal j(run);
-    j.record(Fields("/game/data/handling.cfg").keep("old lines"))
-        .record(Fields("/game/Vetrolet/new", JournalRecordKind::Folder).made())
+    j.record(Fields(GAME "/data/handling.cfg").keep("old lines"))
+        .record(Fields(GAME "/Vetrolet/new", JournalRecordKind::Folder).made())
         .record(Fields(ARCHIVE, JournalRecordKind::Archive).keep(std::string("VER2\2\0\0\0", 8)).pos(8192))
         .record(Fields(ARCHIVE, JournalRecordKind::ArchiveRange).from(UNINSTALLER, 2048, 2048).pos(4096))
         .record(Fields(UNINSTALLER, JournalRecordKind::Retired).from(RETIRED))
@@ -160,24 +169,24 @@ std::vector<Case> corpus() {
     valid("valid-last-record-only-its-length", full.bytes.substr(0, full.at[point] + 10), 5);
     valid("valid-zeros-after-the-last-mark", full.bytes + std::string(4096, '\0'), 6);
     valid("valid-zeros-where-the-last-flush-was", full.bytes.substr(0, full.at[point]) + std::string(100, '\0'), 5);
-    valid("valid-last-flush-without-its-mark", Journal(full).record(Fields("/game/x")).bytes, 6);
-    valid("valid-record-check-value-wrong-after-the-last-mark", Journal(full).raw_record(payload(Fields("/game/x")), false).bytes, 6);
+    valid("valid-last-flush-without-its-mark", Journal(full).record(Fields(GAME "/x")).bytes, 6);
+    valid("valid-record-check-value-wrong-after-the-last-mark", Journal(full).raw_record(payload(Fields(GAME "/x")), false).bytes, 6);
     // The turning point's first page never reached the disk; the second, with the mark, did.
     valid("valid-last-record-torn-before-its-mark",
           full.bytes.substr(0, full.at[point]) + std::string(full.marks.back() - full.at[point], '\0') + full.bytes.substr(full.marks.back()), 5);
     valid("valid-last-mark-torn", with_byte(full.bytes, full.bytes.size() - 12, '\0'), 5);
     {
         Journal last(JournalRun::Removal);
-        last.record(Fields("/game/a")).commit().record(Fields("/etc/passwd"));
+        last.record(Fields(GAME "/a")).commit().record(Fields("/etc/passwd"));
         valid("valid-last-flush-naming-a-file-outside", last.bytes, 1);
         Journal unknown(JournalRun::Removal);
-        unknown.record(Fields("/game/a")).commit().record(Fields("/game/x", static_cast<JournalRecordKind>(9)));
+        unknown.record(Fields(GAME "/a")).commit().record(Fields(GAME "/x", static_cast<JournalRecordKind>(9)));
         valid("valid-last-flush-of-an-unknown-kind", unknown.bytes, 1);
     }
     {
         Journal other(JournalRun::Install);
         other.key = OTHER_KEY;
-        other.record(Fields("/game/data/carcols.dat").keep("colours")).commit();
+        other.record(Fields(GAME "/data/carcols.dat").keep("colours")).commit();
         damaged("damaged-made-with-another-key", other.bytes, K::NotOurs, other.marks[0]);
         // A power cut before the first mark was whole: nothing was acted on.
         valid("valid-first-mark-torn", other.bytes.substr(0, other.bytes.size() - 3), 0);
@@ -192,43 +201,43 @@ std::vector<Case> corpus() {
     damaged("damaged-where-already-flushed", with_byte(full.bytes, full.payload_at(1) + 20, 'Z'), K::DamagedWhereFlushed, 0);
     {
         Journal j(JournalRun::Install);
-        j.raw_record(payload(Fields("/game/a")).substr(0, 6)).record(Fields("/game/b")).commit();
+        j.raw_record(payload(Fields(GAME "/a")).substr(0, 6)).record(Fields(GAME "/b")).commit();
         damaged("damaged-field-past-the-record", j.bytes, K::FieldPastRecord, j.payload_at(0) + 6);
     }
     {
         Journal j(JournalRun::Install);
-        j.raw_record(payload(Fields("/game/a")).substr(0, PATH_FIELD) + u32(1000) + "/game/a").record(Fields("/game/b")).commit();
+        j.raw_record(payload(Fields(GAME "/a")).substr(0, PATH_FIELD) + u32(1000) + GAME "/a").record(Fields(GAME "/b")).commit();
         damaged("damaged-path-count-too-large", j.bytes, K::PathCountTooLarge, j.payload_at(0) + PATH_FIELD);
     }
     {
         Journal j(JournalRun::Install);
-        j.record(Fields("/game/a", static_cast<JournalRecordKind>(7))).record(Fields("/game/b")).commit();
+        j.record(Fields(GAME "/a", static_cast<JournalRecordKind>(7))).record(Fields(GAME "/b")).commit();
         damaged("damaged-record-of-kind-7", j.bytes, K::UnknownRecordKind, j.payload_at(0));
     }
     {
         Journal j(JournalRun::Install);
-        j.record(Fields("/game/a").from("/game/b")).record(Fields("/game/b")).commit();
-        damaged("damaged-source-on-a-file", j.bytes, K::SourceDoesNotFitKind, j.payload_at(0) + PATH_FIELD + 4 + 7);
+        j.record(Fields(GAME "/a").from(GAME "/b")).record(Fields(GAME "/b")).commit();
+        damaged("damaged-source-on-a-file", j.bytes, K::SourceDoesNotFitKind, j.payload_at(0) + PATH_FIELD + 4 + std::string_view(GAME "/a").size());
     }
     {
         Journal j(JournalRun::Install);
-        j.record(Fields("/game/a").keep("abc").len(10)).record(Fields("/game/b")).commit();
-        damaged("damaged-length-does-not-add-up", j.bytes, K::LengthDoesNotAddUp, j.payload_at(0) + PATH_FIELD + 4 + 7 + 4 + 8);
+        j.record(Fields(GAME "/a").keep("abc").len(10)).record(Fields(GAME "/b")).commit();
+        damaged("damaged-length-does-not-add-up", j.bytes, K::LengthDoesNotAddUp, j.payload_at(0) + PATH_FIELD + 4 + std::string_view(GAME "/a").size() + 4 + 8);
     }
-    for (const auto& [name, path] : {std::pair{"damaged-path-outside", "/etc/passwd"}, {"damaged-path-leaving-by-dot-dot", "/game/../etc/passwd"},
+    for (const auto& [name, path] : {std::pair{"damaged-path-outside", "/etc/passwd"}, {"damaged-path-leaving-by-dot-dot", GAME "/../etc/passwd"},
                                      {"damaged-path-relative", "game/a"}}) {
         Journal j(JournalRun::Install);
-        j.record(Fields(path)).record(Fields("/game/b")).commit();
+        j.record(Fields(path)).record(Fields(GAME "/b")).commit();
         damaged(name, j.bytes, K::PathOutside, j.payload_at(0) + PATH_FIELD);
     }
     {
         Journal j(JournalRun::Install);
-        j.record(Fields(ARCHIVE, JournalRecordKind::ArchiveRange).from("/tmp/copy", 0, 2048)).record(Fields("/game/b")).commit();
+        j.record(Fields(ARCHIVE, JournalRecordKind::ArchiveRange).from("/tmp/copy", 0, 2048)).record(Fields(GAME "/b")).commit();
         damaged("damaged-source-outside", j.bytes, K::PathOutside, j.payload_at(0) + PATH_FIELD + 4 + ARCHIVE.size());
     }
     {
         Journal j = full_removal();
-        j.record(Fields("/game/b")).commit();
+        j.record(Fields(GAME "/b")).commit();
         damaged("damaged-record-after-the-turning-point", j.bytes, K::RecordAfterTurningPoint, j.at.back());
     }
     damaged("damaged-turning-point-of-an-install", full_removal(steps({}), JournalRun::Install).bytes, K::TurningPointInInstall,
@@ -256,7 +265,7 @@ std::vector<Case> corpus() {
     // Its length's high half is cut short.
     point_damaged("damaged-step-past-the-record", steps({{}}).substr(0, 4 + one_step - 3), K::FieldPastRecord, one_step);
     point_damaged("damaged-step-archive-path-count", u32(1) + '\0' + u32(5000) + std::string(30, '/'), K::PathCountTooLarge, 5);
-    point_damaged("damaged-step-archive-not-kept", steps({Step(0, "/game/models/other.img")}), K::StepArchiveNotKept, 0);
+    point_damaged("damaged-step-archive-not-kept", steps({Step(0, GAME "/models/other.img")}), K::StepArchiveNotKept, 0);
     point_damaged("damaged-step-archive-outside", steps({Step(0, "/tmp/gta3.img")}), K::PathOutside, 0);
     return cases;
 }
@@ -272,7 +281,7 @@ TEST(JournalReader, EachDamagedJournalGivesItsProblemAndEachCrashedOneReads) {
     for (const Case& c : corpus()) {
         SCOPED_TRACE(c.name);
         if (seeds != nullptr) test::write_file(fs::path(seeds) / c.name, c.bytes);
-        const JournalReading reading = read_journal(c.bytes, {Path("/game")}, KEY);
+        const JournalReading reading = read_journal(c.bytes, {Path(GAME)}, KEY);
         if (c.problem) {
             ASSERT_TRUE(reading.problem) << c.name;
             EXPECT_EQ(reading.problem->kind, c.problem->kind) << describe(reading.problem);
@@ -287,7 +296,7 @@ TEST(JournalReader, EachDamagedJournalGivesItsProblemAndEachCrashedOneReads) {
 
 TEST(JournalReader, ReadsEveryFieldOfEachKind) {
     const Journal j = full_removal();
-    const JournalReading reading = read_journal(j.bytes, {Path("/game")}, KEY);
+    const JournalReading reading = read_journal(j.bytes, {Path(GAME)}, KEY);
     ASSERT_FALSE(reading.problem) << describe(reading.problem);
     const JournalContents& c = reading.contents;
     EXPECT_EQ(c.run, JournalRun::Removal);
@@ -297,7 +306,7 @@ TEST(JournalReader, ReadsEveryFieldOfEachKind) {
     EXPECT_EQ(file.kind, JournalRecordKind::File);
     EXPECT_TRUE(file.existed);
     EXPECT_EQ(file.perms, 0644u);
-    EXPECT_EQ(file.path, "/game/data/handling.cfg");
+    EXPECT_EQ(file.path, GAME "/data/handling.cfg");
     EXPECT_EQ(file.at, j.at[0]);
     EXPECT_EQ(j.bytes.substr(file.offset, file.length), "old lines");
     EXPECT_FALSE(c.records[1].existed);
@@ -320,12 +329,12 @@ TEST(JournalReader, ReadsEveryFieldOfEachKind) {
     EXPECT_EQ(c.steps[1].entry, "old.dff");
     // Folders a run makes may be a root's missing parents; one it deletes may be a root itself.
     Journal folders(JournalRun::Install);
-    folders.record(Fields("/", JournalRecordKind::Folder).made())
-        .record(Fields("/game", JournalRecordKind::Folder))
-        .record(Fields("/game/a"))
+    folders.record(Fields(ROOT, JournalRecordKind::Folder).made())
+        .record(Fields(GAME, JournalRecordKind::Folder))
+        .record(Fields(GAME "/a"))
         .commit();
-    EXPECT_FALSE(read_journal(folders.bytes, {Path("/game")}, KEY).problem) << describe(read_journal(folders.bytes, {Path("/game")}, KEY).problem);
-    EXPECT_EQ(read_journal(folders.bytes, {Path("/game/sub")}, KEY).problem->kind, K::PathOutside);
+    EXPECT_FALSE(read_journal(folders.bytes, {Path(GAME)}, KEY).problem) << describe(read_journal(folders.bytes, {Path(GAME)}, KEY).problem);
+    EXPECT_EQ(read_journal(folders.bytes, {Path(GAME "/sub")}, KEY).problem->kind, K::PathOutside);
 }
 
 // What the journal writes, the reader reads back: every kind of record, with the kept bytes

@@ -89,11 +89,12 @@ inline std::map<std::string, std::string> entries_by_name(const std::vector<ImgE
     return found;
 }
 
-// Every file and folder below `root`: relative path to content, "<folder>" for folders.
+// Every file and folder below `root`: relative path ('/' between names) to content, "<folder>"
+// for folders.
 inline std::map<std::string, std::string> tree(const fixture_fs::path& root) {
     std::map<std::string, std::string> found;
     for (const auto& item : fixture_fs::recursive_directory_iterator(root)) {
-        const std::string relative = fixture_fs::relative(item.path(), root).string();
+        const std::string relative = fixture_fs::relative(item.path(), root).generic_string();
         found[relative] = item.is_directory() ? "<folder>" : read_file(item.path());
     }
     return found;
@@ -103,7 +104,7 @@ inline std::map<std::string, std::string> tree(const fixture_fs::path& root) {
 inline std::map<std::string, fixture_fs::perms> permissions(const fixture_fs::path& root) {
     std::map<std::string, fixture_fs::perms> found;
     for (const auto& item : fixture_fs::recursive_directory_iterator(root)) {
-        found[fixture_fs::relative(item.path(), root).string()] = item.status().permissions();
+        found[fixture_fs::relative(item.path(), root).generic_string()] = item.status().permissions();
     }
     return found;
 }

@@ -204,6 +204,8 @@ TEST_F(SeveralMods, AnyOrderOfInstallsAndRemovalsGivesTheRemainingModsAndAtLastT
 namespace vetrolet {
 namespace {
 
+#ifndef _WIN32
+// (Linux: the link is /proc/self/exe.)
 // The window starts an uninstaller through the link /proc/self/exe: the removal knows it by the
 // name it has in the folder, forgets it in the record and hands over to the mod after it.
 TEST_F(SeveralMods, ARemovalThroughALinkToTheUninstallerHandsOverAndForgetsIt) {
@@ -219,6 +221,7 @@ TEST_F(SeveralMods, ARemovalThroughALinkToTheUninstallerHandsOverAndForgetsIt) {
     remove(game_, mods()[1]);
     EXPECT_EQ(differences(test::tree(game_), original_), std::vector<std::string>{});
 }
+#endif
 
 // The record comes with the game folder, which may have been copied from anywhere: a menu entry
 // it names is deleted only when it is a desktop entry of ours that starts this uninstaller.

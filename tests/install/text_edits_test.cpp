@@ -221,6 +221,8 @@ TEST(EditFile, LinesKeepTheirEndsAndAddedLinesTakeTheFilesPrevailingOne) {
     }
 }
 
+#ifndef _WIN32
+// (Linux: Unix file modes.)
 TEST(EditFile, KeepsPermissionsAndLeavesNoTemporaryFile) {
     test::TestFolder dir;
     const fs::path file = dir / "game" / "gta.dat";
@@ -233,6 +235,7 @@ TEST(EditFile, KeepsPermissionsAndLeavesNoTemporaryFile) {
     expect_edits(inverse, {edit(MK::Exact, EA::Replace, z("X"), z("B"))});
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 }
+#endif
 
 // Edits that find nothing, or put in what stands there, leave the file unwritten: the same bytes
 // and the same modification time.
@@ -240,7 +243,9 @@ TEST(EditFile, AFileThatTheEditsLeaveAsItWasIsNotWritten) {
     test::TestFolder dir;
     const fs::path file = dir / "gta.dat";
     test::write_file(file, "A\nB\r\n");
-    const fs::file_time_type long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    // Whole seconds: Windows' C library sets file times to the second.
+    const fs::file_time_type long_ago =
+        std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
     fs::last_write_time(file, long_ago);
     apply_edit_file(record("data\\gta.dat", {edit(MK::Exact, EA::Replace, z("Q"), z("X")), edit(MK::Exact, EA::Delete, z("Q"), ""),
                                               edit(MK::Exact, EA::Replace, z("B"), z("B"))}),

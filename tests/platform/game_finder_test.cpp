@@ -71,6 +71,8 @@ TEST(LibraryFolders, RefusesADamagedFile) {
     for (const auto& [name, text] : cases) EXPECT_EQ(parse_library_folders(text), std::nullopt) << name;
 }
 
+#ifndef _WIN32
+// (Linux: the places are those of Steam, Wine and their kin under a Linux home.)
 // A fake home with the game where players have it.
 class GameFinder : public testing::Test {
 protected:
@@ -229,6 +231,7 @@ TEST_F(GameFinder, NamesTheLauncherOfEach) {
     EXPECT_EQ(launchers, (std::vector<std::string>{"Steam", "Steam, Proton prefix", "Flatpak Steam", "Flatpak Steam, Proton prefix",
                                                    "Wine", "Wine", "Lutris", "Bottles", "Bottles, Flatpak", "games folder"}));
 }
+#endif
 
 }  // namespace
 }  // namespace vetrolet

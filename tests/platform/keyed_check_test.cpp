@@ -116,6 +116,8 @@ TEST(KeyedCheck, SameCheckNeedsEveryByteAndTheRightLength) {
     EXPECT_FALSE(same_check(check, ""));
 }
 
+#ifndef _WIN32
+// (Linux: the key's place follows the XDG variables and its privacy is the file's mode.)
 // Each test gets a private home (from TestFolder) and puts back the environment it found.
 class UserSecret : public testing::Test {
 protected:
@@ -221,6 +223,7 @@ TEST_F(UserSecret, RefusesAKeyThatIsNotPrivateOrNotAKey) {
         }
     }
 }
+#endif
 
 }  // namespace
 }  // namespace vetrolet

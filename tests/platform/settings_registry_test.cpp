@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace vetrolet::test {
@@ -72,6 +74,27 @@ TEST_F(RegistrySettings, AValueOfAnotherTypeReadsAsEmptyAndAKeyOnItsOwnCounts) {
     ASSERT_TRUE(settings.has_value());
     EXPECT_TRUE(settings->value_exists("language"));
     EXPECT_EQ(settings->read_string("language"), "");
+}
+
+// The program's own store writes under HKEY_CURRENT_USER\Vetrolet itself. In the throwaway Wine
+// prefix of scripts/windows-test (VETROLET_FRESH_WINE_PREFIX set) the values stay, for the
+// script to read back with `wine reg query`; anywhere else the key is put back as it was.
+TEST(ProgramSettings, LandUnderTheUsersVetroletKey) {
+    HKEY existing = nullptr;
+    const bool existed = RegOpenKeyExW(HKEY_CURRENT_USER, L"Vetrolet", 0, KEY_READ, &existing) == ERROR_SUCCESS;
+    if (existed) RegCloseKey(existing);
+    const char* fresh = std::getenv("VETROLET_FRESH_WINE_PREFIX");
+    if (existed || fresh == nullptr) GTEST_SKIP() << "only in a throwaway Wine prefix without our key";
+
+    SettingsStore program;
+    std::optional<SettingsKey> key = program.open("Vetrolet", true);
+    ASSERT_TRUE(key.has_value());
+    key->write_string("GTASAInstallPath", "C:\\Program Files\\Grand Theft Auto - San Andreas\\");
+    key->write_string("language", "1");
+    key->close();
+    std::optional<SettingsKey> again = SettingsStore().open("Vetrolet", false);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->read_string("language"), "1");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace vetrolet {
 namespace {
@@ -28,6 +30,8 @@ TEST(Cp1251, RefusesWhatItCannotHold) {
     EXPECT_FALSE(utf8_to_cp1251("\xD0").has_value());       // cut sequence
 }
 
+#ifndef _WIN32
+// (Linux: the drive is a Wine prefix's link.)
 TEST(GamePath, ResolvesDrivesSeparatorsAndLetterCase) {
     test::TestFolder dir;
     const fs::path drive_c = dir / "home/.wine/drive_c";
@@ -47,6 +51,7 @@ TEST(GamePath, ResolvesDrivesSeparatorsAndLetterCase) {
     // Windows-1251 folder names reach the file system as UTF-8.
     EXPECT_EQ(resolve_game_path(native + "\\\xC8\xE3\xF0\xE0"), Path(drive_c / "Games/GTA SA/Игра"));
 }
+#endif
 
 TEST(GamePath, ResetAttributesGivesBackWritePermission) {
     test::TestFolder dir;
@@ -58,6 +63,8 @@ TEST(GamePath, ResetAttributesGivesBackWritePermission) {
     EXPECT_TRUE(reset_file_attributes(dir / "missing.txt"));
 }
 
+#ifndef _WIN32
+// (Linux: privacy is the folder's mode and owner.)
 TEST(TempFolder, IsPrivateAndRefusesAForeignOne) {
     test::TestFolder dir;
     const fs::path folder = private_temp_folder();
@@ -72,6 +79,7 @@ TEST(TempFolder, IsPrivateAndRefusesAForeignOne) {
     fs::create_directory_symlink(dir / "tmp", folder);
     EXPECT_THROW(private_temp_folder(), std::runtime_error);
 }
+#endif
 
 }  // namespace
 }  // namespace vetrolet

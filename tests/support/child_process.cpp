@@ -1,5 +1,50 @@
 #include "support/child_process.h"
 
+#ifdef _WIN32
+
+#include "support/windows_process.h"
+
+#include <cstdlib>
+
+namespace vetrolet::test {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> find_program(std::string_view name) {
+    const std::wstring wide = widen(name);
+    wchar_t found[MAX_PATH];
+    const DWORD n = ::SearchPathW(nullptr, wide.c_str(), L".exe", MAX_PATH, found, nullptr);
+    if (n == 0 || n >= MAX_PATH) return std::nullopt;
+    return fs::path(std::wstring(found, n));
+}
+
+Process::Process(const fs::path& program, std::vector<std::string> args) : process_(start_process(program.native(), args)) {}
+
+Process::~Process() {
+    if (process_ == nullptr) return;
+    if (!status_) {
+        ::TerminateProcess(process_, 1);
+        ::WaitForSingleObject(process_, INFINITE);
+    }
+    ::CloseHandle(process_);
+}
+
+void Process::terminate() const {
+    if (process_ != nullptr && !status_) ::TerminateProcess(process_, 1);
+}
+
+std::optional<int> Process::exit_status(std::chrono::steady_clock::duration timeout) {
+    if (process_ != nullptr && !status_) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count();
+        status_ = wait_process(process_, static_cast<unsigned long>(ms < 0 ? 0 : ms));
+    }
+    return status_;
+}
+
+}  // namespace vetrolet::test
+
+#else
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -110,3 +155,5 @@ Xvfb::~Xvfb() {
 }
 
 }  // namespace vetrolet::test
+
+#endif

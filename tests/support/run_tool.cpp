@@ -3,13 +3,62 @@
 #include "support/test_folder.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <sstream>
+
+#ifdef _WIN32
+#include "support/windows_process.h"
+#else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace vetrolet::test {
+
+#ifdef _WIN32
+
+namespace {
+
+// A file the started program inherits as its output.
+HANDLE inheritable_output(const std::filesystem::path& file) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return ::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+ToolResult run_tool(const std::filesystem::path& program, const std::vector<std::string>& args) {
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("tool-" + std::to_string(::GetCurrentProcessId()));
+    const std::filesystem::path out_path = base.native() + L".out", err_path = base.native() + L".err";
+    ToolResult result;
+    const HANDLE out = inheritable_output(out_path), err = inheritable_output(err_path);
+    if (out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
+        if (const HANDLE process = start_process(program.native(), args, out, err)) {
+            result.status = wait_process(process, INFINITE).value_or(-1);
+            ::CloseHandle(process);
+        }
+    }
+    if (out != INVALID_HANDLE_VALUE) ::CloseHandle(out);
+    if (err != INVALID_HANDLE_VALUE) ::CloseHandle(err);
+    result.out = read_file(out_path);
+    result.err = read_file(err_path);
+    std::error_code ignored;
+    std::filesystem::remove(out_path, ignored);
+    std::filesystem::remove(err_path, ignored);
+    return result;
+}
+
+std::filesystem::path in_path(const std::string& name) {
+    const std::wstring wide = widen(name);
+    wchar_t found[MAX_PATH];
+    const DWORD n = ::SearchPathW(nullptr, wide.c_str(), L".exe", MAX_PATH, found, nullptr);
+    return n == 0 || n >= MAX_PATH ? std::filesystem::path() : std::filesystem::path(std::wstring(found, n));
+}
+
+#else
 
 ToolResult run_tool(const std::filesystem::path& program, const std::vector<std::string>& args) {
     const std::string base = std::filesystem::temp_directory_path() / ("tool-" + std::to_string(::getpid()));
@@ -47,5 +96,7 @@ std::filesystem::path in_path(const std::string& name) {
     }
     return {};
 }
+
+#endif
 
 }  // namespace vetrolet::test
