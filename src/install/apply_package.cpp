@@ -1167,6 +1167,9 @@ ApplyResult apply_package(const ApplyRequest& request, InstallReporter& reporter
             reporter.failed({InstallProblemKind::RemovalLeftToFinish, file_of(e), {}, e.what()});
             return result;
         }
+        // The uninstaller being written is closed first: Windows keeps a deleted file's name, and
+        // so its folder, while a handle to it is open.
+        writer.reset();
         std::vector<std::string> problems = journal->roll_back();
         if (problems.empty()) {
             reporter.failed({InstallProblemKind::RolledBack, file_of(e), {}, e.what()});

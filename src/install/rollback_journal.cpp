@@ -657,16 +657,18 @@ void RollbackJournal::remove_journal() {
     if (!remove_file(file_) && errno != ENOENT) {
         throw std::runtime_error("cannot delete the journal " + file_.string() + ": " + error_text());
     }
+    // Closed only once its name is gone, so that no other run takes up a journal that is done
+    // with; and before its folder goes, since Windows keeps the name of a deleted file that is
+    // still open until it is closed.
+    file_system().close(store_);
+    store_ = -1;
     const Path folder = parent_of(file_);
-    std::error_code ec;
     // A folder that the journal made goes with it, when nothing else is in it.
     if (made_folder_ && remove_folder(folder)) {
         sync_path(parent_of(folder));
     } else {
         sync_path(folder);
     }
-    file_system().close(store_);
-    store_ = -1;
 }
 
 // Whether the journal read from a file ends in a turning point; throws when its data, in the
@@ -727,8 +729,8 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const Path& fo
         if (!open_file_status(fd, info)) throw std::runtime_error(error_text());
         // The whole journal is judged before anything is undone; a mapping spares reading the
         // files it keeps into memory. The lock keeps other runs from changing it meanwhile.
-        const MappedFile mapping(fd, info.size, "the journal");
-        const std::string_view bytes = mapping.bytes();
+        std::optional<MappedFile> mapping(std::in_place, fd, info.size, "the journal");
+        const std::string_view bytes = mapping->bytes();
         bool changed_nothing = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == 0; });
         if (!changed_nothing) {
             reading = read_journal(bytes, allowed_roots, user_secret());
@@ -744,7 +746,9 @@ RollbackJournal::Recovery RollbackJournal::recover_unfinished_run(const Path& fo
         }
         if (changed_nothing) {
             // Made by a run that a power cut stopped before it was first flushed, and so before
-            // the run changed anything.
+            // the run changed anything. Unmapped and closed before its folder may go: Windows
+            // keeps the name of a deleted file while it is mapped or open.
+            mapping.reset();
             if (!remove_file(result.journal) && errno != ENOENT) throw std::runtime_error(error_text());
             file_system().close(fd);
             try {

@@ -437,6 +437,12 @@ Path canonical(const Path& path, std::error_code& ec) {
     }
     constexpr DWORD how = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
     const DWORD length = ::GetFinalPathNameByHandleW(handle.get(), nullptr, 0, how);
+    if (length == 0 && ::GetLastError() == ERROR_MORE_DATA) {
+        // Wine names no path of over MAX_PATH characters by its handle: the file exists, and its
+        // whole path, without links resolved, stands for it.
+        ec.clear();
+        return whole.lexically_normal();
+    }
     std::wstring name(length, L'\0');
     const DWORD written = length > 0 ? ::GetFinalPathNameByHandleW(handle.get(), name.data(), length, how) : 0;
     if (written == 0 || written >= length) {

@@ -9,7 +9,8 @@
 //   (its file system journals them), so a flush of a folder counts as done.
 // - Flushing needs a handle that may write; a file open for reading only is flushed through a
 //   second handle to it, and a read-only file (the read-only attribute) has the attribute lifted
-//   for as long as that handle is being opened.
+//   for as long as that handle is being opened. A running program's file, which nothing may
+//   write, counts as flushed.
 // - The lock is on one byte far past any data (2^62): Windows' locks bar reading and writing the
 //   locked range through other handles, the lock here only keeps other runs out, as flock does.
 // - Permission bits: only the owner's write bit means something, as the read-only attribute of a
@@ -153,6 +154,10 @@ bool even_if_read_only(const Path& file, Call call) {
 // Flushes a file that was opened for reading only, through a second handle that may write.
 int flush_read_only_handle(HANDLE handle) {
     HANDLE writable = ::ReOpenFile(handle, GENERIC_WRITE, SHARE_ALL, 0);
+    // The file of a running program opens for writing nowhere: nothing can have written it since
+    // it started, and it was flushed when it was written (a running uninstaller that retired
+    // itself is flushed so as part of a run).
+    if (writable == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_SHARING_VIOLATION) return 0;
     if (writable == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
         // A read-only file: the attribute is lifted while the handle is opened, then put back.
         HANDLE attributes = ::ReOpenFile(handle, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, SHARE_ALL, 0);

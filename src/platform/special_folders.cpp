@@ -26,10 +26,12 @@ namespace vetrolet {
 
 namespace {
 
-// A known folder of the user; with `create` the shell makes it when missing.
+// A known folder of the user; with `create` the shell makes it when missing, without it the
+// folder's path is given whether or not the folder is there, as on Linux.
 Path known_folder(const KNOWNFOLDERID& id, const char* name, bool create) {
     wchar_t* text = nullptr;
-    const HRESULT result = ::SHGetKnownFolderPath(id, static_cast<DWORD>(create ? KF_FLAG_CREATE : KF_FLAG_DEFAULT), nullptr, &text);
+    const DWORD flags = static_cast<DWORD>(create ? KF_FLAG_CREATE : KF_FLAG_DONT_VERIFY);
+    const HRESULT result = ::SHGetKnownFolderPath(id, flags, nullptr, &text);
     const std::wstring found = SUCCEEDED(result) && text != nullptr ? std::wstring(text) : std::wstring();
     ::CoTaskMemFree(text);
     if (FAILED(result) || found.empty()) {

@@ -404,7 +404,8 @@ TEST_F(ApplyPackage, AFailureAtAnyStepOfAnInstallPutsEverythingBack) {
         EXPECT_FALSE(apply_package(r, reporter).ok);
         ASSERT_EQ(reporter.problems.size(), 1u);
         // Before the journal is made, nothing has been written that needs putting back.
-        EXPECT_EQ(reporter.problems[0].kind, failed == "the journal" ? InstallProblemKind::CannotStart : InstallProblemKind::RolledBack);
+        EXPECT_EQ(reporter.problems[0].kind, failed == "the journal" ? InstallProblemKind::CannotStart : InstallProblemKind::RolledBack)
+            << describe(reporter.problems[0]);
         EXPECT_NE(reporter.problems[0].detail.find("injected failure"), std::string::npos);
         ASSERT_EQ(test::tree(dir_.path()), before);
         ASSERT_EQ(test::permissions(dir_.path()), permissions_before);
@@ -426,7 +427,10 @@ TEST_F(ApplyPackage, AFailureAtAnyStepOfARemovalPutsTheInstalledStateBackOrIsFin
     fs::copy(dir_.path(), saved.path, fs::copy_options::recursive);
     const auto restore = [&] {
         for (const fs::directory_entry& e : fs::directory_iterator(dir_.path())) fs::remove_all(e.path());
-        fs::copy(saved.path, dir_.path(), fs::copy_options::recursive);
+        // Entry by entry: mingw's std::filesystem will not copy a folder into one that exists.
+        for (const fs::directory_entry& e : fs::directory_iterator(saved.path)) {
+            fs::copy(e.path(), dir_ / e.path().filename().string(), fs::copy_options::recursive);
+        }
     };
     const auto before = test::tree(dir_.path());
     RecordingReporter removal;

@@ -44,7 +44,7 @@ protected:
         return total;
     }
 
-    std::string relative(const fs::path& file) const { return fs::absolute(file).lexically_relative(fs::absolute(game_)).string(); }
+    std::string relative(const fs::path& file) const { return fs::absolute(file).lexically_relative(fs::absolute(game_)).generic_string(); }
 
     test::TestFolder dir_;
     fs::path game_ = dir_ / "game";

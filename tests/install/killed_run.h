@@ -276,7 +276,11 @@ inline std::vector<std::string> recovery_work(const Recovery& recovery, int die_
 
 inline ChildRun start(const std::vector<std::string>& work) {
     std::fflush(nullptr);
-    return ChildRun(start_process(own_program(), work));
+    HANDLE process = start_process(own_program(), work);
+    if (process == nullptr) {
+        ADD_FAILURE() << "the child did not start: Windows error " << ::GetLastError();
+    }
+    return ChildRun(process);
 }
 
 // A file of its own for a child's change names, in the temporary folder.
@@ -288,13 +292,13 @@ inline std::filesystem::path names_file() {
 
 }  // namespace child_run_detail
 
-// The child's exit status (kKilledStatus when kill_run ended it); a child still running after
-// five minutes is ended and counts as -1.
+// The child's exit status (kKilledStatus when kill_run ended it); -1 for a child that did not
+// start, -2 for one still running after five minutes, which is ended.
 inline int wait_for(const ChildRun& child) {
     if (child.handle() == nullptr) return -1;
     if (const std::optional<int> status = wait_process(child.handle(), 300000)) return *status;
     ::TerminateProcess(child.handle(), kKilledStatus);
-    return -1;
+    return -2;
 }
 
 // Ends a child at once, as a power switch or the task manager would.

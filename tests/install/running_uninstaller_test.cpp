@@ -68,6 +68,20 @@ std::vector<std::string> vetrolet_folder_names(const fs::path& game) {
     return names;
 }
 
+// The names whose contents differ, with both sizes.
+std::string differences(const std::map<std::string, std::string>& got, const std::map<std::string, std::string>& wanted) {
+    std::string text;
+    for (const auto& [name, content] : got) {
+        const auto other = wanted.find(name);
+        if (other == wanted.end()) text += name + " is new; ";
+        else if (other->second != content) text += name + " differs (" + std::to_string(content.size()) + " bytes, not " + std::to_string(other->second.size()) + "); ";
+    }
+    for (const auto& [name, content] : wanted) {
+        if (!got.contains(name)) text += name + " is missing; ";
+    }
+    return text;
+}
+
 class RunningUninstaller : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -75,6 +89,9 @@ protected:
         ASSERT_FALSE(part_.empty()) << "waiting_program.exe is missing beside the tests or too large";
         test::make_game_folder(game_);
         original_ = test::tree(game_);
+        // The mod's one file that its uninstaller leaves in place.
+        original_["text"] = original_["text/new"] = "<folder>";
+        original_["text/new/deep.txt"] = "DEEP";
     }
 
     // Installs the Admiral mod from the installer named `name`; its uninstaller.
@@ -110,36 +127,50 @@ TEST_F(RunningUninstaller, WaitsUnderTheRetiredNameUntilTheNextStartDeletesIt) {
     EXPECT_EQ(vetrolet_folder_names(game_), std::vector<std::string>{".retired"});
     std::map<std::string, std::string> without_waiting = test::tree(game_);
     without_waiting.erase("Vetrolet");
-    without_waiting.erase((fs::path("Vetrolet") / ".retired").string());
-    EXPECT_EQ(without_waiting, original_);
+    without_waiting.erase("Vetrolet/.retired");
+    EXPECT_TRUE(without_waiting == original_) << differences(without_waiting, original_);
 
     running.end();
     EXPECT_EQ(recover_game_folder(game_.string()), std::nullopt);
-    EXPECT_EQ(test::tree(game_), original_);
+    EXPECT_EQ(vetrolet_folder_names(game_), std::vector<std::string>{});
+    EXPECT_TRUE(test::tree(game_) == original_) << differences(test::tree(game_), original_);
 }
 
-TEST_F(RunningUninstaller, ASecondRunningUninstallerSetsTheFirstAsideAndBothGo) {
+// A later mod's uninstaller that runs cannot be handed the original: Windows lets nobody write a
+// running program's file. That removal is refused before it changes anything.
+TEST_F(RunningUninstaller, ALaterRunningUninstallerCannotBeHandedTheOriginal) {
+    const fs::path first = install("first.exe");
+    const fs::path second = install("second.exe");
+    const std::map<std::string, std::string> installed = test::tree(game_);
+    Running second_running(second);
+    ASSERT_TRUE(second_running.started());
+    RecordingReporter reporter;
+    EXPECT_FALSE(apply_package(test::apply_request(first, game_, "Admiral"), reporter).ok);
+    ASSERT_EQ(reporter.problems.size(), 1u);
+    EXPECT_EQ(reporter.problems[0].kind, InstallProblemKind::NoAccess);
+    EXPECT_EQ(test::tree(game_), installed);
+}
+
+TEST_F(RunningUninstaller, ANewRetiredFileSetsTheWaitingOneAsideAndBothGo) {
     const fs::path first = install("first.exe");
     const fs::path second = install("second.exe");
     Running first_running(first);
-    Running second_running(second);
-    ASSERT_TRUE(first_running.started() && second_running.started());
+    ASSERT_TRUE(first_running.started());
 
     remove(first);
     remove(second);
     std::vector<std::string> names = vetrolet_folder_names(game_);
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(names[0], ".retired");
-    EXPECT_EQ(names[1].substr(0, 9), ".retired-");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].substr(0, 9), ".retired-");
 
-    // Still running, neither can go yet; nothing is reported for that.
+    // Still running, it cannot go yet; nothing is reported for that.
     EXPECT_EQ(recover_game_folder(game_.string()), std::nullopt);
-    EXPECT_EQ(vetrolet_folder_names(game_).size(), 2u);
+    EXPECT_EQ(vetrolet_folder_names(game_), names);
 
     first_running.end();
-    second_running.end();
     EXPECT_EQ(recover_game_folder(game_.string()), std::nullopt);
-    EXPECT_EQ(test::tree(game_), original_);
+    EXPECT_EQ(vetrolet_folder_names(game_), std::vector<std::string>{});
+    EXPECT_TRUE(test::tree(game_) == original_) << differences(test::tree(game_), original_);
 }
 
 }  // namespace

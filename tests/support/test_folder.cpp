@@ -21,7 +21,11 @@ namespace fs = std::filesystem;
 namespace {
 
 #ifdef _WIN32
-int process_id() { return static_cast<int>(::GetCurrentProcessId()); }
+// Wine gives a program the same process id run after run, and a folder with names past MAX_PATH
+// outlives its test there: the id goes with the start time, so that no run meets an old folder.
+std::string process_id() {
+    return std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(::GetTickCount64() % 1000000007);
+}
 
 // Set for the C library's getenv and for what the system reads (GetTempPathW reads TMP).
 void set_variable(const char* name, const fs::path& value) {
@@ -79,20 +83,10 @@ void set_shell_folder(const wchar_t* value, const std::optional<std::wstring>& f
     if (folder && status != ERROR_SUCCESS) throw std::runtime_error("cannot set a shell folder in the registry");
 }
 #else
-int process_id() { return static_cast<int>(::getpid()); }
+std::string process_id() { return std::to_string(::getpid()); }
 
 void set_variable(const char* name, const fs::path& value) { ::setenv(name, value.c_str(), 1); }
 #endif
-
-// The folder as removal takes it: on Windows in its long form (\\?\), since tests make names
-// past MAX_PATH there.
-fs::path removable(const fs::path& folder) {
-#ifdef _WIN32
-    return fs::path(L"\\\\?\\" + fs::absolute(folder).make_preferred().native());
-#else
-    return folder;
-#endif
-}
 
 }  // namespace
 
@@ -100,8 +94,8 @@ TestFolder::TestFolder() {
     static std::atomic<int> counter{0};
     // Taken once: each folder points TMPDIR inside itself and is gone after its test.
     static const fs::path base = fs::temp_directory_path();
-    root_ = base / ("vetrolet-test-" + std::to_string(process_id()) + "-" + std::to_string(counter++));
-    fs::remove_all(removable(root_));
+    root_ = base / ("vetrolet-test-" + process_id() + "-" + std::to_string(counter++));
+    fs::remove_all(root_);
     fs::create_directories(root_);
     const std::pair<const char*, const char*> env[] = {
         {"HOME", "home"},           {"XDG_CONFIG_HOME", "home/.config"},
@@ -148,12 +142,11 @@ TestFolder::~TestFolder() {
     }
 #endif
     // Give back write permission first: tests make read-only files and folders.
-    const fs::path root = removable(root_);
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
-    fs::remove_all(root, ec);
+    fs::remove_all(root_, ec);
 }
 
 fs::path use_settings_home(const fs::path& folder) {
