@@ -6,6 +6,7 @@
 #include "platform/atomic_write.h"
 #include "platform/file_info.h"
 #include "platform/file_system.h"
+#include "support/seam_files.h"
 
 #include <windows.h>
 
@@ -25,21 +26,6 @@ namespace {
 std::string read_whole(const Path& file) {
     const Fd in(file, O_RDONLY);
     return read_at(in.get(), 0, files::file_size(file), file.string());
-}
-
-void write_whole(const Path& file, const std::string& bytes) {
-    const Fd out(file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    write_exact(out.get(), bytes.data(), bytes.size(), 0, file.string());
-}
-
-void remove_tree(const Path& path) {
-    std::error_code ec;
-    if (files::link_status(path, ec).kind == files::FileKind::Folder) {
-        for (const Path& entry : files::list_folder(path, ec)) remove_tree(entry);
-        remove_folder(path);
-    } else {
-        remove_file(path);
-    }
 }
 
 class FileSeam : public ::testing::Test {

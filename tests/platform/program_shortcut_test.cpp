@@ -4,6 +4,7 @@
 #include "platform/file_info.h"
 #include "platform/file_system.h"
 #include "platform/program_shortcut.h"
+#include "support/seam_files.h"
 
 #ifdef _WIN32
 #include "platform/windows_api.h"
@@ -27,28 +28,18 @@
 namespace vetrolet {
 namespace {
 
+using test::write_whole;
+#ifdef _WIN32
+using test::remove_tree;
+#endif
+
 std::string read_whole(const Path& file) {
     std::string content;
     if (read_whole_file(file, content) != WholeFileResult::Read) throw std::runtime_error("cannot read " + file.string());
     return content;
 }
 
-void write_whole(const Path& file, const std::string& bytes) {
-    const Fd out(file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    write_exact(out.get(), bytes.data(), bytes.size(), 0, file.string());
-}
-
 #ifdef _WIN32
-void remove_tree(const Path& path) {
-    std::error_code ec;
-    if (files::link_status(path, ec).kind == files::FileKind::Folder) {
-        for (const Path& entry : files::list_folder(path, ec)) remove_tree(entry);
-        remove_folder(path);
-    } else {
-        remove_file(path);
-    }
-}
-
 // The working folder that the shell reads from a link file.
 std::wstring working_folder_of(const Path& file) {
     std::wstring folder;

@@ -12,6 +12,7 @@
 #include "platform/keyed_check.h"
 #include "platform/special_folders.h"
 #include "platform/temp_folder.h"
+#include "support/seam_files.h"
 
 #include <windows.h>
 
@@ -36,11 +37,6 @@ namespace vetrolet {
 
 namespace vetrolet::test {
 namespace {
-
-void write_whole(const Path& file, const std::string& bytes) {
-    const Fd out(file, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    write_exact(out.get(), bytes.data(), bytes.size(), 0, file.string());
-}
 
 std::optional<std::string> read_whole(const Path& file) {
     std::string content;
