@@ -1,5 +1,7 @@
 #include "support/power_cut.h"
 
+#include "support/test_folder.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -42,11 +44,6 @@ std::vector<fs::path> normal_roots(const std::vector<fs::path>& roots) {
     return result;
 }
 
-std::string read_whole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::uint64_t draw(std::mt19937_64& random, std::uint64_t count) { return count == 0 ? 0 : random() % count; }
 
@@ -62,7 +59,7 @@ DiskState read_disk(const std::vector<fs::path>& roots) {
             if (fs::is_directory(status)) {
                 state[path] = std::nullopt;
             } else if (fs::is_regular_file(status)) {
-                state[path] = read_whole(entry.path());
+                state[path] = read_file(entry.path());
             }
         }
     }
@@ -338,7 +335,10 @@ std::vector<DiskState> PowerCutModel::cut_states(std::mt19937_64& random, std::s
         }
         states.insert(cut(draw(random, open_changes + 1), files));
     }
-    return {states.begin(), states.end()};
+    std::vector<DiskState> result;
+    result.reserve(states.size());
+    while (!states.empty()) result.push_back(std::move(states.extract(states.begin()).value()));
+    return result;
 }
 
 }  // namespace vetrolet::test

@@ -163,9 +163,14 @@ fs::path use_settings_home(const fs::path& folder) {
 }
 
 std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    // One read of the whole size: tests read whole folders after every simulated crash.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw std::runtime_error("cannot read " + path.string());
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string content(static_cast<std::size_t>(in.tellg()), '\0');
+    in.seekg(0);
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return content;
 }
 
 void write_file(const fs::path& path, std::string_view bytes) {
