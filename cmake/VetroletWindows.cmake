@@ -23,6 +23,9 @@ add_subdirectory(src/platform)
 add_subdirectory(src/package)
 add_subdirectory(src/game)
 add_subdirectory(src/install)
+# The drawing seam and its GDI+ painter (the skin's pictures are drawn through them).
+add_subdirectory(src/canvas)
+add_subdirectory(src/canvas/gdiplus)
 add_subdirectory(tools)
 add_subdirectory(tests/windows)
 

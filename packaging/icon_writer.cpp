@@ -1,6 +1,7 @@
 // Writes the program's icon, drawn by the skin, for the freedesktop icon theme:
 //   icon_writer OUT SIZE...   ->   OUT/hicolor/SIZExSIZE/apps/vetrolet-installer.png
 
+#include "canvas/qt/qt_canvas.h"
 #include "skin/skin.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         }
         const QString folder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(out).arg(size);
         const QString file = folder + QStringLiteral("/vetrolet-installer.png");
-        if (!QDir().mkpath(folder) || !vetrolet::skin::window_icon(size).save(file, "PNG")) {
+        if (!QDir().mkpath(folder) || !vetrolet::canvas::to_qimage(vetrolet::skin::window_icon(size)).save(file, "PNG")) {
             std::fprintf(stderr, "icon_writer: cannot write %s\n", qPrintable(file));
             return 1;
         }

@@ -6,7 +6,9 @@
 #include "app/installer.h"
 #include "package/package_error.h"
 #include "platform/gui/message_box.h"
+#include "canvas/qt/qt_canvas.h"
 #include "skin/skin.h"
+#include "ui/design_fonts.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     // Before the startup work, which takes fonts on its own thread.
-    vetrolet::skin::install_font_substitutions();
+    vetrolet::ui::install_font_substitutions();
     vetrolet::app::CommandLine line = vetrolet::app::parse_command_line(QCoreApplication::arguments(), OWN_FILE);
     if (line.action != vetrolet::app::CommandLine::Action::Run) {
         std::fprintf(stderr, "vetrolet-installer: %s\n", line.error.toLocal8Bit().constData());
@@ -62,7 +64,7 @@ int main(int argc, char** argv) {
     // Read and drawn while the main window's controls are made.
     const vetrolet::app::StartupWorkGuard started(vetrolet::app::start_startup_work(
         line.package_file, vetrolet::app::TForm1::THUMBNAIL_BOX, vetrolet::ui::ScreenshotStrip::SLOTS));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(vetrolet::skin::window_icon(64))));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(vetrolet::canvas::to_qimage(vetrolet::skin::window_icon(64)))));
     using vetrolet::gui::MessageKind;
     const vetrolet::SettingsStore settings;
     try {

@@ -10,7 +10,9 @@
 #include "platform/gui/message_box.h"
 #include "skin/skin.h"
 #include "skin/vehicle_pictures.h"
+#include "canvas/qt/qt_canvas.h"
 #include "ui/chooser_forms.h"
+#include "ui/design_fonts.h"
 #include "ui/game_choice.h"
 #include "ui/language_table.h"
 #include "ui/preview_form.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <future>
 #include <stdexcept>
+#include <string>
 
 namespace vetrolet::app {
 
@@ -46,7 +49,7 @@ constexpr int NAME_HEIGHT = 25;
 
 QString from_cp1251(std::string_view text) { return QString::fromStdString(cp1251_to_utf8(text_of(text))); }
 
-QFont arial(int height, bool bold) { return skin::design_font("Arial", height, bold); }
+QFont arial(int height, bool bold) { return ui::design_font("Arial", height, bold); }
 
 }  // namespace
 
@@ -56,7 +59,7 @@ TForm1::TForm1(const MainWindowSetup& setup)
       own_program_(setup.own_program),
       settings_(*setup.settings),
       end_program_(setup.end_program) {
-    setFont(skin::design_font("MS Sans Serif", -11, false));
+    setFont(ui::design_font("MS Sans Serif", -11, false));
     const StartupWork& started =
         started_.emplace(setup.started.package.valid() ? setup.started
                                                        : start_startup_work(program_file_, THUMBNAIL_BOX, ui::ScreenshotStrip::SLOTS))
@@ -186,14 +189,14 @@ void TForm1::create_controls() {
     }
     // The frame piece templates, outside the window's client area as in the design.
     for (int k = 1; k <= 16; ++k) {
-        const QImage t = skin::frame_template(k);
+        const QImage t = canvas::to_qimage(skin::frame_template(k));
         auto* i = new Picture(this, QStringLiteral("i%1").arg(k), QRect(1024 + (k - 1) % 4 * 64, 184 + (k - 1) / 4 * 44, t.width(), t.height()));
         i->set_picture(t);
         templates_[static_cast<std::size_t>(k - 1)] = t;
     }
     create_button_pairs();
 
-    change_caption_ = new Label(this, "Label_button_change", QRect(307, 87, 97, 26), skin::design_font("Comic Sans MS", -13, true),
+    change_caption_ = new Label(this, "Label_button_change", QRect(307, 87, 97, 26), ui::design_font("Comic Sans MS", -13, true),
                                 QColor(skin::colour::window_text), Label::AutoSize::Off);
     change_caption_->set_centred(false);
     change_caption_->setCursor(Qt::PointingHandCursor);
@@ -201,7 +204,7 @@ void TForm1::create_controls() {
 
     folder_field_ = new ui::Edit(this, "Edit1", QRect(40, 504, 265, 17), QString::fromUtf8(DESIGNED_GAME_FOLDER));
     folder_field_->setFrame(false);
-    folder_field_->setFont(skin::design_font("MS Sans Serif", -11, true));
+    folder_field_->setFont(ui::design_font("MS Sans Serif", -11, true));
     folder_field_->setFocusPolicy(Qt::ClickFocus);
     QPalette edit_palette = folder_field_->palette();
     edit_palette.setColor(QPalette::Base, Qt::white);
@@ -224,14 +227,14 @@ void TForm1::create_controls() {
         const ui::Language& row = ui::languages()[n];
         flags_[n] = new Picture(this, "flag_" + QString::fromUtf8(row.code.data(), static_cast<qsizetype>(row.code.size())),
                                 QRect(0, 584, 25, 17), Picture::Fit::Stretch);
-        flags_[n]->set_picture([flag = row.flag] { return skin::flag(flag); });
+        flags_[n]->set_picture([flag = row.flag] { return canvas::to_qimage(skin::flag(flag)); });
         flags_[n]->setToolTip(ui::language_text(static_cast<int>(n), ui::text::ChangeLanguageTip));
     }
     unused_flags_ = {new Picture(this, "flag_fr", QRect(0, 584, 25, 17), Picture::Fit::Stretch),
                      new Picture(this, "flag_it", QRect(0, 584, 25, 17), Picture::Fit::Stretch),
                      new Picture(this, "flag_de", QRect(0, 583, 25, 17), Picture::Fit::Stretch)};
     const skin::Flag unused[] = {skin::Flag::France, skin::Flag::Italy, skin::Flag::Germany};
-    for (std::size_t n = 0; n < unused_flags_.size(); ++n) unused_flags_[n]->set_picture([flag = unused[n]] { return skin::flag(flag); });
+    for (std::size_t n = 0; n < unused_flags_.size(); ++n) unused_flags_[n]->set_picture([flag = unused[n]] { return canvas::to_qimage(skin::flag(flag)); });
     const auto set_up_flag = [this](Picture* f) {
         f->setCursor(Qt::PointingHandCursor);
         f->hide();
@@ -291,35 +294,35 @@ void TForm1::create_button_pairs() {
             ButtonPair& p = language_pairs_[static_cast<std::size_t>(face.pair)][lang];
             p = make_pair(base + "2_" + code, base + "_" + code, face.place, face.shown);
             // Most pairs stay hidden at first: each face is drawn when it first shows.
-            const QString caption = ui::button_caption(row, face.face);
-            p.hover->set_picture([f = face.face, caption] { return skin::button(f, caption, true); });
-            p.plain->set_picture([f = face.face, caption] { return skin::button(f, caption, false); });
+            const std::string caption = ui::button_caption(row, face.face).toStdString();
+            p.hover->set_picture([f = face.face, caption] { return canvas::to_qimage(skin::button(f, caption, true)); });
+            p.plain->set_picture([f = face.face, caption] { return canvas::to_qimage(skin::button(f, caption, false)); });
             p.plain->events.on_mouse_move = [this, pair = face.pair, lang](QWidget*, const MouseArgs&) { hover(pair, static_cast<int>(lang)); };
         }
     }
     change_pair_ = make_pair("Image_button_change2", "Image_button_change", QRect(307, 87, 97, 25), true);
-    change_pair_.hover->set_picture([] { return skin::change_button(true); });
-    change_pair_.plain->set_picture([] { return skin::change_button(false); });
+    change_pair_.hover->set_picture([] { return canvas::to_qimage(skin::change_button(true)); });
+    change_pair_.plain->set_picture([] { return canvas::to_qimage(skin::change_button(false)); });
     arrow_up_ = make_pair("Image_arrow_up2", "Image_arrow_up", QRect(857, 8, 35, 33), true);
     arrow_down_ = make_pair("Image_arrow_down2", "Image_arrow_down", QRect(857, 560, 35, 33), true);
-    arrow_up_.hover->set_picture([] { return skin::arrow(true, true); });
-    arrow_up_.plain->set_picture([] { return skin::arrow(true, false); });
-    arrow_down_.hover->set_picture([] { return skin::arrow(false, true); });
-    arrow_down_.plain->set_picture([] { return skin::arrow(false, false); });
+    arrow_up_.hover->set_picture([] { return canvas::to_qimage(skin::arrow(true, true)); });
+    arrow_up_.plain->set_picture([] { return canvas::to_qimage(skin::arrow(true, false)); });
+    arrow_down_.hover->set_picture([] { return canvas::to_qimage(skin::arrow(false, true)); });
+    arrow_down_.plain->set_picture([] { return canvas::to_qimage(skin::arrow(false, false)); });
     change_pair_.plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { hover(Change, -1); };
     arrow_up_.plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { hover(ArrowUp, -1); };
     arrow_down_.plain->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { hover(ArrowDown, -1); };
 }
 
 void TForm1::give_pictures(const std::shared_future<skin::WindowBackgrounds>& backgrounds) {
-    background_->set_picture([backgrounds] { return backgrounds.get().main; });
-    folder_frame_->set_picture([backgrounds] { return backgrounds.get().field; });
-    strip_background_->set_picture([backgrounds] { return backgrounds.get().strip; });
+    background_->set_picture([backgrounds] { return canvas::to_qimage(backgrounds.get().main); });
+    folder_frame_->set_picture([backgrounds] { return canvas::to_qimage(backgrounds.get().field); });
+    strip_background_->set_picture([backgrounds] { return canvas::to_qimage(backgrounds.get().strip); });
     // Only the two backgrounds show the colour key, or let the form's key through.
     set_shape_pictures({background_, strip_background_});
-    info_panel_->set_picture([backgrounds] { return backgrounds.get().info; });
-    vehicle_panel_->set_picture([backgrounds] { return backgrounds.get().vehicle; });
-    name_panel_->set_picture(skin::name_panel);
+    info_panel_->set_picture([backgrounds] { return canvas::to_qimage(backgrounds.get().info); });
+    vehicle_panel_->set_picture([backgrounds] { return canvas::to_qimage(backgrounds.get().vehicle); });
+    name_panel_->set_picture([] { return canvas::to_qimage(skin::name_panel()); });
 }
 
 void TForm1::connect_clicks() {
@@ -588,7 +591,7 @@ void TForm1::fit_mod_name() {
 
 void TForm1::show_chosen_picture() {
     const int row = vehicle_index(chosen_vehicle_);
-    if (row >= 0) vehicle_picture_->set_picture(skin::vehicle_picture(static_cast<std::size_t>(row)));
+    if (row >= 0) vehicle_picture_->set_picture(canvas::to_qimage(skin::vehicle_picture(static_cast<std::size_t>(row))));
 }
 
 void TForm1::change_clicked() {

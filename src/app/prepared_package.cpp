@@ -5,6 +5,7 @@
 #include "package/package_error.h"
 #include "platform/game_path.h"
 #include "platform/temp_folder.h"
+#include "canvas/qt/qt_canvas.h"
 #include "skin/vehicle_pictures.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ std::string first_shown_vehicle(const PackageHeader& header) {
 PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize slot, int thumbnails) {
     PreparedPackage prepared{read_package(program_file), {}, {}, {}, {}};
     const int row = vehicle_index(first_shown_vehicle(prepared.package.header));
-    if (row >= 0) prepared.vehicle_picture = skin::draw_vehicle_picture(static_cast<std::size_t>(row));
+    if (row >= 0) prepared.vehicle_picture = canvas::to_qimage(skin::draw_vehicle_picture(static_cast<std::size_t>(row)));
     const std::vector<ScreenshotRecord>& screenshots = prepared.package.screenshots;
     if (screenshots.empty()) return prepared;
     const std::filesystem::path folder = private_temp_folder();

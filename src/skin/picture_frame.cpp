@@ -5,14 +5,14 @@
 
 namespace vetrolet::skin {
 
-FramePlacement place_frame(const QRect& control, QSize picture) {
+FramePlacement place_frame(const PixelRect& control, canvas::Size picture) {
     FramePlacement out;
-    if (picture.width() <= 0 || picture.height() <= 0 || control.width() <= 0 || control.height() <= 0) return out;
+    if (picture.width <= 0 || picture.height <= 0 || control.width <= 0 || control.height <= 0) return out;
     // The margins H / 2 - W / (2a) and W / 2 - H * a / 2 (a the picture's aspect ratio), rounded
     // up, are worked out on the products of the sides: in floating point a picture of the
     // control's own aspect ratio could get a margin of one pixel from a rounding error.
-    const std::int64_t W = control.width(), H = control.height();
-    const std::int64_t pw = picture.width(), ph = picture.height();
+    const std::int64_t W = control.width, H = control.height;
+    const std::int64_t pw = picture.width, ph = picture.height;
     const auto ceil_div = [](std::int64_t n, std::int64_t d) { return static_cast<int>((n + d - 1) / d); };
     int dx = 0, dy = 0;
     if (pw * H > W * ph) {  // the picture is relatively wider
@@ -20,13 +20,13 @@ FramePlacement place_frame(const QRect& control, QSize picture) {
     } else {
         dx = ceil_div(W * ph - H * pw, 2 * ph);
     }
-    const int L = control.left(), T = control.top();
-    const int x0 = L + dx, x1 = L + control.width() - dx;
-    const int y0 = T + dy, y1 = T + control.height() - dy;
-    out.framed = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
-    const int across = std::max(0, control.width() - 2 * dx - 10);
-    const int down_left = std::max(0, control.height() - 2 * dy - 10);
-    const int down_right = std::max(0, control.height() - 2 * dy - 11);
+    const int L = control.x, T = control.y;
+    const int x0 = L + dx, x1 = L + control.width - dx;
+    const int y0 = T + dy, y1 = T + control.height - dy;
+    out.framed = {x0, y0, x1 - x0, y1 - y0};
+    const int across = std::max(0, control.width - 2 * dx - 10);
+    const int down_left = std::max(0, control.height - 2 * dy - 10);
+    const int down_right = std::max(0, control.height - 2 * dy - 11);
     out.pieces = {{
         {x0 - 4, y0 - 4, 4, 4},           // 1 top-left corner
         {x0, y0 - 4, 6, 4},               // 2 start of the top band

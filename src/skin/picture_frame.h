@@ -11,8 +11,7 @@
 //   10            11
 //   12 13 [14 ...] 15 16     bottom band (6 high)
 
-#include <QRect>
-#include <QSize>
+#include "canvas/canvas.h"
 
 #include <array>
 
@@ -20,14 +19,20 @@ namespace vetrolet::skin {
 
 inline constexpr int FRAME_PIECES = 16;
 
+// A rectangle of whole pixels by its top left corner and its size.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
 struct FramePlacement {
-    QRect framed;                            // the picture's rectangle, in the control's window
-    std::array<QRect, FRAME_PIECES> pieces;  // piece k at index k - 1
+    PixelRect framed;                            // the picture's rectangle, in the control's window
+    std::array<PixelRect, FRAME_PIECES> pieces;  // piece k at index k - 1
 };
 
 // The pieces around a picture of `picture` pixels shown in a control at `control`. A picture
 // without pixels gives empty pieces.
-FramePlacement place_frame(const QRect& control, QSize picture);
+FramePlacement place_frame(const PixelRect& control, canvas::Size picture);
 
 // Pieces 3, 8, 9 and 14 stretch their one-pixel template; the others keep its size.
 inline bool frame_piece_stretches(int k) { return k == 3 || k == 8 || k == 9 || k == 14; }

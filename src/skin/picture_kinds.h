@@ -4,15 +4,21 @@
 // is, two colours, details and a short livery text), and each family of kinds has one drawing
 // function. Pictures are side views, front to the right, standing on the ground line.
 
-#include <QColor>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
+#include "canvas/canvas.h"
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vetrolet::skin::pictures {
+
+using canvas::Brush;
+using canvas::Canvas;
+using canvas::Colour;
+using canvas::Path;
+using canvas::Pen;
+using canvas::Point;
+using canvas::Rect;
 
 // Kinds are grouped by the function that draws them, in this order (the picture module relies on
 // it to find a kind's function).
@@ -85,8 +91,8 @@ struct Shape {
 struct Look {
     std::string_view name;  // the catalogue's display name
     Kind kind;
-    QRgb body;              // the main colour
-    QRgb trim;              // the second colour
+    canvas::Argb body;      // the main colour (0xRRGGBB)
+    canvas::Argb trim;      // the second colour
     std::uint32_t details;  // Detail bits
     std::string_view text;  // livery lettering, a race number, or for an item its shape's name
     Shape shape;            // the row's own proportions
@@ -95,33 +101,39 @@ struct Look {
 // The look of the row named `display_name`; null for a name not in the table.
 const Look* look_of(std::string_view display_name);
 
-// Drawing functions by family. The painter draws into a 184 x 113 picture whose backdrop is
+// Drawing functions by family. The canvas draws into a 184 x 113 picture whose backdrop is
 // already painted; the ground line is at GROUND.
-inline constexpr qreal GROUND = 100;
-void draw_car(QPainter& p, const Look& look);
-void draw_truck(QPainter& p, const Look& look);
-void draw_machine(QPainter& p, const Look& look);
-void draw_trailer(QPainter& p, const Look& look);
-void draw_rail(QPainter& p, const Look& look);
-void draw_two_wheeler(QPainter& p, const Look& look);
-void draw_plane(QPainter& p, const Look& look);
-void draw_heli(QPainter& p, const Look& look);
-void draw_boat(QPainter& p, const Look& look);
-void draw_rc(QPainter& p, const Look& look);
-void draw_item(QPainter& p, const Look& look);
+inline constexpr double GROUND = 100;
+void draw_car(Canvas& p, const Look& look);
+void draw_truck(Canvas& p, const Look& look);
+void draw_machine(Canvas& p, const Look& look);
+void draw_trailer(Canvas& p, const Look& look);
+void draw_rail(Canvas& p, const Look& look);
+void draw_two_wheeler(Canvas& p, const Look& look);
+void draw_plane(Canvas& p, const Look& look);
+void draw_heli(Canvas& p, const Look& look);
+void draw_boat(Canvas& p, const Look& look);
+void draw_rc(Canvas& p, const Look& look);
+void draw_item(Canvas& p, const Look& look);
 
 // Shared drawing helpers.
-inline QColor colour_of(QRgb rgb) { return QColor(rgb); }
+inline constexpr Colour colour_of(canvas::Argb rgb) { return Colour::from_argb(rgb | 0xff000000u); }
 inline bool has(const Look& look, Detail detail) { return (look.details & detail) != 0; }
-QPainterPath rect_path(const QRectF& r, qreal radius = 0);
-QPainterPath rounded_polygon(const QPolygonF& points, qreal radius);
+Path rect_path(const Rect& r, double radius = 0);
+// A rectangle's corners clockwise from the top left and back to it, so that rounding the polygon
+// leaves that first corner square.
+inline std::vector<Point> rect_corners(const Rect& r) {
+    return {r.top_left(), r.top_right(), r.bottom_right(), r.bottom_left(), r.top_left()};
+}
+// The polygon with each corner cut by a curve `radius` long (no longer than half of either side).
+Path rounded_polygon(const std::vector<Point>& points, double radius);
 // A body panel: `colour` shaded from light at the top to dark at the bottom, with an edge.
-void body_fill(QPainter& p, const QPainterPath& shape, const QColor& colour);
+void body_fill(Canvas& p, const Path& shape, Colour colour);
 // A rectangular part filled as a body panel.
-void panel(QPainter& p, const QRectF& r, const QColor& colour, qreal radius = 2);
-void wheel(QPainter& p, QPointF centre, qreal radius, bool whitewall = false, const QColor& rim = QColor(188, 192, 198));
-void glass(QPainter& p, const QPainterPath& shape, bool tinted = false);
-void ground_shadow(QPainter& p, qreal left, qreal right);
-void lettering(QPainter& p, const QRectF& box, std::string_view text, const QColor& colour, qreal max_size = 11);
+void panel(Canvas& p, const Rect& r, Colour colour, double radius = 2);
+void wheel(Canvas& p, Point centre, double radius, bool whitewall = false, Colour rim = Colour(188, 192, 198));
+void glass(Canvas& p, const Path& shape, bool tinted = false);
+void ground_shadow(Canvas& p, double left, double right);
+void lettering(Canvas& p, const Rect& box, std::string_view text, Colour colour, double max_size = 11);
 
 }  // namespace vetrolet::skin::pictures

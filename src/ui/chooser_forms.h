@@ -17,8 +17,6 @@
 
 namespace vetrolet::ui {
 
-inline constexpr int FIRST_CHOOSER = 5;
-inline constexpr int LAST_CHOOSER = 28;
 inline constexpr int TAB_COUNT = 5;
 
 class ChooserForm : public Form {

@@ -1,5 +1,6 @@
 #include "ui/controls.h"
 
+#include "canvas/qt/qt_canvas.h"
 #include "skin/skin.h"
 
 #include <QApplication>
@@ -221,7 +222,8 @@ void CheckBox::set_checked(bool checked) {
 
 void CheckBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(0, 0, skin::check_box(size(), checked_, underMouse()));
+    const canvas::Bitmap box = skin::check_box({width(), height()}, checked_, underMouse());
+    painter.drawImage(0, 0, canvas::qimage_view(box));
 }
 
 void CheckBox::mouseReleaseEvent(QMouseEvent* event) {

@@ -14,11 +14,13 @@ FrameSlot insert_frame_slot(Form* form, int slot) {
 }
 
 void set_shadow(const Picture& image, FrameSlot& slot, const FrameTemplates& templates) {
-    const skin::FramePlacement placement = skin::place_frame(image.geometry(), image.file_size());
+    const QSize file_size = image.file_size();
+    const skin::FramePlacement placement =
+        skin::place_frame(to_pixel_rect(image.geometry()), canvas::Size{file_size.width(), file_size.height()});
     for (std::size_t i = 0; i < slot.pieces.size(); ++i) {
         Picture* piece = slot.pieces[i];
         piece->set_picture(templates[i]);
-        piece->setGeometry(placement.pieces[i]);
+        piece->setGeometry(to_qrect(placement.pieces[i]));
         piece->raise();
     }
 }

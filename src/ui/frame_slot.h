@@ -8,12 +8,17 @@
 #include "ui/controls.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <array>
 
 namespace vetrolet::ui {
 
 using FrameTemplates = std::array<QImage, skin::FRAME_PIECES>;
+
+// A place of the frame's pieces as a widget's geometry, and back.
+inline QRect to_qrect(const skin::PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
+inline skin::PixelRect to_pixel_rect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 struct FrameSlot {
     std::array<Picture*, skin::FRAME_PIECES> pieces{};  // piece k at index k - 1

@@ -1,7 +1,9 @@
 #include "ui/language_form.h"
 
+#include "canvas/qt/qt_canvas.h"
 #include "platform/gui/message_box.h"
 #include "skin/skin.h"
+#include "ui/design_fonts.h"
 #include "ui/language_table.h"
 
 #include <QCloseEvent>
@@ -17,8 +19,8 @@ constexpr int ROW_PITCH = 24;  // between the rows of two languages
 TFormLanguage::TFormLanguage(const SettingsStore& settings, LanguageHost& host)
     : Form("TForm_language", "Language", QSize(116, 16 + ROW_PITCH * LANGUAGE_COUNT), Border::None), settings_(settings), host_(host) {
     set_colour(QColor(skin::colour::gradient_active_caption));
-    setFont(skin::design_font("MS Sans Serif", -11, false));
-    const QFont font = skin::design_font("Comic Sans MS", -13, true);
+    setFont(design_font("MS Sans Serif", -11, false));
+    const QFont font = design_font("Comic Sans MS", -13, true);
     // A row per language: its flag and its name, each choosing it (Image1 and Label1 on the top row).
     for (int language = 0; language < LANGUAGE_COUNT; ++language) {
         const Language& row = languages()[static_cast<std::size_t>(language)];
@@ -26,7 +28,7 @@ TFormLanguage::TFormLanguage(const SettingsStore& settings, LanguageHost& host)
         const QString number = QString::number(row.chooser_row + 1);
         auto* flag = new Picture(this, "Image" + number, QRect(8, top, 25, 17), Picture::Fit::Stretch);
         auto* name = new Label(this, "Label" + number, QRect(40, top, 50, 19), font, QColor(skin::colour::window_text));
-        flag->set_picture(skin::flag(row.flag));
+        flag->set_picture(canvas::to_qimage(skin::flag(row.flag)));
         name->set_caption(QString::fromUtf8(row.name.data(), static_cast<qsizetype>(row.name.size())));
         for (Control* c : std::initializer_list<Control*>{flag, name}) {
             c->setCursor(Qt::PointingHandCursor);

@@ -1,7 +1,10 @@
 #include "ui/preview_form.h"
 
+#include "canvas/qt/qt_canvas.h"
 #include "skin/skin.h"
 #include "ui/language_table.h"
+
+#include <string>
 
 namespace vetrolet::ui {
 
@@ -13,19 +16,19 @@ PreviewForm::PreviewForm(const QString& class_name, int frame_slot)
     border_ = new Picture(this, "Image1", QRect(0, 0, 800, 600));
     edge_ = new Picture(this, "Image_ugolki", QRect(792, 0, 8, 600));
     // Drawn when the preview first shows: the main window's first frame does not wait for them.
-    background_->set_picture(skin::preview_background);
-    border_->set_picture(skin::preview_border);
-    edge_->set_picture(skin::preview_edge);
+    background_->set_picture([] { return canvas::to_qimage(skin::preview_background()); });
+    border_->set_picture([] { return canvas::to_qimage(skin::preview_border()); });
+    edge_->set_picture([] { return canvas::to_qimage(skin::preview_edge()); });
     // A close pair per language, the hover image under the plain one.
     for (std::size_t n = 0; n < languages().size(); ++n) {
         const Language& row = languages()[n];
         const QString code = QString::fromUtf8(row.code.data(), static_cast<qsizetype>(row.code.size()));
         const QRect place(row.preview_close_left, 8, 57, 25);
-        const QString caption = button_caption(row, Button::Close);
+        const std::string caption = button_caption(row, Button::Close).toStdString();
         close_hover_images_[n] = new Picture(this, "Image_close2_" + code, place);
         close_plain_images_[n] = new Picture(this, "Image_close_" + code, place);
-        close_hover_images_[n]->set_picture([caption] { return skin::button(Button::Close, caption, true); });
-        close_plain_images_[n]->set_picture([caption] { return skin::button(Button::Close, caption, false); });
+        close_hover_images_[n]->set_picture([caption] { return canvas::to_qimage(skin::button(Button::Close, caption, true)); });
+        close_plain_images_[n]->set_picture([caption] { return canvas::to_qimage(skin::button(Button::Close, caption, false)); });
         for (Picture* p : {close_hover_images_[n], close_plain_images_[n]}) p->setCursor(Qt::PointingHandCursor);
         close_plain_images_[n]->events.on_mouse_move = [this](QWidget*, const MouseArgs&) { close_pointed(); };
         close_hover_images_[n]->events.on_click = [this](QWidget*) {

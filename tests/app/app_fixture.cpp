@@ -2,7 +2,7 @@
 
 #include "package/package_writer.h"
 #include "platform/cp1251.h"
-#include "skin/skin.h"
+#include "ui/design_fonts.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -30,7 +30,7 @@ QApplication& application() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         auto* a = new QApplication(argc, argv);
-        skin::install_font_substitutions();
+        ui::install_font_substitutions();
         return a;
     }();
     return *app;

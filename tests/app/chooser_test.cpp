@@ -1,6 +1,7 @@
 #include "app_fixture.h"
 
 #include "game/vehicles.h"
+#include "canvas/qt/qt_canvas.h"
 #include "skin/vehicle_pictures.h"
 #include "ui/chooser_forms.h"
 #include "ui/chooser_tiles.h"
@@ -125,7 +126,7 @@ protected:
     }
     QImage vehicle_shown() { return control<Picture>("Image_zam_model")->picture(); }
     static QImage picture_of(const std::string& name) {
-        return skin::vehicle_picture(static_cast<std::size_t>(vehicle_index(name)));
+        return canvas::to_qimage(skin::vehicle_picture(static_cast<std::size_t>(vehicle_index(name))));
     }
     QString caption() { return control<Label>("Label_model_name")->caption(); }
 };

@@ -1,10 +1,12 @@
 #include "app_fixture.h"
 
 #include "app/button_rule.h"
+#include "canvas/qt/qt_canvas.h"
 #include "game/vehicles.h"
 #include "skin/picture_frame.h"
 #include "skin/skin.h"
 #include "ui/controls.h"
+#include "ui/design_fonts.h"
 #include "ui/preview_form.h"
 
 #include <QGuiApplication>
@@ -174,14 +176,14 @@ TEST_F(MainWindow, LabelsAndWindowsHaveTheFontsColoursAndAlignmentOfTheDesign) {
     };
     for (const Row& r : rows) {
         auto* label = control<Label>(r.name);
-        EXPECT_TRUE(same_font(label->font(), skin::design_font(r.family, r.height, r.bold))) << r.name;
+        EXPECT_TRUE(same_font(label->font(), ui::design_font(r.family, r.height, r.bold))) << r.name;
         EXPECT_EQ(label->colour(), QColor(r.colour)) << r.name;
         EXPECT_EQ(label->alignment(), r.alignment) << r.name;
     }
-    const QFont window_font = skin::design_font("MS Sans Serif", -11, false);
+    const QFont window_font = ui::design_font("MS Sans Serif", -11, false);
     EXPECT_TRUE(same_font(main().font(), window_font));
     EXPECT_TRUE(same_font(installer_->language_form().font(), window_font));
-    EXPECT_TRUE(same_font(control<QLineEdit>("Edit1")->font(), skin::design_font("MS Sans Serif", -11, true)));
+    EXPECT_TRUE(same_font(control<QLineEdit>("Edit1")->font(), ui::design_font("MS Sans Serif", -11, true)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -472,9 +474,9 @@ TEST_F(MainWindow, TheShapeMadeFromTheBackgroundsIsTheShapeOfTheWholeWindow) {
 // Picture frame
 
 TEST(PictureFrame, AFourToThreePictureInASquareGetsMarginsAboveAndBelow) {
-    const skin::FramePlacement f = skin::place_frame(QRect(817, 40, 115, 115), QSize(640, 480));
-    EXPECT_EQ(f.framed, QRect(QPoint(817, 55), QPoint(931, 139)));
-    const QRect expected[16] = {
+    const skin::FramePlacement f = skin::place_frame({817, 40, 115, 115}, {640, 480});
+    EXPECT_EQ(f.framed, (skin::PixelRect{817, 55, 115, 85}));
+    const skin::PixelRect expected[16] = {
         {813, 51, 4, 4},  {817, 51, 6, 4},  {823, 51, 105, 4}, {928, 51, 4, 4},   {932, 51, 6, 4},   {813, 55, 4, 6},
         {932, 55, 6, 6},  {813, 61, 4, 75}, {932, 61, 6, 74},  {813, 136, 4, 4},  {932, 135, 6, 5},  {813, 140, 4, 6},
         {817, 140, 6, 6}, {823, 140, 105, 6}, {928, 140, 4, 6}, {932, 140, 6, 6}};
@@ -482,12 +484,12 @@ TEST(PictureFrame, AFourToThreePictureInASquareGetsMarginsAboveAndBelow) {
 }
 
 TEST(PictureFrame, TheMarginFollowsTheAspectRatio) {
-    EXPECT_EQ(skin::place_frame(QRect(0, 0, 115, 115), QSize(50, 50)).framed, QRect(0, 0, 115, 115));
+    EXPECT_EQ(skin::place_frame({0, 0, 115, 115}, {50, 50}).framed, (skin::PixelRect{0, 0, 115, 115}));
     // The control's own aspect ratio, where a floating-point margin would round up to one pixel.
-    EXPECT_EQ(skin::place_frame(QRect(4, 4, 800, 600), QSize(1024, 768)).framed, QRect(4, 4, 800, 600));
-    EXPECT_EQ(skin::place_frame(QRect(0, 0, 3, 13), QSize(6, 26)).framed, QRect(0, 0, 3, 13));
-    EXPECT_EQ(skin::place_frame(QRect(10, 20, 115, 115), QSize(300, 600)).framed, QRect(QPoint(39, 20), QPoint(95, 134)));
-    EXPECT_EQ(skin::place_frame(QRect(0, 0, 115, 115), QSize(0, 10)).framed, QRect());
+    EXPECT_EQ(skin::place_frame({4, 4, 800, 600}, {1024, 768}).framed, (skin::PixelRect{4, 4, 800, 600}));
+    EXPECT_EQ(skin::place_frame({0, 0, 3, 13}, {6, 26}).framed, (skin::PixelRect{0, 0, 3, 13}));
+    EXPECT_EQ(skin::place_frame({10, 20, 115, 115}, {300, 600}).framed, (skin::PixelRect{39, 20, 57, 115}));
+    EXPECT_EQ(skin::place_frame({0, 0, 115, 115}, {0, 10}).framed, skin::PixelRect{});
 }
 
 TEST(PictureFrame, TemplatesCarryTheBandProfilesInTheirAlpha) {
@@ -497,11 +499,11 @@ TEST(PictureFrame, TemplatesCarryTheBandProfilesInTheirAlpha) {
         for (int i = 0; i < n; ++i) out.push_back(qAlpha(across ? image.pixel(i, 0) : image.pixel(0, i)));
         return out;
     };
-    EXPECT_EQ(alphas(skin::frame_template(3), false), (std::vector<int>{29, 61, 100, 131}));
-    EXPECT_EQ(alphas(skin::frame_template(8), true), (std::vector<int>{28, 60, 99, 130}));
-    EXPECT_EQ(alphas(skin::frame_template(9), true), (std::vector<int>{151, 137, 113, 74, 38, 16}));
-    EXPECT_EQ(alphas(skin::frame_template(14), false), (std::vector<int>{150, 137, 111, 73, 37, 15}));
-    const QImage corner = skin::frame_template(16);
+    EXPECT_EQ(alphas(canvas::to_qimage(skin::frame_template(3)), false), (std::vector<int>{29, 61, 100, 131}));
+    EXPECT_EQ(alphas(canvas::to_qimage(skin::frame_template(8)), true), (std::vector<int>{28, 60, 99, 130}));
+    EXPECT_EQ(alphas(canvas::to_qimage(skin::frame_template(9)), true), (std::vector<int>{151, 137, 113, 74, 38, 16}));
+    EXPECT_EQ(alphas(canvas::to_qimage(skin::frame_template(14)), false), (std::vector<int>{150, 137, 111, 73, 37, 15}));
+    const QImage corner = canvas::to_qimage(skin::frame_template(16));
     EXPECT_EQ(corner.size(), QSize(6, 6));
     EXPECT_EQ(qAlpha(corner.pixel(0, 0)), 115);
     EXPECT_EQ(qAlpha(corner.pixel(5, 5)), 1);
@@ -519,7 +521,7 @@ TEST_F(MainWindow, SetShadowPlacesTheSlotsPiecesAroundAThumbnail) {
     main().set_shadow(*thumb, 0);
     auto* top = control<Picture>("shadow0_3");
     EXPECT_EQ(top->geometry(), QRect(823, 51, 105, 4));
-    EXPECT_EQ(top->picture(), skin::frame_template(3));
+    EXPECT_EQ(top->picture(), canvas::to_qimage(skin::frame_template(3)));
     EXPECT_EQ(control<Picture>("shadow0_16")->geometry(), QRect(932, 140, 6, 6));
 }
 
@@ -537,7 +539,7 @@ TEST_F(MainWindow, EveryVehicleNameStandsWhollyInsideItsLabelAboveTheChangeButto
     start_in(1);
     auto* name = control<Label>("Label_model_name");
     const QRect change = control<QWidget>("Image_button_change")->geometry();
-    const int design_size = skin::design_font("Arial", 18, true).pixelSize();
+    const int design_size = ui::design_font("Arial", 18, true).pixelSize();
     EXPECT_EQ(name->font().pixelSize(), design_size);
     for (const VehicleEntry& row : vehicle_catalogue()) {
         SCOPED_TRACE(row.display_name);

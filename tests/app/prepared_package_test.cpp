@@ -3,6 +3,7 @@
 #include "app/prepared_package.h"
 #include "game/vehicles.h"
 #include "platform/temp_folder.h"
+#include "canvas/qt/qt_canvas.h"
 #include "skin/vehicle_pictures.h"
 
 namespace vetrolet::test {
@@ -61,7 +62,7 @@ TEST_F(PreparedPackageTest, DrawsThePictureOfTheVehicleShownFirst) {
         if (row < 0) {
             EXPECT_TRUE(prepared.vehicle_picture.isNull()) << c.vehicle;
         } else {
-            EXPECT_EQ(prepared.vehicle_picture, skin::draw_vehicle_picture(static_cast<std::size_t>(row))) << c.vehicle;
+            EXPECT_EQ(prepared.vehicle_picture, canvas::to_qimage(skin::draw_vehicle_picture(static_cast<std::size_t>(row)))) << c.vehicle;
         }
     }
 }

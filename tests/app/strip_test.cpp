@@ -1,9 +1,11 @@
 #include "app_fixture.h"
 
+#include "canvas/qt/qt_canvas.h"
 #include "platform/temp_folder.h"
 #include "skin/picture_frame.h"
 #include "skin/skin.h"
 #include "ui/controls.h"
+#include "ui/frame_slot.h"
 #include "ui/picture_file.h"
 #include "ui/preview_form.h"
 #include "ui/screenshot_strip.h"
@@ -40,10 +42,11 @@ protected:
         SCOPED_TRACE(n);
         ASSERT_EQ(thumb(n)->file_size(), size);
         EXPECT_EQ(thumb(n)->picture().size(), thumb(n)->picture_rect().size());
-        const skin::FramePlacement placement = skin::place_frame(thumb(n)->geometry(), size);
+        const skin::FramePlacement placement =
+            skin::place_frame(ui::to_pixel_rect(thumb(n)->geometry()), canvas::Size{size.width(), size.height()});
         for (int k = 1; k <= skin::FRAME_PIECES; ++k) {
-            EXPECT_EQ(piece(n - 1, k)->geometry(), placement.pieces[static_cast<std::size_t>(k - 1)]) << "piece " << k;
-            EXPECT_EQ(piece(n - 1, k)->picture(), skin::frame_template(k)) << "piece " << k;
+            EXPECT_EQ(piece(n - 1, k)->geometry(), ui::to_qrect(placement.pieces[static_cast<std::size_t>(k - 1)])) << "piece " << k;
+            EXPECT_EQ(piece(n - 1, k)->picture(), canvas::to_qimage(skin::frame_template(k))) << "piece " << k;
         }
         EXPECT_TRUE(main().thumb_clickable(n));
         EXPECT_EQ(thumb(n)->cursor().shape(), Qt::PointingHandCursor);
