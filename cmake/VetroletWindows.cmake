@@ -26,15 +26,22 @@ add_subdirectory(src/install)
 # The drawing seam and its GDI+ painter (the skin's pictures are drawn through them).
 add_subdirectory(src/canvas)
 add_subdirectory(src/canvas/gdiplus)
+add_subdirectory(src/skin)
+add_subdirectory(src/window_logic)
 add_subdirectory(tools)
 add_subdirectory(tests/windows)
 
-# The engine as the installer links it, stripped, against the installer's limit: what is left
-# is the window's budget.
+# The engine as the installer links it, stripped, against the installer's limit, alone and with
+# the skin drawn through GDI+: what is left is the window's budget.
 add_executable(engine_weight WIN32 ${PROJECT_SOURCE_DIR}/bench/windows/engine_weight.cpp)
-target_link_options(engine_weight PRIVATE -municode)
-target_link_libraries(engine_weight PRIVATE vetrolet_install vetrolet_game vetrolet_package vetrolet_platform)
-add_custom_command(TARGET engine_weight POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:engine_weight> -DSTRIP=${CMAKE_STRIP}
-          -DLIMIT=${VETROLET_PACKAGE_OFFSET} -P ${PROJECT_SOURCE_DIR}/cmake/EngineWeight.cmake
-  VERBATIM)
+add_executable(skin_weight WIN32 ${PROJECT_SOURCE_DIR}/bench/windows/engine_weight.cpp)
+target_compile_definitions(skin_weight PRIVATE VETROLET_WEIGH_SKIN)
+target_link_libraries(skin_weight PRIVATE vetrolet_skin)
+foreach(weighed engine_weight skin_weight)
+  target_link_options(${weighed} PRIVATE -municode)
+  target_link_libraries(${weighed} PRIVATE vetrolet_install vetrolet_game vetrolet_package vetrolet_platform)
+  add_custom_command(TARGET ${weighed} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${weighed}> -DSTRIP=${CMAKE_STRIP}
+            -DLIMIT=${VETROLET_PACKAGE_OFFSET} -P ${PROJECT_SOURCE_DIR}/cmake/EngineWeight.cmake
+    VERBATIM)
+endforeach()

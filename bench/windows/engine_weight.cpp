@@ -2,7 +2,8 @@
 // engine the window calls (reading its package, the vehicle table, finding and checking the game,
 // the install with its preview and the recovery, the settings, the temporary folder) and nothing
 // else. The build strips it and prints its size against the installer's limit; what is left is
-// the window's budget.
+// the window's budget. Built again with VETROLET_WEIGH_SKIN, it also draws every picture of the
+// skin through the GDI+ painter: what is left then is for the window layer and the window logic.
 #include "game/vehicles.h"
 #include "install/apply_package.h"
 #include "install/game_paths.h"
@@ -14,6 +15,12 @@
 #include "platform/temp_folder.h"
 
 #include "platform/windows_api.h"
+
+#ifdef VETROLET_WEIGH_SKIN
+#include "skin/skin.h"
+#include "skin/vehicle_pictures.h"
+#include "skin/window_backgrounds.h"
+#endif
 
 #include <optional>
 #include <string>
@@ -47,5 +54,19 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR command_line, int) {
     QuietReporter reporter;
     const ApplyResult result = apply_package(request, reporter);
     recover_game_folder(request.game_folder);
-    return static_cast<int>(games.size() + preview.entries.size() + result.ok + private_temp_folder().string().size());
+    std::size_t pixels = 0;
+#ifdef VETROLET_WEIGH_SKIN
+    const skin::WindowBackgrounds backgrounds = skin::draw_window_backgrounds();
+    pixels += backgrounds.main.pixels.size() + skin::name_panel().pixels.size();
+    for (int button = 0; button <= static_cast<int>(skin::Button::Close); ++button) {
+        pixels += skin::button(static_cast<skin::Button>(button), request.chosen_vehicle, button % 2 == 0).pixels.size();
+    }
+    pixels += skin::change_button(true).pixels.size() + skin::arrow(true, false).pixels.size();
+    pixels += skin::flag(skin::Flag::Russia).pixels.size() + skin::check_box({13, 13}, true, false).pixels.size();
+    for (int k = 1; k <= 16; ++k) pixels += skin::frame_template(k).pixels.size();
+    pixels += skin::preview_background().pixels.size() + skin::preview_border().pixels.size() + skin::preview_edge().pixels.size();
+    pixels += skin::window_icon(32).pixels.size();
+    for (std::size_t row = 0; row < VEHICLE_COUNT; ++row) pixels += skin::vehicle_picture(row).pixels.size();
+#endif
+    return static_cast<int>(games.size() + preview.entries.size() + result.ok + private_temp_folder().string().size() + pixels);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace vetrolet::skin::pictures {
@@ -34,7 +35,7 @@ void spoked_wheel(Canvas& p, Point c, double r, double tyre, int spokes) {
     p.draw_ellipse(c, r - tyre / 2, r - tyre / 2);
     p.set_pen(Pen(Colour(170, 174, 180), 0.8));
     for (int i = 0; i < spokes; ++i) {
-        const double a = i * M_PI * 2 / spokes;
+        const double a = i * std::numbers::pi * 2 / spokes;
         p.draw_line(c, c + Point{std::cos(a), std::sin(a)} * (r - tyre));
     }
     p.set_pen(Pen::none());
