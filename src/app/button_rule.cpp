@@ -1,6 +1,6 @@
 #include "app/button_rule.h"
 
-#include "ui/language_table.h"
+#include "window_logic/language_table.h"
 
 namespace vetrolet::app {
 

@@ -1,8 +1,9 @@
 #include "app/damaged_installer.h"
 
 #include "ui/language_form.h"
-#include "ui/language_table.h"
-#include "ui/problem_texts.h"
+#include "ui/qt_text.h"
+#include "window_logic/language_table.h"
+#include "window_logic/problem_texts.h"
 
 #include <QFile>
 #include <QLocale>
@@ -34,7 +35,7 @@ namespace vetrolet::app {
     problem.kind = InstallProblemKind::BadPackage;
     problem.detail = error.what();
     if (file) problem.file = Path(QFile::decodeName(file->c_str()).toStdString());
-    return ui::problem_text(language, problem);
+    return ui::qt_text(ui::problem_text(language, problem));
 }
 
 }  // namespace vetrolet::app

@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include "app/button_rule.h"
-#include "app/install_flow.h"
 #include "app/qt_language.h"
 #include "game/vehicles.h"
 #include "install/game_paths.h"
@@ -14,8 +13,10 @@
 #include "ui/chooser_forms.h"
 #include "ui/design_fonts.h"
 #include "ui/game_choice.h"
-#include "ui/language_table.h"
 #include "ui/preview_form.h"
+#include "ui/qt_text.h"
+#include "window_logic/install_flow.h"
+#include "window_logic/language_table.h"
 
 #include <QCloseEvent>
 
@@ -76,7 +77,7 @@ TForm1::TForm1(const MainWindowSetup& setup)
     screenshot_digests_ = std::move(prepared.screenshot_digests);
     InstallWindow& flow_window = *this;
     install_flow_ = std::make_unique<InstallFlow>(
-        flow_window, InstallFlowSetup{.settings = &settings_, .program_file = program_file_, .own_program = own_program_, .package = &package_});
+        flow_window, window_services_, InstallFlowSetup{.settings = &settings_, .program_file = program_file_, .own_program = own_program_, .package = &package_});
     centre_on_desktop();
 }
 
@@ -228,7 +229,7 @@ void TForm1::create_controls() {
         flags_[n] = new Picture(this, "flag_" + QString::fromUtf8(row.code.data(), static_cast<qsizetype>(row.code.size())),
                                 QRect(0, 584, 25, 17), Picture::Fit::Stretch);
         flags_[n]->set_picture([flag = row.flag] { return canvas::to_qimage(skin::flag(flag)); });
-        flags_[n]->setToolTip(ui::language_text(static_cast<int>(n), ui::text::ChangeLanguageTip));
+        flags_[n]->setToolTip(ui::qt_text(ui::language_text(static_cast<int>(n), ui::text::ChangeLanguageTip)));
     }
     unused_flags_ = {new Picture(this, "flag_fr", QRect(0, 584, 25, 17), Picture::Fit::Stretch),
                      new Picture(this, "flag_it", QRect(0, 584, 25, 17), Picture::Fit::Stretch),
@@ -248,14 +249,14 @@ void TForm1::create_controls() {
     fade_timer_->on_timer = [this] { SetTransparent(); };
 
     version_->set_caption("Tarvela v1.31");
-    site_link_->set_caption(QString::fromUtf8(ui::SITE_ADDRESS.data(), static_cast<qsizetype>(ui::SITE_ADDRESS.size())));
+    site_link_->set_caption(ui::qt_text(ui::SITE_ADDRESS));
     email_caption_->set_caption("E-mail:");
     // Until a language is applied the captions are the Russian ones of the design.
     for (auto [label, n] : {std::pair{author_caption_, ui::text::Author}, {site_caption_, ui::text::Site},
                             {converter_caption_, ui::text::Converter}, {uploader_caption_, ui::text::Uploader},
                             {replaces_caption_, ui::text::Replaces}, {folder_caption_, ui::text::ChooseFolder},
                             {change_caption_, ui::text::Change}}) {
-        label->set_caption(ui::language_text(0, n));
+        label->set_caption(ui::qt_text(ui::language_text(0, n)));
     }
 }
 
@@ -294,7 +295,7 @@ void TForm1::create_button_pairs() {
             ButtonPair& p = language_pairs_[static_cast<std::size_t>(face.pair)][lang];
             p = make_pair(base + "2_" + code, base + "_" + code, face.place, face.shown);
             // Most pairs stay hidden at first: each face is drawn when it first shows.
-            const std::string caption = ui::button_caption(row, face.face).toStdString();
+            const std::string caption = ui::button_caption(row, face.face);
             p.hover->set_picture([f = face.face, caption] { return canvas::to_qimage(skin::button(f, caption, true)); });
             p.plain->set_picture([f = face.face, caption] { return canvas::to_qimage(skin::button(f, caption, false)); });
             p.plain->events.on_mouse_move = [this, pair = face.pair, lang](QWidget*, const MouseArgs&) { hover(pair, static_cast<int>(lang)); };
@@ -445,7 +446,7 @@ void TForm1::offer_other_games(const std::vector<FoundGame>& games) {
     std::vector<ui::GameChoiceItem> items;
     for (const FoundGame& game : games) items.push_back({QString::fromStdString(game.field_text), QString::fromStdString(game.launcher)});
     game_choice_ = new ui::GameChoice(folder_field_, std::move(items));
-    game_choice_->set_tooltip(ui::language_text(language_index_, ui::text::OtherGames));
+    game_choice_->set_tooltip(ui::qt_text(ui::language_text(language_index_, ui::text::OtherGames)));
 }
 
 void TForm1::attach_previews(ui::PreviewForm* first, ui::PreviewForm* second) {
@@ -464,7 +465,7 @@ void TForm1::attach_chooser(ui::ChooserForm* tabbed) {
 
 void TForm1::caption_chooser_tabs() {
     if (form5_ == nullptr || ui::language_row(language_index_) == nullptr) return;
-    for (int tab = 0; tab < ui::TAB_COUNT; ++tab) form5_->set_tab_caption(tab, ui::language_text(language_index_, ui::text::FirstTab + tab));
+    for (int tab = 0; tab < ui::TAB_COUNT; ++tab) form5_->set_tab_caption(tab, ui::qt_text(ui::language_text(language_index_, ui::text::FirstTab + tab)));
 }
 
 void TForm1::attach_language_form(ui::TFormLanguage* chooser) { language_form_ = chooser; }
@@ -481,11 +482,12 @@ void TForm1::set_window_state(int state) {
 // ---------------------------------------------------------------------------------------------
 // What the install flow asks of the window
 
-QString TForm1::game_folder_text() const { return folder_field_->text(); }
+std::string TForm1::game_folder_text() const { return folder_field_->text().toStdString(); }
 
-void TForm1::set_game_folder_text(const QString& folder) {
-    folder_field_->setText(folder);
-    folder_field_->setToolTip(folder);
+void TForm1::set_game_folder_text(const std::string& folder) {
+    const QString text = ui::qt_text(folder);
+    folder_field_->setText(text);
+    folder_field_->setToolTip(text);
 }
 
 void TForm1::enable_work_buttons(bool enabled) {
@@ -498,7 +500,7 @@ void TForm1::enable_work_buttons(bool enabled) {
 
 void TForm1::show_finished_stage() {
     const bool known_language = ui::language_row(language_index_) != nullptr;
-    if (package_mode() == 2) done_caption_->set_caption(ui::language_text(language_index_, ui::text::RemovalDone));
+    if (package_mode() == 2) done_caption_->set_caption(ui::qt_text(ui::language_text(language_index_, ui::text::RemovalDone)));
     if (known_language) {
         for (Picture* p : {language_pair(Browse, language_index_).plain, language_pair(Browse, language_index_).hover}) {
             p->hide();
@@ -536,7 +538,7 @@ void TForm1::fade_out() {
     fade_timer_->set_interval(FADE_INTERVAL);
 }
 
-QString TForm1::uploader_name() const { return uploader_->caption(); }
+std::string TForm1::uploader_name() const { return uploader_->caption().toStdString(); }
 
 // ---------------------------------------------------------------------------------------------
 // The replaced vehicle
@@ -740,10 +742,10 @@ void TForm1::change_language(int language) {
                                 {site_caption_, text::Site}, {done_caption_, package_mode() == 2 ? text::RemovalDone : text::InstallDone},
                                 {toolbar_offer_, text::ToolbarOffer}, {toolbar_info_link_, text::MoreInfo},
                                 {favorites_offer_, text::FavoritesOffer}, {desktop_offer_, text::DesktopOffer}, {change_caption_, text::Change}}) {
-            label->set_caption(ui::language_text(language, n));
+            label->set_caption(ui::qt_text(ui::language_text(language, n)));
         }
         caption_chooser_tabs();
-        if (game_choice_ != nullptr) game_choice_->set_tooltip(ui::language_text(language, text::OtherGames));
+        if (game_choice_ != nullptr) game_choice_->set_tooltip(ui::qt_text(ui::language_text(language, text::OtherGames)));
     }
     set_label_auto_size();
     for (int lang = 0; lang < ui::LANGUAGE_COUNT; ++lang) {

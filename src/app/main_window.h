@@ -4,7 +4,6 @@
 // out, dragged by its surface, with buttons made of a plain picture lying over its hover
 // picture. Building it reads the package of the program's own file and shows the mod.
 
-#include "app/install_flow.h"
 #include "app/startup_work.h"
 #include "package/mod_package.h"
 #include "platform/game_finder.h"
@@ -12,8 +11,10 @@
 #include "ui/controls.h"
 #include "ui/frame_slot.h"
 #include "ui/language_form.h"
-#include "ui/language_table.h"
+#include "ui/qt_window_services.h"
 #include "ui/screenshot_strip.h"
+#include "window_logic/install_flow.h"
+#include "window_logic/language_table.h"
 
 #include <array>
 #include <filesystem>
@@ -140,17 +141,16 @@ private:
     struct ControlRow;
 
     // InstallWindow
-    QWidget* dialog_parent() override { return this; }
     int interface_language() const override { return language_index_; }
-    QString game_folder_text() const override;
-    void set_game_folder_text(const QString& folder) override;
+    std::string game_folder_text() const override;
+    void set_game_folder_text(const std::string& folder) override;
     std::string target_vehicle() const override { return chosen_vehicle_; }
     void enable_work_buttons(bool enabled) override;
     void show_finished_stage() override;
     TickedOffers ticked_offers() const override;
     void untick_toolbar_offer() override;
     void fade_out() override;
-    QString uploader_name() const override;
+    std::string uploader_name() const override;
 
     // Building.
     void create_controls();
@@ -262,6 +262,8 @@ private:
     std::array<ui::FrameSlot, FRAME_SLOTS> frame_slots_{};
 
     std::unique_ptr<ui::ScreenshotStrip> strip_;
+    // The dialogs, message boxes and desktop of the install flow, over this window.
+    ui::QtWindowServices window_services_{this};
     std::unique_ptr<InstallFlow> install_flow_;
     // The screenshot files written at start-up and the digests of their bytes, deleted when the
     // program ends.

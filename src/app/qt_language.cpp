@@ -1,6 +1,6 @@
 #include "app/qt_language.h"
 
-#include "ui/language_table.h"
+#include "window_logic/language_table.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,7 +1,8 @@
 #include "ui/chooser_forms.h"
 
 #include "game/vehicles.h"
-#include "ui/language_table.h"
+#include "ui/qt_text.h"
+#include "window_logic/language_table.h"
 
 namespace vetrolet::ui {
 
@@ -40,7 +41,7 @@ ChooserForm::ChooserForm(int number)
             auto* sheet = new QWidget;
             sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
             boxes_[static_cast<std::size_t>(i)] = new TileScrollBox(sheet, boxes[i], QRect(0, 0, 650, 542), wheel);
-            pages_->addTab(sheet, language_text(0, 18 + i));
+            pages_->addTab(sheet, qt_text(language_text(0, 18 + i)));
         }
         connect(pages_, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
     } else {

@@ -4,7 +4,7 @@
 #include "platform/gui/message_box.h"
 #include "skin/skin.h"
 #include "ui/design_fonts.h"
-#include "ui/language_table.h"
+#include "window_logic/language_table.h"
 
 #include <QCloseEvent>
 #include <QPainter>

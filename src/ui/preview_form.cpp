@@ -2,7 +2,7 @@
 
 #include "canvas/qt/qt_canvas.h"
 #include "skin/skin.h"
-#include "ui/language_table.h"
+#include "window_logic/language_table.h"
 
 #include <string>
 
@@ -24,7 +24,7 @@ PreviewForm::PreviewForm(const QString& class_name, int frame_slot)
         const Language& row = languages()[n];
         const QString code = QString::fromUtf8(row.code.data(), static_cast<qsizetype>(row.code.size()));
         const QRect place(row.preview_close_left, 8, 57, 25);
-        const std::string caption = button_caption(row, Button::Close).toStdString();
+        const std::string caption = button_caption(row, Button::Close);
         close_hover_images_[n] = new Picture(this, "Image_close2_" + code, place);
         close_plain_images_[n] = new Picture(this, "Image_close_" + code, place);
         close_hover_images_[n]->set_picture([caption] { return canvas::to_qimage(skin::button(Button::Close, caption, true)); });

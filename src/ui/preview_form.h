@@ -8,7 +8,7 @@
 
 #include "ui/controls.h"
 #include "ui/frame_slot.h"
-#include "ui/language_table.h"
+#include "window_logic/language_table.h"
 
 #include <array>
 

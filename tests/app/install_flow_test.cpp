@@ -1,6 +1,5 @@
 #include "app_fixture.h"
 
-#include "app/install_flow.h"
 #include "game/img_archive.h"
 #include "install/installed_mods.h"
 #include "install/killed_run.h"
@@ -11,8 +10,10 @@
 #include "ui/chooser_forms.h"
 #include "ui/chooser_tiles.h"
 #include "ui/controls.h"
-#include "ui/language_table.h"
-#include "ui/problem_texts.h"
+#include "ui/qt_text.h"
+#include "window_logic/install_flow.h"
+#include "window_logic/language_table.h"
+#include "window_logic/problem_texts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -197,7 +198,7 @@ TEST_F(InstallFlow, AFolderThatFailsTheCheckShowsOnlyItsTextAndChangesNothing) {
         const std::optional<std::string> stored = stored_folder();
         type_folder(c.folder);
         press_install(c.language);
-        EXPECT_EQ(messages_, std::vector<QString>{ui::language_text(c.language, c.text)});
+        EXPECT_EQ(messages_, std::vector<QString>{ui::qt_text(ui::language_text(c.language, c.text))});
         EXPECT_EQ(stored_folder(), stored);
         expect_first_stage(c.language);
     }
@@ -432,7 +433,7 @@ TEST_F(InstallFlow, ARunKilledEarlierIsUndoneOrFinishedFirstAndSaidInTheInterfac
             type_folder(QString::fromStdString(game_.string()));
             press_install(language);
             ASSERT_EQ(messages_.size(), 1u);
-            EXPECT_EQ(messages_[0], ui::problem_text(language, {c.said, game_ / "Vetrolet/journal", {}, {}}));
+            EXPECT_EQ(messages_[0], ui::qt_text(ui::problem_text(language, {c.said, game_ / "Vetrolet/journal", {}, {}})));
             EXPECT_TRUE(messages_[0].startsWith(QString::fromUtf8(c.opening[static_cast<std::size_t>(language)])));
             expect_finished_stage(language);
         }
@@ -483,9 +484,9 @@ TEST_F(InstallFlow, TheRemovalTextStaysAfterALanguageChange) {
     press_install(0);
     start_file(game_ / "Vetrolet" / "Uninstall mod_admiral Admiral.exe");
     press_install(0, "delete");
-    EXPECT_EQ(control<ui::Label>("Label2")->caption(), ui::language_text(0, 13));
+    EXPECT_EQ(control<ui::Label>("Label2")->caption(), ui::qt_text(ui::language_text(0, 13)));
     main().change_language(1);
-    EXPECT_EQ(control<ui::Label>("Label2")->caption(), ui::language_text(1, 13));
+    EXPECT_EQ(control<ui::Label>("Label2")->caption(), ui::qt_text(ui::language_text(1, 13)));
     EXPECT_TRUE(shown("Image_finish2_en"));
 }
 
@@ -559,8 +560,8 @@ TEST_F(InstallFlow, AWindowsInstallerWritesAnUninstallerThatBeginsWithOurProgram
     main().install_flow().set_before_change(nullptr);
     messages_.clear();
     press_install(1, "delete");
-    EXPECT_EQ(messages_, (std::vector<QString>{ui::problem_text(
-                             1, {InstallProblemKind::UnfinishedRemovalFinished, game_ / "Vetrolet/journal", {}, {}})}));
+    EXPECT_EQ(messages_, (std::vector<QString>{ui::qt_text(ui::problem_text(
+                             1, {InstallProblemKind::UnfinishedRemovalFinished, game_ / "Vetrolet/journal", {}, {}}))}));
     expect_finished_stage(1);
     EXPECT_FALSE(fs::exists(game_ / "Vetrolet"));
     // As after the first removal; the archive holds the same entries, in sectors of its own.

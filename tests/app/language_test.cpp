@@ -3,9 +3,10 @@
 #include "platform/cp1251.h"
 #include "ui/chooser_forms.h"
 #include "ui/controls.h"
-#include "ui/language_table.h"
 #include "ui/preview_form.h"
-#include "ui/problem_texts.h"
+#include "ui/qt_text.h"
+#include "window_logic/language_table.h"
+#include "window_logic/problem_texts.h"
 
 #include <QTabWidget>
 
@@ -31,18 +32,18 @@ protected:
 };
 
 TEST(LanguageTable, HoldsBothLanguagesWithTheSiteInItsToolbarPage) {
-    EXPECT_EQ(ui::language_text(0, 1), QStringLiteral("Выберите папку с установленной игрой GTA SA"));
+    EXPECT_EQ(ui::language_text(0, 1), "Выберите папку с установленной игрой GTA SA");
     EXPECT_EQ(ui::language_text(1, 11), "Selected folder does not contain the game GTA San Andreas!\n"
                                         "Make sure that the installation path is correct.");
     EXPECT_EQ(ui::language_text(0, 16), "http://www.vetrolet.ru/toolbar.html");
     EXPECT_EQ(ui::language_text(1, 16), "http://www.vetrolet.ru/toolbar_en.html");
     EXPECT_EQ(ui::language_text(1, 22), "Others");
-    EXPECT_TRUE(ui::language_text(2, 0).isEmpty());
-    EXPECT_TRUE(ui::language_text(0, ui::LANGUAGE_TEXT_COUNT).isEmpty());
+    EXPECT_TRUE(ui::language_text(2, 0).empty());
+    EXPECT_TRUE(ui::language_text(0, ui::LANGUAGE_TEXT_COUNT).empty());
     for (int n = 0; n < ui::LANGUAGE_TEXT_COUNT; ++n) {
         for (int lang = 0; lang < 2; ++lang) {
             // Every entry fits its 255-byte field of the Windows-1251 table.
-            EXPECT_LT(utf8_to_cp1251(ui::language_text(lang, n).toStdString()).value().size(), 255u);
+            EXPECT_LT(utf8_to_cp1251(ui::language_text(lang, n)).value().size(), 255u);
         }
     }
 }
@@ -62,9 +63,9 @@ TEST(LanguageTable, EveryLanguageHasEveryTextCaptionFlagAndSettingsValueOfItsOwn
         flags.insert(row.flag);
         EXPECT_EQ(ui::language_of_settings_value(row.settings_value), lang);
         EXPECT_TRUE(row.toolbar_blob == 0 || row.toolbar_blob == 1);
-        for (int n = 0; n < ui::LANGUAGE_TEXT_COUNT; ++n) EXPECT_FALSE(ui::language_text(lang, n).isEmpty()) << n;
+        for (int n = 0; n < ui::LANGUAGE_TEXT_COUNT; ++n) EXPECT_FALSE(ui::language_text(lang, n).empty()) << n;
         for (int b = 0; b < ui::BUTTON_CAPTION_COUNT; ++b) {
-            EXPECT_FALSE(ui::button_caption(row, static_cast<skin::Button>(b)).isEmpty()) << b;
+            EXPECT_FALSE(ui::button_caption(row, static_cast<skin::Button>(b)).empty()) << b;
         }
         // Every problem has its text, with the file and the detail on their lines.
         const auto problem = [](int kind, std::filesystem::path file, std::string detail) {
@@ -75,14 +76,14 @@ TEST(LanguageTable, EveryLanguageHasEveryTextCaptionFlagAndSettingsValueOfItsOwn
             p.detail = std::move(detail);
             return p;
         };
-        const QString unknown = ui::problem_text(lang, problem(-1, {}, {}));
+        const QString unknown = ui::qt_text(ui::problem_text(lang, problem(-1, {}, {})));
         for (int kind = 0; kind <= static_cast<int>(InstallProblemKind::NotEnoughSpace); ++kind) {
-            const QString text = ui::problem_text(lang, problem(kind, "/game/file", "why"));
+            const QString text = ui::qt_text(ui::problem_text(lang, problem(kind, "/game/file", "why")));
             EXPECT_TRUE(text.contains("/game/file")) << kind;
             EXPECT_TRUE(text.endsWith(": why")) << kind;
             EXPECT_NE(text.section('\n', 0, 0), unknown) << kind;
         }
-        EXPECT_FALSE(ui::folder_charset_text(lang).isEmpty());
+        EXPECT_FALSE(ui::folder_charset_text(lang).empty());
     }
     for (const auto& distinct : {codes.size(), names.size(), values.size(), chooser_rows.size(), flags.size()}) {
         EXPECT_EQ(distinct, static_cast<std::size_t>(ui::LANGUAGE_COUNT));
@@ -109,7 +110,7 @@ TEST_F(Languages, EachLanguageShowsAllItsTextsButtonsAndFlagInEveryWindow) {
                                {"Label2", ui::text::InstallDone}, {"LabelToolbar", ui::text::ToolbarOffer},
                                {"Label_about_toolbar", ui::text::MoreInfo}, {"LabelFavorites", ui::text::FavoritesOffer},
                                {"LabelDesktop", ui::text::DesktopOffer}, {"Label_button_change", ui::text::Change}}) {
-            EXPECT_EQ(control<Label>(name)->caption(), ui::language_text(lang, n)) << name;
+            EXPECT_EQ(control<Label>(name)->caption(), ui::qt_text(ui::language_text(lang, n))) << name;
             EXPECT_FALSE(control<Label>(name)->caption().isEmpty()) << name;
         }
         for (const char* pair : {"exit", "browse", "install"}) {
@@ -117,13 +118,13 @@ TEST_F(Languages, EachLanguageShowsAllItsTextsButtonsAndFlagInEveryWindow) {
             EXPECT_TRUE(main().findChild<Picture*>(QString::fromStdString("Image_" + std::string(pair) + "2_" + code))->has_picture());
         }
         EXPECT_TRUE(shown(("flag_" + code).c_str()));
-        EXPECT_EQ(control<QWidget>(("flag_" + code).c_str())->toolTip(), ui::language_text(lang, ui::text::ChangeLanguageTip));
+        EXPECT_EQ(control<QWidget>(("flag_" + code).c_str())->toolTip(), ui::qt_text(ui::language_text(lang, ui::text::ChangeLanguageTip)));
         for (ui::PreviewForm* preview : {&installer_->first_preview(), &installer_->second_preview()}) {
             EXPECT_FALSE(preview->close_plain(lang)->isHidden());
             EXPECT_EQ(preview->close_plain(lang)->objectName(), QString::fromStdString("Image_close_" + code));
         }
         for (int tab = 0; tab < ui::TAB_COUNT; ++tab) {
-            EXPECT_EQ(installer_->chooser(5).page_control()->tabText(tab), ui::language_text(lang, ui::text::FirstTab + tab));
+            EXPECT_EQ(installer_->chooser(5).page_control()->tabText(tab), ui::qt_text(ui::language_text(lang, ui::text::FirstTab + tab)));
         }
         // Back to the chooser for the next language.
         auto* flag = control<ui::Control>(("flag_" + code).c_str());

@@ -4,7 +4,8 @@
 #include "platform/temp_folder.h"
 #include "ui/chooser_forms.h"
 #include "ui/controls.h"
-#include "ui/language_table.h"
+#include "ui/qt_text.h"
+#include "window_logic/language_table.h"
 
 #include <QBuffer>
 #include <QFontMetrics>
@@ -215,7 +216,7 @@ TEST_F(Startup, TheChooserWindowsAreBuiltAfterTheMainWindowsFirstFrame) {
     EXPECT_FALSE(built(28));
     ASSERT_TRUE(wait_for([&] { return built(5) && built(28); }, 5000));
     for (int tab = 0; tab < ui::TAB_COUNT; ++tab) {
-        EXPECT_EQ(installer.chooser(5).page_control()->tabText(tab), ui::language_text(1, 18 + tab)) << tab;
+        EXPECT_EQ(installer.chooser(5).page_control()->tabText(tab), ui::qt_text(ui::language_text(1, 18 + tab))) << tab;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ui/language_table.h"
+#include "window_logic/language_table.h"
 
 #include <optional>
 
@@ -87,8 +87,6 @@ constexpr std::array<Language, LANGUAGE_COUNT> table{{
     },
 }};
 
-QString from_utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 }  // namespace
 
 const std::array<Language, LANGUAGE_COUNT>& languages() { return table; }
@@ -98,18 +96,18 @@ const Language* language_row(int language) {
     return &table[static_cast<std::size_t>(language)];
 }
 
-QString language_text(int language, int n) {
+std::string language_text(int language, int n) {
     const Language* row = language_row(language);
     if (row == nullptr || n < 0 || n >= LANGUAGE_TEXT_COUNT) return {};
-    const QString text = from_utf8(row->texts[static_cast<std::size_t>(n)]);
+    const std::string_view text = row->texts[static_cast<std::size_t>(n)];
     // The toolbar page is an address on the site.
-    if (n == text::ToolbarPage) return from_utf8(SITE_ADDRESS) + text;
-    return text;
+    if (n == text::ToolbarPage) return std::string(SITE_ADDRESS) + std::string(text);
+    return std::string(text);
 }
 
-QString button_caption(const Language& row, skin::Button button) {
+std::string button_caption(const Language& row, skin::Button button) {
     const auto n = static_cast<std::size_t>(button);
-    return n < row.buttons.size() ? from_utf8(row.buttons[n]) : QString();
+    return n < row.buttons.size() ? std::string(row.buttons[n]) : std::string();
 }
 
 std::optional<int> language_of_settings_value(std::string_view value) {

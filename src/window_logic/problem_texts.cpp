@@ -1,7 +1,7 @@
-#include "ui/problem_texts.h"
+#include "window_logic/problem_texts.h"
 
 #include "platform/cp1251.h"
-#include "ui/language_table.h"
+#include "window_logic/language_table.h"
 
 #include <array>
 
@@ -94,7 +94,7 @@ Texts texts_of(Kind kind) {
 }
 
 // Kinds whose text does not name the file itself get it on a line of its own.
-bool names_file(Kind kind) { return QString::fromUtf8(texts_of(kind)[0]).contains("%1"); }
+bool names_file(Kind kind) { return std::string_view(texts_of(kind)[0]).find("%1") != std::string_view::npos; }
 
 constexpr Texts file_line = {"Файл: %1", "File: %1"};
 constexpr Texts detail_line = {"Подробности: %1", "Details: %1"};
@@ -103,9 +103,9 @@ std::size_t index_of(int language) { return static_cast<std::size_t>(language_ro
 
 // Puts the file for %1 and the vehicle for %2 in one pass, so that neither can bring a marker of
 // its own into the text.
-QString fill_in(const QString& text, const QString& file, const QString& vehicle) {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+std::string fill_in(std::string_view text, std::string_view file, std::string_view vehicle = {}) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
             out += text[i + 1] == '1' ? file : vehicle;
             ++i;
@@ -118,32 +118,30 @@ QString fill_in(const QString& text, const QString& file, const QString& vehicle
 
 }  // namespace
 
-QString problem_text(int language, const InstallProblem& problem) {
+std::string problem_text(int language, const InstallProblem& problem) {
     const std::size_t lang = index_of(language);
-    const QString file = QString::fromStdString(problem.file.string());
-    const QString vehicle = QString::fromStdString(cp1251_to_utf8(problem.vehicle));
-    QString text = fill_in(QString::fromUtf8(texts_of(problem.kind)[lang]), file, vehicle);
-    if (!names_file(problem.kind) && !file.isEmpty()) text += "\n" + QString::fromUtf8(file_line[lang]).arg(file);
-    if (!problem.detail.empty()) {
-        text += "\n\n" + QString::fromUtf8(detail_line[lang]).arg(QString::fromStdString(problem.detail));
-    }
+    const std::string& file = problem.file.string();
+    const std::string vehicle = cp1251_to_utf8(problem.vehicle);
+    std::string text = fill_in(texts_of(problem.kind)[lang], file, vehicle);
+    if (!names_file(problem.kind) && !file.empty()) text += "\n" + fill_in(file_line[lang], file);
+    if (!problem.detail.empty()) text += "\n\n" + fill_in(detail_line[lang], problem.detail);
     return text;
 }
 
-QString folder_charset_text(int language) {
+std::string folder_charset_text(int language) {
     constexpr Texts text = {
         "Путь к папке игры содержит символы, которые программа не может использовать.\n"
         "Переместите игру в папку с другим именем.",
         "The path of the game folder holds characters that the program cannot use.\n"
         "Move the game to a folder with another name."};
-    return QString::fromUtf8(text[index_of(language)]);
+    return text[index_of(language)];
 }
 
-QString settings_text(int language, const QString& detail) {
+std::string settings_text(int language, std::string_view detail) {
     constexpr Texts text = {"Не удалось запомнить папку игры в настройках.",
-                                                 "The game folder could not be remembered in the settings."};
+                            "The game folder could not be remembered in the settings."};
     const std::size_t lang = index_of(language);
-    return QString::fromUtf8(text[lang]) + "\n\n" + QString::fromUtf8(detail_line[lang]).arg(detail);
+    return text[lang] + std::string("\n\n") + fill_in(detail_line[lang], detail);
 }
 
 }  // namespace vetrolet::ui

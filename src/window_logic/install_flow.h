@@ -4,26 +4,28 @@
 // browse button picks the game folder, the install button (the delete button of an uninstaller)
 // checks the folder, stores it, applies the package and turns the window to its finished stage,
 // and the finish button carries out the ticked offers and fades the window out. The site links
-// open their pages.
+// open their pages. Everything it shows or opens goes through the window's services; its texts
+// are UTF-8.
 
-#include <QString>
+#include "platform/path.h"
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-class QWidget;
-
 namespace vetrolet {
 enum class SpecialFolder;
 class SettingsStore;
 struct ModPackage;
+class Fd;
 }  // namespace vetrolet
+
+namespace vetrolet::ui {
+class WindowServices;
+}  // namespace vetrolet::ui
 
 namespace vetrolet::app {
 
@@ -38,11 +40,9 @@ struct TickedOffers {
 class InstallWindow {
 public:
     virtual ~InstallWindow() = default;
-    // The parent of the flow's dialogs and message boxes.
-    virtual QWidget* dialog_parent() = 0;
     virtual int interface_language() const = 0;
-    virtual QString game_folder_text() const = 0;
-    virtual void set_game_folder_text(const QString& folder) = 0;
+    virtual std::string game_folder_text() const = 0;
+    virtual void set_game_folder_text(const std::string& folder) = 0;
     // The vehicle the install targets, Windows-1251.
     virtual std::string target_vehicle() const = 0;
     // The install and delete buttons take no press while the work runs.
@@ -53,20 +53,24 @@ public:
     virtual void untick_toolbar_offer() = 0;
     virtual void fade_out() = 0;
     // The uploader's name as the window shows it.
-    virtual QString uploader_name() const = 0;
+    virtual std::string uploader_name() const = 0;
 };
 
 // What the flow works on besides its window.
 struct InstallFlowSetup {
     const SettingsStore* settings = nullptr;
-    std::filesystem::path program_file;  // the file whose package is installed or removed
-    std::filesystem::path own_program;   // the running program, which begins every uninstaller
+    Path program_file;  // the file whose package is installed or removed
+    Path own_program;   // the running program, which begins every uninstaller
     const ModPackage* package = nullptr; // the package the window shows
 };
 
 class InstallFlow {
 public:
-    InstallFlow(InstallWindow& window, InstallFlowSetup setup);
+    // `services` are those of `window`: its dialogs open over it.
+    InstallFlow(InstallWindow& window, ui::WindowServices& services, InstallFlowSetup setup);
+    ~InstallFlow();
+    InstallFlow(const InstallFlow&) = delete;
+    InstallFlow& operator=(const InstallFlow&) = delete;
 
     // The buttons and links.
     void browse();
@@ -91,9 +95,10 @@ private:
     void run_toolbar();
 
     InstallWindow& window_;
+    ui::WindowServices& services_;
     InstallFlowSetup setup_;
     std::array<std::uint64_t, 2> toolbar_offsets_{};
-    std::unique_ptr<std::ifstream> program_stream_;  // the package's file as the last run read it
+    std::unique_ptr<Fd> program_fd_;  // the package's file, open since the first press
     std::function<void(std::string_view)> before_change_;
     bool exiting_ = false;
 };

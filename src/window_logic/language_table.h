@@ -4,14 +4,14 @@
 // cite a text by its number), its button captions, its flag, how the settings store names it,
 // which of the package's toolbars it offers and how an installed one is recognised, and Qt's own
 // translation. A new language is a row of this table plus its column of the problem texts
-// (ui/problem_texts.cpp); every window takes its controls and captions from here.
+// (window_logic/problem_texts.cpp); every window takes its controls and captions from here. The
+// texts are UTF-8.
 
 #include "skin/skin.h"
 
-#include <QString>
-
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vetrolet::ui {
@@ -78,10 +78,10 @@ const std::array<Language, LANGUAGE_COUNT>& languages();
 const Language* language_row(int language);
 
 // Text `n` of `language`; empty for a language or a number outside the table.
-QString language_text(int language, int n);
+std::string language_text(int language, int n);
 
 // The caption of `button` in the language of `row`.
-QString button_caption(const Language& row, skin::Button button);
+std::string button_caption(const Language& row, skin::Button button);
 
 // The language stored as `value`, when a row has it.
 std::optional<int> language_of_settings_value(std::string_view value);
