@@ -240,6 +240,8 @@ TEST_F(JournalKey, AKeyOfTheWrongLengthOrAFolderInItsPlaceIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         remove_tree(file_);
+        // The key's folder may not be there yet when no test before this one made a key.
+        make_folders(file_.parent_path());
         if (c.content) {
             write_whole(file_, *c.content);
         } else {
