@@ -273,7 +273,7 @@ std::unique_ptr<gp::FontFamily> find_family(const std::wstring& name) {
 // Linux fonts by their own names), or else a sans-serif one.
 class GdiFont {
 public:
-    explicit GdiFont(const Font& font) : spec_(font) {
+    explicit GdiFont(const Font& font) : asked_(font) {
         const std::wstring stand_in = windows_family(font.family), named = wide(font.family);
         own_family_ = find_family(stand_in);
         if (!own_family_ && named != stand_in) own_family_ = find_family(named);
@@ -291,7 +291,7 @@ public:
         if (font_->GetLastStatus() != gp::Ok) font_.reset();
     }
 
-    const Font& spec() const { return spec_; }
+    const Font& asked() const { return asked_; }
     const gp::Font* get() const { return font_.get(); }
 
     FontMetrics metrics() const {
@@ -303,7 +303,7 @@ public:
     }
 
 private:
-    Font spec_;
+    Font asked_;
     std::unique_ptr<gp::FontFamily> own_family_;
     const gp::FontFamily* family_ = nullptr;
     INT style_ = gp::FontStyleRegular;
@@ -381,8 +381,8 @@ public:
         const gp::PointF top{real(baseline.x), real(baseline.y - font.metrics().ascent)};
         graphics_.DrawString(text.c_str(), static_cast<INT>(text.size()), font.get(), top, &format, &ink);
     }
-    double text_width(const Font& spec, std::string_view utf8) override {
-        const GdiFont& font = font_for(spec);
+    double text_width(const Font& wanted, std::string_view utf8) override {
+        const GdiFont& font = font_for(wanted);
         if (!font.get() || utf8.empty()) return 0;
         const std::wstring text = wide(utf8);
         const LineFormat format(AlignLeft | AlignTop);
@@ -394,7 +394,7 @@ public:
         graphics_.Restore(state);
         return box.Width;
     }
-    FontMetrics metrics(const Font& spec) override { return font_for(spec).metrics(); }
+    FontMetrics metrics(const Font& wanted) override { return font_for(wanted).metrics(); }
 
     void draw_bitmap(const Rect& target, const Bitmap& picture) override {
         if (picture.empty()) return;
@@ -434,8 +434,8 @@ private:
     }
 
     // The last font asked for is kept: finding a family is slow, and pictures use few fonts.
-    const GdiFont& font_for(const Font& spec) {
-        if (!font_cache_ || !same_font(font_cache_->spec(), spec)) font_cache_ = std::make_unique<GdiFont>(spec);
+    const GdiFont& font_for(const Font& wanted) {
+        if (!font_cache_ || !same_font(font_cache_->asked(), wanted)) font_cache_ = std::make_unique<GdiFont>(wanted);
         return *font_cache_;
     }
 
