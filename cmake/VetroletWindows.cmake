@@ -28,8 +28,12 @@ add_subdirectory(src/canvas)
 add_subdirectory(src/canvas/gdiplus)
 add_subdirectory(src/skin)
 add_subdirectory(src/window_logic)
+add_subdirectory(src/window_win32)
+# The installer program; its build fails when it no longer fits in front of the package offset.
+add_subdirectory(src/app_win32)
 add_subdirectory(tools)
 add_subdirectory(tests/windows)
+add_subdirectory(tests/window_win32)
 
 # The engine as the installer links it, stripped, against the installer's limit, alone and with
 # the skin drawn through GDI+: what is left is the window's budget.

@@ -1,7 +1,8 @@
 #pragma once
 
 // The message of a start that finds no usable mod package in the installer file. It comes before
-// any window, so it takes the language stored in the settings, or the system's.
+// any window, so it takes the language stored in the settings, or the system's. The words are the
+// window logic's (window_logic/damaged_installer.h); these give it Qt's system locale and QString.
 
 #include "package/package_error.h"
 #include "platform/settings_store.h"

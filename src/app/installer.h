@@ -1,52 +1,59 @@
 #pragma once
 
-// The whole program's windows, created once and kept until the program ends: the main window,
-// the two preview windows and the language chooser at once; the tabbed model chooser TForm5 and
-// the model galleries TForm6 ... TForm28 after the main window's first frame, or when one of
-// them is first asked for.
+// The whole program's windows in Qt: the window logic's ProgramWindows, each window made as a Qt
+// window that is both its widget and its logic (TForm1, the previews, the language chooser, the
+// model choosers), with the start-up work on Qt's thread pool.
 
 #include "app/main_window.h"
+#include "platform/path.h"
 #include "platform/settings_store.h"
-#include "ui/chooser_forms.h"
-#include "ui/language_form.h"
-#include "ui/preview_form.h"
+#include "ui/qt_chooser_form.h"
+#include "ui/qt_language_form.h"
+#include "ui/qt_preview_form.h"
+#include "window_logic/program_windows.h"
+#include "window_logic/startup_work.h"
 
-#include <array>
-#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vetrolet::app {
 
-class Installer {
+// Starts the main window's start-up work for the package of `program_file` on one thread of Qt's
+// thread pool. On a pool thread Qt's painting does not split its fills across the pool again,
+// which on a processor that the main thread keeps busy only adds waiting; and Qt's own work
+// keeps a pool thread.
+forms::StartupWork start_startup_work(const Path& program_file);
+
+class Installer : private forms::WindowMaker {
 public:
     // Builds the windows on the package of `program_file`; `own_program` is our program, which
     // begins the uninstaller, and `started` what the program started of the main window's work.
     // Throws PackageError when `program_file` carries no usable mod package and std::runtime_error
     // when the start-up cannot write its files.
-    Installer(std::filesystem::path program_file, const SettingsStore& settings, std::function<void(int)> end_program,
-              std::filesystem::path own_program = "/proc/self/exe", StartupWork started = {});
-    ~Installer();
+    Installer(const Path& program_file, const SettingsStore& settings, std::function<void(int)> end_program,
+              Path own_program = Path("/proc/self/exe"), forms::StartupWork started = {});
+    ~Installer() override;
 
     // Shows the main window, unless the language chooser is asking first.
-    void start();
+    void start() { windows_->start(); }
 
-    TForm1& main_window() { return *form1_; }
-    ui::PreviewForm& first_preview() { return *form2_; }
-    ui::PreviewForm& second_preview() { return *form4_; }
-    ui::TFormLanguage& language_form() { return *language_; }
+    TForm1& main_window() { return static_cast<TForm1&>(windows_->main_window()); }
+    ui::QtPreviewForm& first_preview() { return static_cast<ui::QtPreviewForm&>(windows_->first_preview()); }
+    ui::QtPreviewForm& second_preview() { return static_cast<ui::QtPreviewForm&>(windows_->second_preview()); }
+    ui::QtLanguageForm& language_form() { return static_cast<ui::QtLanguageForm&>(windows_->language_form()); }
     // TForm5 ... TForm28.
-    ui::ChooserForm& chooser(int number);
+    ui::QtChooserForm& chooser(int number) { return static_cast<ui::QtChooserForm&>(windows_->chooser(number)); }
 
 private:
-    void build_choosers();
+    // WindowMaker
+    std::unique_ptr<forms::MainWindow> make_main_window(forms::MainWindowSetup setup) override;
+    std::unique_ptr<forms::PreviewForm> make_preview(int number, int frame_slot) override;
+    std::unique_ptr<forms::LanguageForm> make_language_form(const SettingsStore& settings, forms::LanguageHost& host) override;
+    std::unique_ptr<forms::ChooserForm> make_chooser(int number) override;
 
-    std::unique_ptr<TForm1> form1_;
-    std::unique_ptr<ui::PreviewForm> form2_;
-    std::unique_ptr<ui::PreviewForm> form4_;
-    std::unique_ptr<ui::ChooserForm> form5_;
-    std::unique_ptr<ui::TFormLanguage> language_;
-    std::array<std::unique_ptr<ui::ChooserForm>, ui::LAST_CHOOSER - ui::FIRST_CHOOSER> galleries_;  // TForm6 ...
+    forms::StartupWorkGuard started_;
+    std::unique_ptr<forms::ProgramWindows> windows_;
 };
 
 }  // namespace vetrolet::app

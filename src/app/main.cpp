@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -62,14 +63,13 @@ int main(int argc, char** argv) {
     if (!file) return 0;
     line.package_file = *file;
     // Read and drawn while the main window's controls are made.
-    const vetrolet::app::StartupWorkGuard started(vetrolet::app::start_startup_work(
-        line.package_file, vetrolet::app::TForm1::THUMBNAIL_BOX, vetrolet::ui::ScreenshotStrip::SLOTS));
+    vetrolet::forms::StartupWork started = vetrolet::app::start_startup_work(line.package_file);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(vetrolet::canvas::to_qimage(vetrolet::skin::window_icon(64)))));
     using vetrolet::gui::MessageKind;
     const vetrolet::SettingsStore settings;
     try {
-        vetrolet::app::Installer installer(line.package_file, settings, [](int status) { QCoreApplication::exit(status); }, OWN_FILE,
-                                           started.work());
+        vetrolet::app::Installer installer(line.package_file, settings, [](int status) { QCoreApplication::exit(status); },
+                                           vetrolet::Path(OWN_FILE), std::move(started));
         installer.start();
         return QApplication::exec();
     } catch (const vetrolet::PackageError& e) {

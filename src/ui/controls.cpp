@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -298,6 +299,36 @@ void Form::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     // Queued, so that the frame being painted reaches the screen first.
     if (after_first_paint_) QTimer::singleShot(0, this, std::exchange(after_first_paint_, nullptr));
+}
+
+void Form::set_close_handler(std::function<void()> handler) { close_handler_ = std::move(handler); }
+
+void Form::set_visibility_handler(std::function<void(bool shown)> handler) { visibility_handler_ = std::move(handler); }
+
+void Form::closeEvent(QCloseEvent* event) {
+    if (close_handler_) {
+        const std::function<void()> handler = close_handler_;
+        handler();
+        event->accept();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void Form::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && visibility_handler_) {
+        const std::function<void(bool)> handler = visibility_handler_;
+        handler(true);
+    }
+}
+
+void Form::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && visibility_handler_) {
+        const std::function<void(bool)> handler = visibility_handler_;
+        handler(false);
+    }
 }
 
 void Form::set_colour(const QColor& colour) {

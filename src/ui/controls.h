@@ -248,11 +248,23 @@ public:
     // that the first frame does not need then waits until the window is on the screen.
     void after_first_paint(std::function<void()> work);
 
+    // Closed by the window system (its close button or the system menu): `handler` runs, then
+    // the window closes. An empty handler takes it away.
+    void set_close_handler(std::function<void()> handler);
+    // Shown and hidden by the program or by the window system (but not minimised or restored).
+    void set_visibility_handler(std::function<void(bool shown)> handler);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QImage composed_for_mask();
+
+    std::function<void()> close_handler_;
+    std::function<void(bool shown)> visibility_handler_;
 
     std::vector<const Picture*> shape_pictures_;
     std::function<void()> after_first_paint_;

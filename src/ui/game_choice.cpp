@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QPolygon>
 
+#include <utility>
+
 namespace vetrolet::ui {
 
 namespace {
@@ -23,31 +25,53 @@ QIcon arrow_icon() {
     return QIcon(picture);
 }
 
+std::vector<QString> texts_of(const std::vector<GameChoiceItem>& games) {
+    std::vector<QString> texts;
+    for (const GameChoiceItem& game : games) texts.push_back(game.folder + "   (" + game.launcher + ")");
+    return texts;
+}
+
 }  // namespace
 
-GameChoice::GameChoice(QLineEdit* field, std::vector<GameChoiceItem> games) : QObject(field), field_(field), games_(std::move(games)) {
-    arrow_ = field_->addAction(arrow_icon(), QLineEdit::TrailingPosition);
+ListOffer::ListOffer(QLineEdit* field, std::vector<QString> items, std::function<void(int)> picked)
+    : QObject(field), field_(field), items_(std::move(items)), picked_(std::move(picked)) {
+    // The arrow belongs to this offer: it leaves the field with it.
+    arrow_ = new QAction(arrow_icon(), QString(), this);
     arrow_->setObjectName("other_games");
+    field_->addAction(arrow_, QLineEdit::TrailingPosition);
     QObject::connect(arrow_, &QAction::triggered, this, [this] { open_list(); });
 }
 
-// The list and the arrow belong to the field, and go with it.
-GameChoice::~GameChoice() = default;
+ListOffer::~ListOffer() {
+    delete arrow_;
+    if (list_ != nullptr) {
+        // The list may be the one whose item is being picked: it goes once that is over, and
+        // meanwhile no one finds it.
+        list_->hide();
+        list_->setObjectName(QString());
+        list_->deleteLater();
+    }
+}
 
-void GameChoice::set_tooltip(const QString& text) { arrow_->setToolTip(text); }
+void ListOffer::set_tooltip(const QString& text) { arrow_->setToolTip(text); }
 
-QMenu* GameChoice::open_list() {
+QMenu* ListOffer::open_list() {
     if (list_ == nullptr) {
         list_ = new QMenu(field_);
         list_->setObjectName("other_games_list");
-        for (const GameChoiceItem& game : games_) {
-            QAction* item = list_->addAction(game.folder + "   (" + game.launcher + ")");
-            const QString folder = game.folder;
-            QObject::connect(item, &QAction::triggered, field_, [this, folder] { field_->setText(folder); });
+        for (std::size_t n = 0; n < items_.size(); ++n) {
+            QAction* item = list_->addAction(items_[n]);
+            QObject::connect(item, &QAction::triggered, this, [this, n] {
+                // A copy: picking may take this offer away.
+                if (const std::function<void(int)> picked = picked_) picked(static_cast<int>(n));
+            });
         }
     }
     list_->popup(field_->mapToGlobal(QPoint(0, field_->height())));
     return list_;
 }
+
+GameChoice::GameChoice(QLineEdit* field, const std::vector<GameChoiceItem>& games)
+    : ListOffer(field, texts_of(games), [field, games](int n) { field->setText(games[static_cast<std::size_t>(n)].folder); }) {}
 
 }  // namespace vetrolet::ui

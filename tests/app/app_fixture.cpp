@@ -141,7 +141,7 @@ app::Installer& AppTest::start_file(const std::filesystem::path& file) {
     installer_.reset();
     // Our program, as the installed one would be: it begins every uninstaller the window writes.
     installer_ = std::make_unique<app::Installer>(file, settings_, [this](int status) { exits_.push_back(status); },
-                                                  VETROLET_STUB_FILE);
+                                                  Path(VETROLET_STUB_FILE));
     installer_->start();
     return *installer_;
 }

@@ -3,9 +3,10 @@
 #include "game/vehicles.h"
 #include "canvas/qt/qt_canvas.h"
 #include "skin/vehicle_pictures.h"
-#include "ui/chooser_forms.h"
-#include "ui/chooser_tiles.h"
 #include "ui/controls.h"
+#include "ui/qt_chooser_form.h"
+#include "ui/qt_window_layer.h"
+#include "window_logic/chooser_rules.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -18,11 +19,9 @@
 namespace vetrolet::test {
 namespace {
 
-using ui::ChooserForm;
 using ui::Label;
 using ui::Picture;
-using ui::TileCaption;
-using ui::TilePicture;
+using ui::QtChooserForm;
 
 int category_of(const std::string& name) {
     const int row = vehicle_index(name);
@@ -101,12 +100,23 @@ TEST(TileLists, CategoriesOpenTheirWindowsAndTabs) {
 
 class Chooser : public AppTest {
 protected:
-    ChooserForm& form(int n) { return installer_->chooser(n); }
-    TilePicture* tile(int n, const std::string& name, int page = -1) {
+    QtChooserForm& form(int n) { return installer_->chooser(n); }
+    // The widget of the scroll box of `page`.
+    ui::ScrollBoxWidget* box(int n, int page) {
+        window::ScrollBox* box = form(n).scroll_box(page);
+        if (box == nullptr) return nullptr;
+        return qobject_cast<ui::ScrollBoxWidget*>(QtChooserForm::widget_of(*box));
+    }
+    // The picture of the tile of `name`, on `page` or on any page.
+    Picture* tile(int n, const std::string& name, int page = -1) {
         form(n).ensure_tiles();
-        for (TilePicture* t : form(n).findChildren<TilePicture*>()) {
-            if (t->display_name() != name) continue;
-            if (page < 0 || form(n).scroll_box(page)->isAncestorOf(t)) return t;
+        for (int p = 0; p < ui::page_count(n); ++p) {
+            if (page >= 0 && p != page) continue;
+            for (const forms::ChooserForm::Tile& t : form(n).tiles(p)) {
+                if (t.display_name != name) continue;
+                auto* picture = qobject_cast<Picture*>(QtChooserForm::widget_of(*t.picture));
+                if (picture != nullptr && box(n, p)->isAncestorOf(picture)) return picture;
+            }
         }
         ADD_FAILURE() << "no tile " << name << " in TForm" << n;
         return nullptr;
@@ -137,26 +147,32 @@ TEST_F(Chooser, TilesStandInThreeColumnsWithBoldCaptionsBelowInReadingOrder) {
         const int page = n == 5 ? 2 : 0;
         form(n).ensure_tiles();
         const std::vector<std::string>& names = ui::tile_names(n, page);
-        const auto tiles = form(n).scroll_box(page)->widget()->findChildren<TilePicture*>(Qt::FindDirectChildrenOnly);
-        const auto captions = form(n).scroll_box(page)->widget()->findChildren<TileCaption*>(Qt::FindDirectChildrenOnly);
+        const std::vector<forms::ChooserForm::Tile>& made = form(n).tiles(page);
+        const auto tiles = box(n, page)->content()->findChildren<Picture*>(Qt::FindDirectChildrenOnly);
+        const auto captions = box(n, page)->content()->findChildren<Label*>(Qt::FindDirectChildrenOnly);
         ASSERT_EQ(tiles.size(), static_cast<qsizetype>(names.size()));
         ASSERT_EQ(captions.size(), tiles.size());
+        ASSERT_EQ(made.size(), names.size());
         const int pitch = n == 21 ? 152 : 150;
         for (std::size_t i = 0; i < names.size(); ++i) {
             const QRect place(ui::TILE_COLUMNS[i % 3], static_cast<int>(i / 3) * pitch, 204, 125);
-            EXPECT_EQ(tiles[static_cast<qsizetype>(i)]->display_name(), names[i]);
+            EXPECT_EQ(made[i].display_name, names[i]);
+            EXPECT_EQ(QtChooserForm::widget_of(*made[i].picture), tiles[static_cast<qsizetype>(i)]) << names[i];
+            EXPECT_EQ(QtChooserForm::widget_of(*made[i].caption), captions[static_cast<qsizetype>(i)]) << names[i];
             EXPECT_EQ(tiles[static_cast<qsizetype>(i)]->geometry(), place) << names[i];
             EXPECT_EQ(tiles[static_cast<qsizetype>(i)]->cursor().shape(), Qt::PointingHandCursor);
             EXPECT_EQ(captions[static_cast<qsizetype>(i)]->geometry(), QRect(place.x(), place.y() + 123, 204, 25));
         }
     }
-    EXPECT_EQ(form(5).scroll_box(0)->size(), QSize(650, 542));
-    EXPECT_EQ(form(21).scroll_box(0)->size(), QSize(650, 562));
+    // On TForm5's tabs the box fills its page, the control's 654 x 568 less the page frame and the
+    // row of tabs; the design's box, 650 x 542, reached 2 px below the page and lost its bottom edge.
+    EXPECT_EQ(box(5, 0)->size(), QSize(650, 540));
+    EXPECT_EQ(box(21, 0)->size(), QSize(650, 562));
     // The sizeable windows of one group each are their scroll box, with no empty band beside it.
     for (int n = 6; n <= 20; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(form(n).size(), QSize(650, 562));
-        EXPECT_EQ(form(n).scroll_box(0)->geometry(), QRect(0, 0, 650, 562));
+        EXPECT_EQ(box(n, 0)->geometry(), QRect(0, 0, 650, 562));
     }
 }
 
@@ -165,10 +181,10 @@ TEST_F(Chooser, CaptionsAreTheCatalogueNamesButHotdogVanAndBanshe) {
     form(5).ensure_tiles();
     std::map<std::pair<int, std::string>, QString> shown;
     for (int page = 0; page < 5; ++page) {
-        const auto captions = form(5).scroll_box(page)->widget()->findChildren<TileCaption*>(Qt::FindDirectChildrenOnly);
+        const auto captions = box(5, page)->content()->findChildren<Label*>(Qt::FindDirectChildrenOnly);
         const std::vector<std::string>& names = ui::tile_names(5, page);
         ASSERT_EQ(captions.size(), static_cast<qsizetype>(names.size()));
-        for (std::size_t i = 0; i < names.size(); ++i) shown[{page, names[i]}] = captions[static_cast<qsizetype>(i)]->text();
+        for (std::size_t i = 0; i < names.size(); ++i) shown[{page, names[i]}] = captions[static_cast<qsizetype>(i)]->caption();
     }
     EXPECT_EQ((shown[{0, "Banshee"}]), "Banshe");
     EXPECT_EQ((shown[{1, "Banshee"}]), "Banshe");
@@ -192,7 +208,7 @@ TEST_F(Chooser, TheChangeButtonOpensTheWindowOfTheVehiclesCategory) {
         EXPECT_EQ(open_windows(), std::vector<int>{c.window});
         EXPECT_TRUE(form(c.window).isModal());
         if (c.window == 5) {
-            EXPECT_EQ(form(5).page_control()->currentIndex(), c.page);
+            EXPECT_EQ(form(5).page_control()->current(), c.page);
         }
         form(c.window).close();
     }
@@ -201,10 +217,10 @@ TEST_F(Chooser, TheChangeButtonOpensTheWindowOfTheVehiclesCategory) {
 TEST_F(Chooser, TheChangeButtonSetsTheTabAnewEachTime) {
     start();
     press_change();
-    form(5).page_control()->setCurrentIndex(0);
+    form(5).page_control()->set_current(0);
     form(5).close();
     press_change();
-    EXPECT_EQ(form(5).page_control()->currentIndex(), 1);
+    EXPECT_EQ(form(5).page_control()->current(), 1);
 }
 
 TEST_F(Chooser, ANameNoCatalogueRowHasOpensNothingAndShowsNoPicture) {
@@ -252,7 +268,7 @@ TEST_F(Chooser, TwoPicksTheLastCounts) {
     click(tile(5, "Alpha", 1));
     EXPECT_EQ(main().chosen_vehicle(), "Alpha");
     press_change();
-    form(5).page_control()->setCurrentIndex(0);
+    form(5).page_control()->set_current(0);
     click(tile(5, "Police SF", 0));
     EXPECT_EQ(main().chosen_vehicle(), "Police SF");
     EXPECT_EQ(caption(), "Police SF");
@@ -269,7 +285,7 @@ TEST_F(Chooser, TheOddlyCaptionedTilesAndTheTwoHomedJeepsPickTheCatalogueName) {
                          {1, "Sadlshit"}, {3, "Sadlshit"}}) {
         SCOPED_TRACE(std::string(c.name) + " on page " + std::to_string(c.page));
         form(5).show();
-        form(5).page_control()->setCurrentIndex(c.page);
+        form(5).page_control()->set_current(c.page);
         click(tile(5, c.name, c.page));
         EXPECT_FALSE(form(5).isVisible());
         EXPECT_EQ(main().chosen_vehicle(), c.name);
@@ -309,15 +325,16 @@ TEST_F(Chooser, NoChangeButtonInAnUninstallerOrAfterTheInstall) {
 TEST_F(Chooser, TheWheelScrollsFifteenPixelsANotchWithinTheRange) {
     start();
     form(5).ensure_tiles();
-    ui::TileScrollBox* box = form(5).scroll_box(0);
+    ui::ScrollBoxWidget* scroll = box(5, 0);
+    ASSERT_NE(scroll, nullptr);
     form(5).show();
-    QScrollBar* bar = box->verticalScrollBar();
+    QScrollBar* bar = scroll->verticalScrollBar();
     // The window system hands a wheel turned over a tile on to the scroll box's viewport.
     const auto wheel = [&](int delta) {
         const QPointF at(100, 100);
-        QWheelEvent event(at, box->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+        QWheelEvent event(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(box->viewport(), &event);
+        QApplication::sendEvent(scroll->viewport(), &event);
     };
     ASSERT_GT(bar->maximum(), 1000);
     wheel(120);
@@ -338,15 +355,15 @@ TEST_F(Chooser, TheWheelScrollsFifteenPixelsANotchWithinTheRange) {
 TEST_F(Chooser, ShowingFocusesTheScrollBoxOfTheActiveTabOrOfTheWindowsThatAskForIt) {
     start();
     press_change();
-    EXPECT_EQ(form(5).focusWidget(), form(5).scroll_box(1));
-    form(5).page_control()->setCurrentIndex(3);
+    EXPECT_EQ(form(5).focusWidget(), box(5, 1));
+    form(5).page_control()->set_current(3);
     EXPECT_EQ(form(5).focusWidget()->objectName(), "ScrollBox5");
-    form(5).page_control()->setCurrentIndex(4);
+    form(5).page_control()->set_current(4);
     EXPECT_EQ(form(5).focusWidget()->objectName(), "ScrollBox4");
     form(5).close();
     for (int n : {6, 7, 21, 22}) {
         form(n).show();
-        const bool focused = form(n).focusWidget() == form(n).scroll_box(0);
+        const bool focused = form(n).focusWidget() == box(n, 0);
         EXPECT_EQ(focused, n == 6 || n == 21) << n;
         form(n).close();
     }
@@ -361,7 +378,10 @@ TEST_F(Chooser, StartingDrawsNoVehiclePictureButTheReplacedOnesAndNoTile) {
     package.vehicle = "Cement";
     start(package);
     EXPECT_LE(skin::kept_vehicle_pictures(), before + 1);
-    for (int n = ui::FIRST_CHOOSER; n <= ui::LAST_CHOOSER; ++n) EXPECT_TRUE(form(n).findChildren<TilePicture*>().isEmpty()) << n;
+    for (int n = ui::FIRST_CHOOSER; n <= ui::LAST_CHOOSER; ++n) {
+        EXPECT_TRUE(form(n).findChildren<Picture*>().isEmpty()) << n;
+        for (int page = 0; page < ui::page_count(n); ++page) EXPECT_TRUE(form(n).tiles(page).empty()) << n;
+    }
 }
 
 TEST(Pictures, APictureGivenAsDrawingIsDrawnOnlyWhenFirstAskedFor) {

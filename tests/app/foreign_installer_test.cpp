@@ -143,7 +143,7 @@ TEST_F(ForeignInstallerWindow, ShowsTheFilesPackageAndKeepsOurProgramForTheUnins
         write_file(file, bytes);
     }
     installer_ = std::make_unique<app::Installer>(file, settings_, [this](int status) { exits_.push_back(status); },
-                                                  VETROLET_STUB_FILE);
+                                                  Path(VETROLET_STUB_FILE));
     installer_->start();
     EXPECT_EQ(control<ui::Label>("Label_mode_name")->caption(), QStringLiteral("Инфернус «Ночь»"));
     EXPECT_EQ(control<ui::Label>("Label_model_name")->caption(), "Infernus");
@@ -207,7 +207,7 @@ TEST_F(ForeignInstallerWindow, ThePlainProgramLetsTheUserPickAnInstaller) {
     answer = QFile::decodeName(picked.c_str());
     const std::optional<fs::path> file = app::file_to_show(line({}, plain), plain);
     ASSERT_TRUE(file);
-    installer_ = std::make_unique<app::Installer>(*file, settings_, [this](int status) { exits_.push_back(status); }, plain);
+    installer_ = std::make_unique<app::Installer>(*file, settings_, [this](int status) { exits_.push_back(status); }, Path(plain));
     installer_->start();
     EXPECT_EQ(control<ui::Label>("Label_mode_name")->caption(), "Picked mod");
     EXPECT_EQ(main().program_file(), picked);

@@ -7,8 +7,7 @@
 #include "platform/game_finder.h"
 #include "platform/temp_folder.h"
 #include "support/run_tool.h"
-#include "ui/chooser_forms.h"
-#include "ui/chooser_tiles.h"
+#include "ui/qt_chooser_form.h"
 #include "ui/controls.h"
 #include "ui/qt_text.h"
 #include "window_logic/install_flow.h"
@@ -377,11 +376,11 @@ TEST_F(InstallFlow, AVehiclePickedInTheChooserIsTheOneInstalledOver) {
 
     // The change button opens the cars' window on the Admiral's tab; Alpha is picked there.
     press("Label_button_change");
-    ui::ChooserForm& cars = installer_->chooser(5);
+    ui::QtChooserForm& cars = installer_->chooser(5);
     ASSERT_TRUE(cars.isVisible());
-    ui::TilePicture* alpha = nullptr;
-    for (ui::TilePicture* t : cars.findChildren<ui::TilePicture*>()) {
-        if (t->display_name() == "Alpha" && cars.scroll_box(cars.page_control()->currentIndex())->isAncestorOf(t)) alpha = t;
+    QWidget* alpha = nullptr;
+    for (const forms::ChooserForm::Tile& t : cars.tiles(cars.page_control()->current())) {
+        if (t.display_name == "Alpha") alpha = ui::QtChooserForm::widget_of(*t.picture);
     }
     ASSERT_NE(alpha, nullptr);
     QTest::mouseClick(alpha, Qt::LeftButton, Qt::NoModifier, alpha->rect().center());

@@ -1,9 +1,10 @@
 #include "app_fixture.h"
 
 #include "platform/cp1251.h"
-#include "ui/chooser_forms.h"
 #include "ui/controls.h"
-#include "ui/preview_form.h"
+#include "ui/qt_chooser_form.h"
+#include "ui/qt_language_form.h"
+#include "ui/qt_preview_form.h"
 #include "ui/qt_text.h"
 #include "window_logic/language_table.h"
 #include "window_logic/problem_texts.h"
@@ -21,7 +22,7 @@ using ui::Picture;
 
 class Languages : public AppTest {
 protected:
-    ui::TFormLanguage& chooser() { return installer_->language_form(); }
+    ui::QtLanguageForm& chooser() { return installer_->language_form(); }
     void click(const char* name) {
         auto* c = chooser().findChild<ui::Control*>(name);
         ASSERT_NE(c, nullptr) << name;
@@ -119,12 +120,16 @@ TEST_F(Languages, EachLanguageShowsAllItsTextsButtonsAndFlagInEveryWindow) {
         }
         EXPECT_TRUE(shown(("flag_" + code).c_str()));
         EXPECT_EQ(control<QWidget>(("flag_" + code).c_str())->toolTip(), ui::qt_text(ui::language_text(lang, ui::text::ChangeLanguageTip)));
-        for (ui::PreviewForm* preview : {&installer_->first_preview(), &installer_->second_preview()}) {
-            EXPECT_FALSE(preview->close_plain(lang)->isHidden());
-            EXPECT_EQ(preview->close_plain(lang)->objectName(), QString::fromStdString("Image_close_" + code));
+        for (ui::QtPreviewForm* preview : {&installer_->first_preview(), &installer_->second_preview()}) {
+            const QWidget* close_plain = ui::QtPreviewForm::widget_of(*preview->close_plain(lang));
+            ASSERT_NE(close_plain, nullptr);
+            EXPECT_FALSE(close_plain->isHidden());
+            EXPECT_EQ(close_plain->objectName(), QString::fromStdString("Image_close_" + code));
         }
-        for (int tab = 0; tab < ui::TAB_COUNT; ++tab) {
-            EXPECT_EQ(installer_->chooser(5).page_control()->tabText(tab), ui::qt_text(ui::language_text(lang, ui::text::FirstTab + tab)));
+        const auto* tabs = installer_->chooser(5).findChild<QTabWidget*>("PageControl1");
+        ASSERT_NE(tabs, nullptr);
+        for (int tab = 0; tab < forms::TAB_COUNT; ++tab) {
+            EXPECT_EQ(tabs->tabText(tab), ui::qt_text(ui::language_text(lang, ui::text::FirstTab + tab)));
         }
         // Back to the chooser for the next language.
         auto* flag = control<ui::Control>(("flag_" + code).c_str());
@@ -177,7 +182,8 @@ TEST_F(Languages, AStoredLanguageIsAppliedWithoutAsking) {
     EXPECT_EQ(main().findChild<ui::Timer*>("Timer1")->interval(), 25);
     EXPECT_EQ(control<Label>("Label16")->caption(), "Replaces:");
     EXPECT_EQ(control<Label>("Label_button_change")->caption(), "change");
-    QTabWidget* tabs = installer_->chooser(5).page_control();
+    const auto* tabs = installer_->chooser(5).findChild<QTabWidget*>("PageControl1");
+    ASSERT_NE(tabs, nullptr);
     const char* captions[] = {"All", "Passenger cars", "Trucks and minivans", "Jeeps", "Others"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(tabs->tabText(i), captions[i]);
     EXPECT_EQ(installer_->chooser(5).windowTitle(), QStringLiteral("Выберите модель"));

@@ -1,13 +1,13 @@
 #include "app_fixture.h"
 
-#include "app/button_rule.h"
+#include "window_logic/button_rule.h"
 #include "canvas/qt/qt_canvas.h"
 #include "game/vehicles.h"
 #include "skin/picture_frame.h"
 #include "skin/skin.h"
 #include "ui/controls.h"
 #include "ui/design_fonts.h"
-#include "ui/preview_form.h"
+#include "ui/qt_preview_form.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -124,11 +124,11 @@ TEST_F(MainWindow, ShowsExactlyThePairsOfTheRuleInEveryLanguageStageAndMode) {
                     }
                 }
                 EXPECT_EQ(actual, expected);
-                for (ui::PreviewForm* preview : {&installer_->first_preview(), &installer_->second_preview()}) {
+                for (ui::QtPreviewForm* preview : {&installer_->first_preview(), &installer_->second_preview()}) {
                     for (int lang : {0, 1}) {
                         const bool on = lang == language;
-                        EXPECT_EQ(!preview->close_plain(lang)->isHidden(), on);
-                        EXPECT_EQ(!preview->close_hover(lang)->isHidden(), on);
+                        EXPECT_EQ(preview->close_plain(lang)->visible(), on);
+                        EXPECT_EQ(preview->close_hover(lang)->visible(), on);
                     }
                 }
             }
@@ -378,7 +378,7 @@ TEST_F(MainWindow, DraggingABackgroundSurfaceMovesTheWindowAndThePreviews) {
     const QPoint window = main().pos();
     const QPoint preview = installer_->first_preview().pos();
     press_on("Image1", {100, 80});
-    EXPECT_EQ(main().drag_anchor(), QPoint(100, 80));
+    EXPECT_EQ(main().drag_anchor(), (window::PixelPoint{100, 80}));
     move_over("Image1", Qt::LeftButton, {120, 95});
     EXPECT_EQ(main().pos(), window + QPoint(20, 15));
     EXPECT_EQ(installer_->first_preview().pos(), preview + QPoint(20, 15));
@@ -518,7 +518,7 @@ TEST_F(MainWindow, SetShadowPlacesTheSlotsPiecesAroundAThumbnail) {
     QImage picture(640, 480, QImage::Format_RGB32);
     picture.fill(Qt::red);
     thumb->set_picture(picture);
-    main().set_shadow(*thumb, 0);
+    main().set_shadow(*main().control<window::Picture>("Image_thumb1"), 0);
     auto* top = control<Picture>("shadow0_3");
     EXPECT_EQ(top->geometry(), QRect(823, 51, 105, 4));
     EXPECT_EQ(top->picture(), canvas::to_qimage(skin::frame_template(3)));
@@ -579,7 +579,7 @@ TEST_F(MainWindow, TheFlagHidesWhileAPreviewLiesOverTheWindow) {
     TestPackage package;
     package.screenshots = {{"png", picture_bytes({10, 20}, QColor(200, 0, 0), "PNG")}};
     start_in(0, package);
-    ui::PreviewForm& preview = installer_->second_preview();
+    ui::QtPreviewForm& preview = installer_->second_preview();
     EXPECT_TRUE(shown("flag_ru"));
     press("Image_thumb1");
     ASSERT_TRUE(preview.isVisible());

@@ -1,6 +1,6 @@
 #include "app_fixture.h"
 
-#include "app/prepared_package.h"
+#include "window_logic/prepared_package.h"
 #include "game/vehicles.h"
 #include "platform/temp_folder.h"
 #include "canvas/qt/qt_canvas.h"
@@ -24,7 +24,7 @@ TEST_F(PreparedPackageTest, WritesTheScreenshotsAndFitsTheFirstOnes) {
     const std::filesystem::path file = folder_ / "installer.exe";
     write_installer(file, package);
 
-    const app::PreparedPackage prepared = app::prepare_package(file, QSize(115, 115), 2);
+    const forms::PreparedPackage prepared = forms::prepare_package(file, {115, 115}, 2);
     EXPECT_EQ(prepared.package.header.screenshot_count, 4);
     ASSERT_EQ(prepared.screenshot_files, (std::vector<std::string>{"0.png", "1.png", "2.png", "3.png"}));
     for (std::size_t i = 0; i < package.screenshots.size(); ++i) {
@@ -32,9 +32,9 @@ TEST_F(PreparedPackageTest, WritesTheScreenshotsAndFitsTheFirstOnes) {
     }
     ASSERT_EQ(prepared.thumbnails.size(), 2u);
     ASSERT_TRUE(prepared.thumbnails[0]);
-    EXPECT_EQ(prepared.thumbnails[0]->picture.size(), QSize(230, 115).scaled(115, 115, Qt::KeepAspectRatio));
-    EXPECT_EQ(prepared.thumbnails[0]->file_size, QSize(230, 115));
-    EXPECT_EQ(prepared.thumbnails[0]->picture.pixelColor(50, 20), QColor(Qt::red));
+    EXPECT_EQ(canvas::to_qimage(prepared.thumbnails[0]->picture).size(), QSize(230, 115).scaled(115, 115, Qt::KeepAspectRatio));
+    EXPECT_EQ(prepared.thumbnails[0]->file_size, (window::PixelSize{230, 115}));
+    EXPECT_EQ(canvas::to_qimage(prepared.thumbnails[0]->picture).pixelColor(50, 20), QColor(Qt::red));
     EXPECT_FALSE(prepared.thumbnails[1]);
 }
 
@@ -55,14 +55,14 @@ TEST_F(PreparedPackageTest, DrawsThePictureOfTheVehicleShownFirst) {
         package.vehicle = c.vehicle;
         const std::filesystem::path file = folder_ / "installer.exe";
         write_installer(file, package);
-        const app::PreparedPackage prepared = app::prepare_package(file, QSize(115, 115), 4);
-        EXPECT_EQ(app::first_shown_vehicle(prepared.package.header), c.shown) << c.vehicle;
+        const forms::PreparedPackage prepared = forms::prepare_package(file, {115, 115}, 4);
+        EXPECT_EQ(forms::first_shown_vehicle(prepared.package.header), c.shown) << c.vehicle;
         EXPECT_TRUE(prepared.thumbnails.empty());
         const int row = vehicle_index(c.shown);
         if (row < 0) {
-            EXPECT_TRUE(prepared.vehicle_picture.isNull()) << c.vehicle;
+            EXPECT_TRUE(prepared.vehicle_picture.empty()) << c.vehicle;
         } else {
-            EXPECT_EQ(prepared.vehicle_picture, canvas::to_qimage(skin::draw_vehicle_picture(static_cast<std::size_t>(row)))) << c.vehicle;
+            EXPECT_EQ(canvas::to_qimage(prepared.vehicle_picture), canvas::to_qimage(skin::draw_vehicle_picture(static_cast<std::size_t>(row)))) << c.vehicle;
         }
     }
 }

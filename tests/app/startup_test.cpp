@@ -2,7 +2,7 @@
 
 #include "package/package_error.h"
 #include "platform/temp_folder.h"
-#include "ui/chooser_forms.h"
+#include "ui/qt_chooser_form.h"
 #include "ui/controls.h"
 #include "ui/qt_text.h"
 #include "window_logic/language_table.h"
@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScreen>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -197,7 +198,7 @@ TEST_F(Startup, WindowsAreCreatedOnceWithTheirClassNames) {
         EXPECT_EQ(installer.chooser(n).objectName(), QStringLiteral("TForm%1").arg(n));
         EXPECT_EQ(installer.chooser(n).windowTitle(), QStringLiteral("Выберите модель"));
     }
-    EXPECT_EQ(installer.chooser(5).page_control()->count(), 5);
+    EXPECT_EQ(installer.chooser(5).findChild<QTabWidget*>("PageControl1")->count(), 5);
     EXPECT_EQ(main().windowTitle(), "Vetrolet mode installer");
     EXPECT_TRUE(main().windowFlags() & Qt::FramelessWindowHint);
 }
@@ -215,8 +216,8 @@ TEST_F(Startup, TheChooserWindowsAreBuiltAfterTheMainWindowsFirstFrame) {
     EXPECT_FALSE(built(5));
     EXPECT_FALSE(built(28));
     ASSERT_TRUE(wait_for([&] { return built(5) && built(28); }, 5000));
-    for (int tab = 0; tab < ui::TAB_COUNT; ++tab) {
-        EXPECT_EQ(installer.chooser(5).page_control()->tabText(tab), ui::qt_text(ui::language_text(1, 18 + tab))) << tab;
+    for (int tab = 0; tab < forms::TAB_COUNT; ++tab) {
+        EXPECT_EQ(installer.chooser(5).findChild<QTabWidget*>("PageControl1")->tabText(tab), ui::qt_text(ui::language_text(1, 18 + tab))) << tab;
     }
 }
 

@@ -5,10 +5,9 @@
 #include "skin/picture_frame.h"
 #include "skin/skin.h"
 #include "ui/controls.h"
-#include "ui/frame_slot.h"
 #include "ui/picture_file.h"
-#include "ui/preview_form.h"
-#include "ui/screenshot_strip.h"
+#include "ui/qt_preview_form.h"
+#include "window_logic/screenshot_strip.h"
 
 #include <QBuffer>
 #include <QMouseEvent>
@@ -29,6 +28,14 @@ const std::string ONE_PIXEL_GIF(
 
 std::string half(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
 
+skin::PixelRect to_pixel_rect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QRect to_qrect(const skin::PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// The picture that a preview shows, as its widget holds it.
+QSize shown_size(const ui::QtPreviewForm& preview) {
+    return static_cast<const Picture*>(ui::QtPreviewForm::widget_of(preview.screenshot()))->picture().size();
+}
+
 class Strip : public AppTest {
 protected:
     Picture* thumb(int n) { return control<Picture>(QStringLiteral("Image_thumb%1").arg(n).toUtf8().constData()); }
@@ -43,9 +50,9 @@ protected:
         ASSERT_EQ(thumb(n)->file_size(), size);
         EXPECT_EQ(thumb(n)->picture().size(), thumb(n)->picture_rect().size());
         const skin::FramePlacement placement =
-            skin::place_frame(ui::to_pixel_rect(thumb(n)->geometry()), canvas::Size{size.width(), size.height()});
+            skin::place_frame(to_pixel_rect(thumb(n)->geometry()), canvas::Size{size.width(), size.height()});
         for (int k = 1; k <= skin::FRAME_PIECES; ++k) {
-            EXPECT_EQ(piece(n - 1, k)->geometry(), ui::to_qrect(placement.pieces[static_cast<std::size_t>(k - 1)])) << "piece " << k;
+            EXPECT_EQ(piece(n - 1, k)->geometry(), to_qrect(placement.pieces[static_cast<std::size_t>(k - 1)])) << "piece " << k;
             EXPECT_EQ(piece(n - 1, k)->picture(), canvas::to_qimage(skin::frame_template(k))) << "piece " << k;
         }
         EXPECT_TRUE(main().thumb_clickable(n));
@@ -174,11 +181,11 @@ protected:
         store_language(std::to_string(language));
         start(package);
     }
-    ui::PreviewForm& first() { return installer_->first_preview(); }
-    ui::PreviewForm& second() { return installer_->second_preview(); }
+    ui::QtPreviewForm& first() { return installer_->first_preview(); }
+    ui::QtPreviewForm& second() { return installer_->second_preview(); }
     ui::Timer* timer(const char* name) { return main().findChild<ui::Timer*>(name); }
     // Runs a preview's fade by hand until its timer stops; the number of ticks.
-    int fade(ui::PreviewForm& preview) {
+    int fade(ui::QtPreviewForm& preview) {
         const bool is_first = &preview == &first();
         ui::Timer* t = timer(is_first ? "Timer_center1" : "Timer_center2");
         int ticks = 0;
@@ -262,7 +269,7 @@ TEST_F(Previews, OpenCrossFadeAndCloseInBothLanguages) {
         EXPECT_EQ(second().pos(), main().pos());
         EXPECT_EQ(second().applied_opacity(), 15);
         EXPECT_EQ(timer("Timer_center2")->interval(), 25);
-        EXPECT_EQ(second().screenshot().picture().size(), QSize(10, 20));
+        EXPECT_EQ(shown_size(second()), QSize(10, 20));
         EXPECT_TRUE(main().strip().preview_toggle());
         // A click during the fade is ignored.
         press("Image_thumb2");
@@ -274,7 +281,7 @@ TEST_F(Previews, OpenCrossFadeAndCloseInBothLanguages) {
         // The next screenshot fades in over it in the other window, which then closes.
         press("Image_thumb2");
         EXPECT_TRUE(first().isVisible());
-        EXPECT_EQ(first().screenshot().picture().size(), QSize(11, 20));
+        EXPECT_EQ(shown_size(first()), QSize(11, 20));
         main().strip().SetTransparent_center1();
         EXPECT_TRUE(second().isVisible());
         fade(first());
@@ -291,7 +298,7 @@ TEST_F(Previews, OpenCrossFadeAndCloseInBothLanguages) {
         EXPECT_FALSE(main().strip().preview_toggle());
         press("Image_thumb3");
         EXPECT_TRUE(second().isVisible());
-        EXPECT_EQ(second().screenshot().picture().size(), QSize(12, 20));
+        EXPECT_EQ(shown_size(second()), QSize(12, 20));
         EXPECT_EQ(second().preview_step(), 16);
         installer_.reset();
     }
@@ -317,7 +324,7 @@ TEST_F(Previews, ALargeScreenshotIsDecodedSmallInTheStripAndWholeInThePreview) {
     EXPECT_GT(qRed(shown.pixel(20, 43)), 200);
     EXPECT_GT(qBlue(shown.pixel(95, 43)), 200);
     press("Image_thumb1");
-    EXPECT_EQ(second().screenshot().picture().size(), QSize(1024, 768));
+    EXPECT_EQ(shown_size(second()), QSize(1024, 768));
     fade(second());
 
     // A screenshot file gone since the strip was filled opens nothing.
@@ -343,10 +350,10 @@ TEST_F(Previews, TheCloseHoverLookReturnsOverTheBackground) {
     press("Image_thumb1");
     fade(second());
     mouse_move(&second(), {760, 20});
-    EXPECT_FALSE(second().close_plain(1)->isVisible());
+    EXPECT_FALSE(second().close_plain(1)->visible());
     EXPECT_TRUE(second().close_hover_mark());
     mouse_move(&second(), {400, 300});
-    EXPECT_TRUE(second().close_plain(1)->isVisible());
+    EXPECT_TRUE(second().close_plain(1)->visible());
     EXPECT_FALSE(second().close_hover_mark());
 }
 

@@ -1,4 +1,4 @@
-#include "app/button_rule.h"
+#include "window_logic/button_rule.h"
 
 #include "window_logic/language_table.h"
 

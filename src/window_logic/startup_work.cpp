@@ -1,11 +1,9 @@
-#include "app/startup_work.h"
-
-#include <QThreadPool>
+#include "window_logic/startup_work.h"
 
 #include <exception>
 #include <memory>
 
-namespace vetrolet::app {
+namespace vetrolet::forms {
 
 namespace {
 
@@ -25,17 +23,17 @@ StartupWorkGuard::~StartupWorkGuard() {
     if (work_.backgrounds.valid()) work_.backgrounds.wait();
 }
 
-StartupWork start_startup_work(const std::filesystem::path& program_file, QSize slot, int thumbnails) {
+StartupWork start_startup_work(const Path& program_file, window::PixelSize slot, int thumbnails, const WorkRunner& run) {
     auto package = std::make_shared<std::promise<PreparedPackage>>();
     auto backgrounds = std::make_shared<std::promise<skin::WindowBackgrounds>>();
     StartupWork started;
     started.package = package->get_future().share();
     started.backgrounds = backgrounds->get_future().share();
-    QThreadPool::globalInstance()->start([package, backgrounds, program_file, slot, thumbnails] {
+    run([package, backgrounds, program_file, slot, thumbnails] {
         fulfil(*package, [&] { return prepare_package(program_file, slot, thumbnails); });
         fulfil(*backgrounds, [] { return skin::draw_window_backgrounds(); });
     });
     return started;
 }
 
-}  // namespace vetrolet::app
+}  // namespace vetrolet::forms

@@ -7,33 +7,33 @@
 // window in over it, and that one is hidden when the new one is fully opaque. No screenshot
 // opens while a preview fades. The previews' fades run on two timers of the main window.
 
-#include "ui/controls.h"
-#include "ui/frame_slot.h"
-#include "ui/picture_file.h"
+#include "platform/path.h"
+#include "window_logic/frame_slot.h"
+#include "window_logic/picture_loader.h"
+#include "window_logic/window_layer.h"
 
 #include <array>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace vetrolet::ui {
+namespace vetrolet::forms {
 
 class PreviewForm;
 
 // The main window's controls that the strip works with.
 struct StripControls {
-    Form* main = nullptr;
-    std::array<Picture*, 4> thumbs{};  // Image_thumb1 ... Image_thumb4
-    Picture* arrow_up = nullptr;        // plain images on top of their hover images
-    Picture* arrow_up2 = nullptr;
-    Picture* arrow_down = nullptr;
-    Picture* arrow_down2 = nullptr;
-    bool* arrow_up_mark = nullptr;      // the main window's hover marks of the arrows
+    window::Form* main = nullptr;
+    std::array<window::Picture*, 4> thumbs{};  // Image_thumb1 ... Image_thumb4
+    window::Picture* arrow_up = nullptr;        // plain images on top of their hover images
+    window::Picture* arrow_up2 = nullptr;
+    window::Picture* arrow_down = nullptr;
+    window::Picture* arrow_down2 = nullptr;
+    bool* arrow_up_mark = nullptr;              // the main window's hover marks of the arrows
     bool* arrow_down_mark = nullptr;
-    Timer* first_timer = nullptr;       // Timer_center1, the fade of the first preview (TForm2)
-    Timer* second_timer = nullptr;      // Timer_center2, of the second (TForm4)
+    window::Timer* first_timer = nullptr;       // Timer_center1, the fade of the first preview (TForm2)
+    window::Timer* second_timer = nullptr;      // Timer_center2, of the second (TForm4)
     std::array<FrameSlot, 4>* frames = nullptr;  // frame slots 0-3 of the four strip slots
     const FrameTemplates* templates = nullptr;
 };
@@ -48,13 +48,14 @@ public:
     // Takes the screenshots' file names in the private temporary folder, and fills the slots;
     // the first ones from `fitted`, when they were already fitted into a slot (an empty one is
     // no picture), the others from their files.
-    void set_up(std::vector<std::string> screenshot_files, std::vector<std::optional<FittedPicture>> fitted = {});
+    void set_up(std::vector<std::string> screenshot_files, std::vector<std::optional<window::FittedPicture>> fitted = {});
     // Connects the preview windows: their close buttons, their dragging and their language.
     void attach_previews(PreviewForm* first, PreviewForm* second, std::function<int()> language);
 
     int screenshot_count() const { return static_cast<int>(files_.size()); }
-    // The file of screenshot `index`, found again in the temporary folder each time.
-    std::optional<std::filesystem::path> screenshot_path(int index) const;
+    // The file of screenshot `index`, found again in the temporary folder each time (which throws
+    // std::runtime_error as private_temp_folder() does); none outside the strip.
+    std::optional<Path> screenshot_path(int index) const;
     // The index of the screenshot in the first slot.
     int scroll_position() const { return scroll_position_; }
     // Whether slot `n` (1-4) takes clicks: only a slot that shows a screenshot does, and it alone
@@ -81,7 +82,7 @@ public:
     // Brings the visible preview forward, unless a preview fades.
     void bring_preview_forward();
     // Opens the slot's screenshot, read whole from its file again, in a preview window.
-    void Image_thumb_Click(const Picture& sender);
+    void Image_thumb_Click(const window::Picture& sender);
     void SetTransparent_center1();
     void SetTransparent_center2();
     // Fades a preview window out.
@@ -90,13 +91,13 @@ public:
 private:
     void set_thumb_clickable(int slot, bool clickable);
     void scroll(int by);
-    void fade_tick(PreviewForm& preview, Timer& timer, PreviewForm* other);
-    void drag_all(QPoint delta);
-    Timer& timer_of(const PreviewForm& preview) const;
+    void fade_tick(PreviewForm& preview, window::Timer& timer, PreviewForm* other);
+    void drag_all(window::PixelPoint delta);
+    window::Timer& timer_of(const PreviewForm& preview) const;
 
     StripControls c_;
     std::vector<std::string> files_;
-    std::vector<std::optional<FittedPicture>> fitted_;  // the first slots' pictures while set_up fills them
+    std::vector<std::optional<window::FittedPicture>> fitted_;  // the first slots' pictures while set_up fills them
     int scroll_position_ = 0;
     std::array<bool, SLOTS> clickable_{};
     bool preview_toggle_ = false;
@@ -104,4 +105,4 @@ private:
     PreviewForm* second_ = nullptr;  // TForm4
 };
 
-}  // namespace vetrolet::ui
+}  // namespace vetrolet::forms

@@ -6,19 +6,18 @@
 // vehicle it replaces. The program prepares it on another thread while the window's controls
 // are made.
 
+#include "canvas/canvas.h"
 #include "package/mod_package.h"
-#include "ui/picture_file.h"
+#include "platform/path.h"
+#include "window_logic/picture_loader.h"
 
-#include <QImage>
-#include <QSize>
-
-#include <filesystem>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace vetrolet::app {
+namespace vetrolet::forms {
 
 struct PreparedPackage {
     ModPackage package;
@@ -27,9 +26,9 @@ struct PreparedPackage {
     // A digest of each one's bytes, by which the program knows its files again at its end.
     std::vector<std::size_t> screenshot_digests;
     // The first screenshots fitted into a slot; empty for one that is no picture of its kind.
-    std::vector<std::optional<ui::FittedPicture>> thumbnails;
-    // The picture of first_shown_vehicle(); null when no catalogue row has its name.
-    QImage vehicle_picture;
+    std::vector<std::optional<window::FittedPicture>> thumbnails;
+    // The picture of first_shown_vehicle(); empty when no catalogue row has its name.
+    canvas::Bitmap vehicle_picture;
 };
 
 // The vehicle of the window's design, shown until a package names another.
@@ -42,7 +41,7 @@ std::string first_shown_vehicle(const PackageHeader& header);
 // Reads the package of `program_file`, writes its screenshots, and fits the first `thumbnails`
 // of them into `slot`. Throws PackageError when the file holds no usable mod package, and
 // std::runtime_error when a screenshot cannot be written.
-PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize slot, int thumbnails);
+PreparedPackage prepare_package(const Path& program_file, window::PixelSize slot, int thumbnails);
 
 // Deletes from the private temporary folder the screenshot files that prepare_package wrote
 // (`files`, with `digests` of their bytes), as the program ends. Each goes only while it holds
@@ -50,4 +49,4 @@ PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize
 // own under them. One that cannot be read or deleted stays; nothing is reported.
 void delete_screenshot_files(const std::vector<std::string>& files, const std::vector<std::size_t>& digests);
 
-}  // namespace vetrolet::app
+}  // namespace vetrolet::forms

@@ -1,19 +1,20 @@
 #pragma once
 
 // The main window's work that needs no window: its package prepared (prepare_package) and its
-// backgrounds drawn. It runs on one thread of Qt's thread pool while the window's controls are
-// made on the main thread, one after the other in the order the window takes them. On a pool
-// thread Qt's painting does not split its fills across the pool again, which on a processor
-// that the main thread keeps busy only adds waiting; and Qt's own work keeps a pool thread.
+// backgrounds drawn. It runs on one other thread, which the window layer gives, while the
+// window's controls are made on the main thread, one after the other in the order the window
+// takes them.
 
-#include "app/prepared_package.h"
+#include "platform/path.h"
 #include "skin/window_backgrounds.h"
+#include "window_logic/prepared_package.h"
+#include "window_logic/window_layer.h"
 
-#include <filesystem>
+#include <functional>
 #include <future>
 #include <utility>
 
-namespace vetrolet::app {
+namespace vetrolet::forms {
 
 struct StartupWork {
     std::shared_future<PreparedPackage> package;  // throws what prepare_package throws
@@ -35,7 +36,11 @@ private:
     StartupWork work_;
 };
 
-// Starts the work for the package of `program_file`, its thumbnails fitted into `slot`.
-StartupWork start_startup_work(const std::filesystem::path& program_file, QSize slot, int thumbnails);
+// Runs a piece of work on another thread.
+using WorkRunner = std::function<void(std::function<void()> work)>;
 
-}  // namespace vetrolet::app
+// Starts the work for the package of `program_file`, its thumbnails fitted into `slot`, through
+// `run`.
+StartupWork start_startup_work(const Path& program_file, window::PixelSize slot, int thumbnails, const WorkRunner& run);
+
+}  // namespace vetrolet::forms

@@ -1,20 +1,21 @@
-#include "app/prepared_package.h"
+#include "window_logic/prepared_package.h"
 
 #include "game/vehicles.h"
 #include "package/byte_reader.h"
 #include "package/package_error.h"
+#include "platform/file_info.h"
+#include "platform/file_system.h"
 #include "platform/game_path.h"
 #include "platform/temp_folder.h"
-#include "canvas/qt/qt_canvas.h"
 #include "skin/vehicle_pictures.h"
 
 #include <algorithm>
-#include <fstream>
+#include <fcntl.h>
 #include <functional>
 #include <stdexcept>
 #include <string_view>
 
-namespace vetrolet::app {
+namespace vetrolet::forms {
 
 namespace {
 
@@ -30,15 +31,10 @@ std::string screenshot_file_name(std::size_t index, std::string_view extension) 
 }
 
 // Whether `file` is a regular file that holds exactly `bytes`.
-bool holds_exactly(const std::filesystem::path& file, const std::string& bytes) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) != bytes.size() || error) {
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string held(bytes.size(), '\0');
-    in.read(held.data(), static_cast<std::streamsize>(held.size()));
-    return in && held == bytes;
+bool holds_exactly(const Path& file, const std::string& bytes) {
+    if (!files::is_regular_file(file)) return false;
+    std::string held;
+    return read_whole_file(file, held, bytes.size() + 1) == WholeFileResult::Read && held == bytes;
 }
 
 std::size_t digest(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
@@ -50,16 +46,16 @@ std::string first_shown_vehicle(const PackageHeader& header) {
     return std::string(DESIGNED_VEHICLE);
 }
 
-PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize slot, int thumbnails) {
+PreparedPackage prepare_package(const Path& program_file, window::PixelSize slot, int thumbnails) {
     PreparedPackage prepared{read_package(program_file), {}, {}, {}, {}};
     const int row = vehicle_index(first_shown_vehicle(prepared.package.header));
-    if (row >= 0) prepared.vehicle_picture = canvas::to_qimage(skin::draw_vehicle_picture(static_cast<std::size_t>(row)));
+    if (row >= 0) prepared.vehicle_picture = skin::draw_vehicle_picture(static_cast<std::size_t>(row));
     const std::vector<ScreenshotRecord>& screenshots = prepared.package.screenshots;
     if (screenshots.empty()) return prepared;
-    const std::filesystem::path folder = private_temp_folder();
+    const Path folder = private_temp_folder();
     for (std::size_t i = 0; i < screenshots.size(); ++i) {
         const std::string name = screenshot_file_name(i, screenshots[i].extension);
-        const std::filesystem::path path = folder / name;
+        const Path path = folder / name;
         const std::string data = read_payload(program_file, screenshots[i].data);
         prepared.screenshot_files.push_back(name);
         prepared.screenshot_digests.push_back(digest(data));
@@ -67,15 +63,18 @@ PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize
         // than reading it.
         if (holds_exactly(path, data)) continue;
         reset_file_attributes(path);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.close();
-        if (!out) throw std::runtime_error("cannot write the screenshot " + path.string());
+        // A file of the private temporary folder, read back this run: no flush to disk.
+        try {
+            const Fd out(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            write_exact(out.get(), data.data(), data.size(), 0, "the screenshot " + path.string());
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error(std::string("cannot write the screenshot: ") + e.what());
+        }
     }
     const std::size_t fitted = std::min(screenshots.size(), static_cast<std::size_t>(std::max(thumbnails, 0)));
     for (std::size_t i = 0; i < fitted; ++i) {
         try {
-            prepared.thumbnails.emplace_back(ui::load_picture_to_fit(folder / prepared.screenshot_files[i], slot));
+            prepared.thumbnails.emplace_back(window::load_picture_to_fit(folder / prepared.screenshot_files[i], slot));
         } catch (const std::runtime_error&) {
             // One broken picture must not keep the player from installing the mod: its slot
             // stays empty, and never opens an empty preview.
@@ -88,21 +87,20 @@ PreparedPackage prepare_package(const std::filesystem::path& program_file, QSize
 void delete_screenshot_files(const std::vector<std::string>& files, const std::vector<std::size_t>& digests) {
     if (files.empty()) return;
     try {
-        const std::filesystem::path folder = private_temp_folder();
+        const Path folder = private_temp_folder();
         for (std::size_t i = 0; i < files.size() && i < digests.size(); ++i) {
-            const std::filesystem::path path = folder / files[i];
+            const Path path = folder / files[i];
             try {
                 ByteReader in(path);
                 if (digest(in.bytes(in.size(), "a screenshot")) != digests[i]) continue;
             } catch (const PackageError&) {
                 continue;  // gone, or no file to read
             }
-            std::error_code error;
-            std::filesystem::remove(path, error);
+            remove_file(path);
         }
     } catch (const std::runtime_error&) {
         // The folder is no longer a private one: nothing in it is taken for ours.
     }
 }
 
-}  // namespace vetrolet::app
+}  // namespace vetrolet::forms
