@@ -5,6 +5,8 @@
 #include "window_win32/win32_form.h"
 #include "window_win32/win32_services.h"
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -138,7 +140,14 @@ void WindowIcons::give_to(HWND window) const {
 
 forms::StartupWork start_startup_work(const Path& program_file) {
     return forms::start_startup_work(program_file, forms::MainWindow::THUMBNAIL_BOX, forms::ScreenshotStrip::SLOTS,
-                                     [](std::function<void()> work) { std::thread(std::move(work)).detach(); });
+                                     [](std::function<void()> work) {
+                                         // The thread decodes the first screenshots through WIC, a COM service.
+                                         std::thread([work = std::move(work)] {
+                                             const HRESULT com = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+                                             work();
+                                             if (SUCCEEDED(com)) ::CoUninitialize();
+                                         }).detach();
+                                     });
 }
 
 Win32Installer::Win32Installer(const Path& program_file, const SettingsStore& settings, std::function<void(int)> end_program,

@@ -7,6 +7,8 @@
 // in the design (on_click for OnClick and so on). A control without a handler ignores the event,
 // as a design control without an event does.
 
+#include "window_logic/window_layer.h"
+
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
@@ -70,12 +72,7 @@ private:
 class Picture : public Control {
     Q_OBJECT
 public:
-    enum class Fit {
-        Natural,      // at its own size from the top left corner
-        Center,       // at its own size, centred
-        Stretch,      // stretched over the control
-        FitCenter,    // centred, scaled down with its aspect ratio kept when larger than the control
-    };
+    using Fit = window::Picture::Fit;
 
     Picture(Form* form, const QString& name, const QRect& place, Fit fit = Fit::Natural);
 

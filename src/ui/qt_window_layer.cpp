@@ -34,16 +34,6 @@ window::MouseArgs window_args(const MouseArgs& a) {
     return {a.x, a.y, a.button == Qt::LeftButton, a.buttons.testFlag(Qt::LeftButton)};
 }
 
-Picture::Fit qt_fit(window::Picture::Fit fit) {
-    switch (fit) {
-        case window::Picture::Fit::Natural: return Picture::Fit::Natural;
-        case window::Picture::Fit::Center: return Picture::Fit::Center;
-        case window::Picture::Fit::Stretch: return Picture::Fit::Stretch;
-        case window::Picture::Fit::FitCenter: return Picture::Fit::FitCenter;
-    }
-    return Picture::Fit::Natural;
-}
-
 MouseArgs args_of(const QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     return {p.x(), p.y(), event->button(), event->buttons()};
@@ -292,7 +282,7 @@ public:
     using ControlAdapter::ControlAdapter;
 
     window::Picture* create_picture(const std::string& name, const PixelRect& place, window::Picture::Fit fit) override {
-        auto* widget = new Picture(form(), QString::fromStdString(name), qt_rect(place), qt_fit(fit));
+        auto* widget = new Picture(form(), QString::fromStdString(name), qt_rect(place), fit);
         return adopt(std::make_unique<QtPicture>(widget, name), widget, place);
     }
     window::Label* create_label(const std::string& name, const PixelRect& place, const canvas::Font& font,
@@ -351,15 +341,6 @@ private:
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-
-QFont qt_font(const canvas::Font& font) {
-    QFont f(QString::fromStdString(font.family));
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixel_size))));
-    f.setBold(font.bold);
-    if (font.letter_spacing != 100) f.setLetterSpacing(QFont::PercentageSpacing, font.letter_spacing);
-    if (font.full_hinting) f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
-}
 
 QColor qt_colour(canvas::Colour colour) { return QColor::fromRgba(colour.argb()); }
 
@@ -499,7 +480,7 @@ Adapter* QtForm::keep(std::unique_ptr<Adapter> adapter) {
 }
 
 window::Picture* QtForm::create_picture(const std::string& name, const PixelRect& place, window::Picture::Fit fit) {
-    auto* widget = shown(new Picture(&form_, QString::fromStdString(name), qt_rect(place), qt_fit(fit)));
+    auto* widget = shown(new Picture(&form_, QString::fromStdString(name), qt_rect(place), fit));
     return keep(std::make_unique<QtPicture>(widget, name));
 }
 

@@ -6,6 +6,7 @@
 // and the form widget owns the controls' widgets.
 
 #include "canvas/canvas.h"
+#include "canvas/qt/qt_canvas.h"
 #include "ui/controls.h"
 #include "window_logic/window_layer.h"
 
@@ -19,7 +20,7 @@
 namespace vetrolet::ui {
 
 // A canvas font as the designs' fonts are made (design_fonts.h).
-QFont qt_font(const canvas::Font& font);
+using canvas::qt_font;
 QColor qt_colour(canvas::Colour colour);
 
 // A scroll box: a scroll area whose content widget holds the box's controls at their places, as

@@ -60,14 +60,7 @@ QBrush qt(const Brush& brush) {
     return QBrush(Qt::NoBrush);
 }
 
-QFont qt(const Font& font) {
-    QFont f(QString::fromStdString(font.family));
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixel_size))));
-    f.setBold(font.bold);
-    if (font.letter_spacing != 100) f.setLetterSpacing(QFont::PercentageSpacing, font.letter_spacing);
-    if (font.full_hinting) f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
-}
+QFont qt(const Font& font) { return qt_font(font); }
 
 Qt::Alignment qt_align(unsigned align) {
     Qt::Alignment out;
@@ -139,6 +132,15 @@ private:
 };
 
 }  // namespace
+
+QFont qt_font(const Font& font) {
+    QFont f(QString::fromStdString(font.family));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixel_size))));
+    f.setBold(font.bold);
+    if (font.letter_spacing != 100) f.setLetterSpacing(QFont::PercentageSpacing, font.letter_spacing);
+    if (font.full_hinting) f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
 
 std::unique_ptr<Canvas> paint_on(Bitmap& bitmap) { return std::make_unique<QtCanvas>(bitmap); }
 

@@ -5,6 +5,7 @@
 
 #include "canvas/canvas.h"
 
+#include <QFont>
 #include <QImage>
 
 namespace vetrolet::canvas {
@@ -14,6 +15,9 @@ QImage to_qimage(const Bitmap& bitmap);
 
 // A QImage over the bitmap's own pixels, for drawing it: valid while the bitmap lives unchanged.
 QImage qimage_view(const canvas::Bitmap& bitmap);
+
+// The QFont of a canvas font: the family, the pixel size rounded, bold, letter spacing and hinting.
+QFont qt_font(const Font& font);
 
 // A copy of `image` in the bitmap's format.
 Bitmap from_qimage(const QImage& image);
