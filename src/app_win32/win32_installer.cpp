@@ -12,10 +12,54 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace vetrolet::app {
 
 namespace {
+
+// A Win32 form that keeps the controls made on it, to be found by their design names.
+class Layer final : public win32::Win32Form {
+public:
+    using Win32Form::Win32Form;
+
+    window::Control* find(std::string_view name) const {
+        for (window::Control* control : controls_) {
+            if (control->name() == name) return control;
+        }
+        return nullptr;
+    }
+
+    window::Picture* create_picture(const std::string& name, const window::PixelRect& place, window::Picture::Fit fit) override {
+        return kept(Win32Form::create_picture(name, place, fit));
+    }
+    window::Label* create_label(const std::string& name, const window::PixelRect& place, const canvas::Font& font,
+                                canvas::Colour colour, bool auto_size) override {
+        return kept(Win32Form::create_label(name, place, font, colour, auto_size));
+    }
+    window::CheckBox* create_check_box(const std::string& name, const window::PixelRect& place, bool checked) override {
+        return kept(Win32Form::create_check_box(name, place, checked));
+    }
+    window::Edit* create_edit(const std::string& name, const window::PixelRect& place, const canvas::Font& font,
+                              std::string_view text) override {
+        return kept(Win32Form::create_edit(name, place, font, text));
+    }
+    window::Tabs* create_tabs(const std::string& name, int pages, const std::vector<std::string>& box_names, bool wheel) override {
+        return kept(Win32Form::create_tabs(name, pages, box_names, wheel));
+    }
+    window::ScrollBox* create_scroll_box(const std::string& name, const window::PixelRect& place, bool wheel) override {
+        return kept(Win32Form::create_scroll_box(name, place, wheel));
+    }
+
+private:
+    template <class Control>
+    Control* kept(Control* control) {
+        controls_.push_back(control);
+        return control;
+    }
+
+    std::vector<window::Control*> controls_;
+};
 
 // The window of each logic class: the Win32 form first, with the services its logic needs, then
 // the logic that fills it.
@@ -23,13 +67,13 @@ struct MainWindowBase {
     MainWindowBase()
         : layer("TForm1", "Vetrolet mode installer", forms::MainWindow::SIZE, window::Form::Border::None),
           services([this] { return layer.handle(); }) {}
-    win32::Win32Form layer;
+    Layer layer;
     win32::Win32WindowServices services;
 };
 
 forms::MainWindowSetup with_services(forms::MainWindowSetup setup, ui::WindowServices& services) {
     // The dialogs' own buttons speak the system's language on Windows: nothing to turn.
-    setup.services = &services;
+    if (setup.services == nullptr) setup.services = &services;
     return setup;
 }
 
@@ -44,7 +88,7 @@ struct PreviewBase {
         : layer("TForm" + std::to_string(number), "Vetrolet", {800, 600}, window::Form::Border::None) {
         layer.set_stay_on_top(true);
     }
-    win32::Win32Form layer;
+    Layer layer;
 };
 
 class PreviewForm : public PreviewBase, public forms::PreviewForm {
@@ -59,21 +103,21 @@ struct LanguageBase {
         : layer(std::string(forms::LanguageForm::CLASS_NAME), std::string(forms::LanguageForm::CAPTION),
                 forms::LanguageForm::CLIENT_SIZE, window::Form::Border::None),
           services(nullptr) {}
-    win32::Win32Form layer;
+    Layer layer;
     win32::Win32WindowServices services;
 };
 
 class LanguageForm : public LanguageBase, public forms::LanguageForm {
 public:
-    LanguageForm(const SettingsStore& settings, forms::LanguageHost& host)
-        : forms::LanguageForm(layer, settings, host, services) {}
+    LanguageForm(const SettingsStore& settings, forms::LanguageHost& host, ui::WindowServices* given)
+        : forms::LanguageForm(layer, settings, host, given != nullptr ? *given : services) {}
 };
 
 struct ChooserBase {
     explicit ChooserBase(int number)
         : layer(forms::chooser_class_name(number), std::string(forms::CHOOSER_CAPTION), forms::chooser_client_size(number),
                 forms::chooser_border(number)) {}
-    win32::Win32Form layer;
+    Layer layer;
 };
 
 class ChooserForm : public ChooserBase, public forms::ChooserForm {
@@ -151,9 +195,10 @@ forms::StartupWork start_startup_work(const Path& program_file) {
 }
 
 Win32Installer::Win32Installer(const Path& program_file, const SettingsStore& settings, std::function<void(int)> end_program,
-                               Path own_program, forms::StartupWork started)
-    : started_(std::move(started)) {
+                               Path own_program, forms::StartupWork started, ui::WindowServices* services)
+    : started_(std::move(started)), services_(services) {
     forms::MainWindowSetup setup;
+    setup.services = services;
     setup.program_file = program_file;
     setup.settings = &settings;
     setup.end_program = std::move(end_program);
@@ -164,6 +209,11 @@ Win32Installer::Win32Installer(const Path& program_file, const SettingsStore& se
 }
 
 Win32Installer::~Win32Installer() = default;
+
+window::Control* Win32Installer::find_control(window::Form& form, std::string_view name) {
+    const auto* layer = dynamic_cast<const Layer*>(&form);
+    return layer != nullptr ? layer->find(name) : nullptr;
+}
 
 std::unique_ptr<forms::MainWindow> Win32Installer::make_main_window(forms::MainWindowSetup setup) {
     auto window = std::make_unique<MainWindow>(std::move(setup));
@@ -178,7 +228,7 @@ std::unique_ptr<forms::PreviewForm> Win32Installer::make_preview(int number, int
 }
 
 std::unique_ptr<forms::LanguageForm> Win32Installer::make_language_form(const SettingsStore& settings, forms::LanguageHost& host) {
-    auto window = std::make_unique<LanguageForm>(settings, host);
+    auto window = std::make_unique<LanguageForm>(settings, host, services_);
     icons_.give_to(window->layer.handle());
     return window;
 }

@@ -12,6 +12,11 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
+
+namespace vetrolet::ui {
+class WindowServices;
+}  // namespace vetrolet::ui
 
 namespace vetrolet::app {
 
@@ -39,13 +44,19 @@ public:
     // Builds the windows on the package of `program_file`; `own_program` is our program, which
     // begins the uninstaller, and `started` the main window's start-up work. Throws PackageError
     // when `program_file` carries no usable mod package and std::runtime_error when the start-up
-    // cannot write its files.
+    // cannot write its files. The windows' message boxes and dialogs go through `services` when
+    // one is given (a test's recorder), else through Win32's own, over the window that asks.
     Win32Installer(const Path& program_file, const SettingsStore& settings, std::function<void(int)> end_program,
-                   Path own_program, forms::StartupWork started);
+                   Path own_program, forms::StartupWork started, ui::WindowServices* services = nullptr);
     ~Win32Installer() override;
 
     // Shows the main window, unless the language chooser is asking first.
     void start() { windows_->start(); }
+
+    forms::ProgramWindows& windows() { return *windows_; }
+    // The control named `name` (its design name) made on the form of one of these windows;
+    // nothing when it has none of that name.
+    static window::Control* find_control(window::Form& form, std::string_view name);
 
 private:
     // WindowMaker
@@ -56,6 +67,7 @@ private:
 
     WindowIcons icons_;  // made first, so that it outlives the windows that show it
     forms::StartupWorkGuard started_;
+    ui::WindowServices* services_;  // the given services; none: each window's own
     std::unique_ptr<forms::ProgramWindows> windows_;
 };
 
