@@ -1,9 +1,9 @@
 #include "ui/design_fonts.h"
 
-#include <QStringList>
+#include "canvas/qt/qt_canvas.h"
+#include "window_logic/window_fonts.h"
 
-#include <algorithm>
-#include <cmath>
+#include <QStringList>
 
 namespace vetrolet::ui {
 
@@ -14,12 +14,7 @@ void install_font_substitutions() {
 }
 
 QFont design_font(const QString& family, int height, bool bold) {
-    QFont f(family);
-    // A positive height counts the internal leading; Arial's cell is 1.117 of its em.
-    f.setPixelSize(height < 0 ? -height : std::max(1, static_cast<int>(std::lround(height / 1.117))));
-    f.setBold(bold);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    return f;
+    return canvas::qt_font(window::design_font(family.toStdString(), height, bold));
 }
 
 }  // namespace vetrolet::ui

@@ -25,12 +25,6 @@ QIcon arrow_icon() {
     return QIcon(picture);
 }
 
-std::vector<QString> texts_of(const std::vector<GameChoiceItem>& games) {
-    std::vector<QString> texts;
-    for (const GameChoiceItem& game : games) texts.push_back(game.folder + "   (" + game.launcher + ")");
-    return texts;
-}
-
 }  // namespace
 
 ListOffer::ListOffer(QLineEdit* field, std::vector<QString> items, std::function<void(int)> picked)
@@ -70,8 +64,5 @@ QMenu* ListOffer::open_list() {
     list_->popup(field_->mapToGlobal(QPoint(0, field_->height())));
     return list_;
 }
-
-GameChoice::GameChoice(QLineEdit* field, const std::vector<GameChoiceItem>& games)
-    : ListOffer(field, texts_of(games), [field, games](int n) { field->setText(games[static_cast<std::size_t>(n)].folder); }) {}
 
 }  // namespace vetrolet::ui

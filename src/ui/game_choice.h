@@ -40,18 +40,4 @@ private:
     QPointer<QMenu> list_;
 };
 
-// The other copies of the game as the folder field offers them: each with the launcher it belongs
-// to, and picking one puts its folder into the field.
-struct GameChoiceItem {
-    QString folder;    // as the field shows it
-    QString launcher;  // "Steam", "Wine", ...
-};
-
-class GameChoice : public ListOffer {
-    Q_OBJECT
-public:
-    // Offers `games` on `field`, which owns this object.
-    GameChoice(QLineEdit* field, const std::vector<GameChoiceItem>& games);
-};
-
 }  // namespace vetrolet::ui

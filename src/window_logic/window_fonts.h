@@ -17,7 +17,7 @@ namespace vetrolet::window {
 inline canvas::Font design_font(std::string_view family, int height, bool bold) {
     canvas::Font f;
     f.family = std::string(family);
-    f.pixel_size = height < 0 ? -height : std::max(1L, std::lround(height / 1.117));
+    f.pixel_size = static_cast<double>(height < 0 ? -height : std::max(1L, std::lround(height / 1.117)));
     f.bold = bold;
     f.full_hinting = true;
     return f;

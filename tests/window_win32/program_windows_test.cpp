@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -229,6 +228,44 @@ TEST_F(ProgramWindowsTest, TheMainWindowShowsThePackagesTextsAndTheStoredLanguag
     }
 }
 
+// A first start asks for the language before the main window shows; a click on a language's name
+// stores it and brings the main window in it, and closing the chooser ends the program.
+TEST_F(ProgramWindowsTest, TheFirstStartAsksTheLanguageInItsChooser) {
+    write_file(installer_file_, installer(admiral_package()));
+    start_file(installer_file_);
+    forms::LanguageForm& chooser = installer_->windows().language_form();
+    const HWND chooser_window = dynamic_cast<win32::Win32Form&>(chooser.form()).handle();
+    EXPECT_TRUE(IsWindowVisible(chooser_window));
+    EXPECT_FALSE(IsWindowVisible(window()));
+
+    const ui::Language& english = ui::languages()[ui::ENGLISH];
+    const auto* name = dynamic_cast<window::Label*>(
+        app::Win32Installer::find_control(chooser.form(), "Label" + std::to_string(english.chooser_row + 1)));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->caption(), english.name);
+    const window::PixelRect place = name->place();
+    const LPARAM point = MAKELPARAM(place.x + 5, place.y + place.height / 2);
+    SendMessageW(chooser_window, WM_MOUSEMOVE, 0, point);
+    SendMessageW(chooser_window, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMessageW(chooser_window, WM_LBUTTONUP, 0, point);
+
+    EXPECT_FALSE(IsWindowVisible(chooser_window));
+    EXPECT_TRUE(IsWindowVisible(window()));
+    EXPECT_EQ(window_opacity(window()), forms::MainWindow::FADE_START);
+    EXPECT_EQ(main().language_index(), ui::ENGLISH);
+    EXPECT_TRUE(shown("Image_install_en"));
+    EXPECT_FALSE(shown("Image_install_ru"));
+    EXPECT_EQ(settings_.open(SETTINGS_KEY, false)->read_string(LANGUAGE_VALUE), english.settings_value);
+    EXPECT_EQ(exits_, std::vector<int>{});
+
+    // Asked again and closed instead: the program ends at once.
+    chooser.ask();
+    EXPECT_TRUE(IsWindowVisible(chooser_window));
+    SendMessageW(chooser_window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(exits_, std::vector<int>{0});
+    EXPECT_EQ(services_.messages, std::vector<std::string>{});
+}
+
 // The files of the game folder but the uninstaller's folder.
 std::map<std::string, std::string> game_files(const fs::path& game) {
     std::map<std::string, std::string> files = tree(game);
@@ -304,14 +341,22 @@ TEST_F(ProgramWindowsTest, TheInstallButtonInstallsAsTheEngineAndTheUninstallers
     EXPECT_EQ(main().window_state(), 2);
     EXPECT_EQ(control<window::Label>("Label2")->caption(), "Removal is successfully finished! Good game!");
     EXPECT_FALSE(fs::exists(uninstaller));
-    std::cerr << "DIAG window .retired " << fs::exists(game_ / "Vetrolet" / ".retired") << " folder " << fs::exists(game_ / "Vetrolet") << "\n";
-    installer_.reset();
-    std::cerr << "DIAG after reset .retired " << fs::exists(game_ / "Vetrolet" / ".retired") << " folder " << fs::exists(game_ / "Vetrolet") << "\n";
-
-    // The engine's removal of its copy: the same folder, byte for byte.
+    // The window holds its program file open, as the program's file is open while it runs: the
+    // uninstaller waits under the retired name until the program has ended and a later start
+    // on the folder deletes it. Nothing else is left, as after the engine's removal.
     const fs::path engine_uninstaller = engine_game / "Vetrolet" / "Uninstall mod_admiral Admiral.exe";
     ASSERT_TRUE(apply_package(apply_request(engine_uninstaller, engine_game, "Admiral"), reporter).ok);
-    EXPECT_EQ(differences(tree(game_), tree(engine_game)), std::vector<std::string>{});
+    ASSERT_TRUE(reporter.silent());
+    std::vector<std::string> waiting;
+    for (const auto& entry : fs::directory_iterator(game_ / "Vetrolet")) waiting.push_back(entry.path().filename().string());
+    EXPECT_EQ(waiting, std::vector<std::string>{".retired"});
+    auto without_waiting = tree(game_);
+    without_waiting.erase("Vetrolet");
+    without_waiting.erase("Vetrolet/.retired");
+    EXPECT_EQ(differences(without_waiting, tree(engine_game)), std::vector<std::string>{});
+    installer_.reset();
+    EXPECT_EQ(recover_game_folder(game_.string()), std::nullopt);
+    EXPECT_EQ(differences(tree(game_), tree(engine_game)), std::vector<std::string>{}) << "byte for byte";
 
     // The game as it was: every file's bytes and every archive entry's, but for the file the mod
     // made to stay, the folders it made, and the archive's layout.
