@@ -16,13 +16,8 @@ forms::StartupWork start_startup_work(const Path& program_file) {
 Installer::Installer(const Path& program_file, const SettingsStore& settings, std::function<void(int)> end_program, Path own_program,
                      forms::StartupWork started)
     : started_(started.package.valid() ? std::move(started) : start_startup_work(program_file)) {
-    forms::MainWindowSetup setup;
-    setup.program_file = program_file;
-    setup.settings = &settings;
-    setup.end_program = std::move(end_program);
-    setup.own_program = std::move(own_program);
-    setup.prepared = started_.work().package.get();
-    setup.backgrounds = started_.work().backgrounds;
+    forms::MainWindowSetup setup =
+        forms::main_window_setup(program_file, settings, std::move(end_program), std::move(own_program), started_.work());
     windows_ = std::make_unique<forms::ProgramWindows>(static_cast<forms::WindowMaker&>(*this), std::move(setup));
 }
 

@@ -197,14 +197,9 @@ forms::StartupWork start_startup_work(const Path& program_file) {
 Win32Installer::Win32Installer(const Path& program_file, const SettingsStore& settings, std::function<void(int)> end_program,
                                Path own_program, forms::StartupWork started, ui::WindowServices* services)
     : started_(std::move(started)), services_(services) {
-    forms::MainWindowSetup setup;
+    forms::MainWindowSetup setup =
+        forms::main_window_setup(program_file, settings, std::move(end_program), std::move(own_program), started_.work());
     setup.services = services;
-    setup.program_file = program_file;
-    setup.settings = &settings;
-    setup.end_program = std::move(end_program);
-    setup.own_program = std::move(own_program);
-    setup.prepared = started_.work().package.get();
-    setup.backgrounds = started_.work().backgrounds;
     windows_ = std::make_unique<forms::ProgramWindows>(static_cast<forms::WindowMaker&>(*this), std::move(setup));
 }
 

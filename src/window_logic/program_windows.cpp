@@ -4,6 +4,18 @@
 
 namespace vetrolet::forms {
 
+MainWindowSetup main_window_setup(const Path& program_file, const SettingsStore& settings, std::function<void(int)> end_program,
+                                  Path own_program, const StartupWork& started) {
+    MainWindowSetup setup;
+    setup.program_file = program_file;
+    setup.settings = &settings;
+    setup.end_program = std::move(end_program);
+    setup.own_program = std::move(own_program);
+    setup.prepared = started.package.get();
+    setup.backgrounds = started.backgrounds;
+    return setup;
+}
+
 ProgramWindows::ProgramWindows(WindowMaker& maker, MainWindowSetup setup) : maker_(maker) {
     form1_ = maker_.make_main_window(std::move(setup));
     form2_ = maker_.make_preview(2, 4);

@@ -10,8 +10,10 @@
 #include "window_logic/language_form.h"
 #include "window_logic/main_window.h"
 #include "window_logic/preview_form.h"
+#include "window_logic/startup_work.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace vetrolet::forms {
@@ -27,6 +29,11 @@ public:
     // TForm<number>, FIRST_CHOOSER ... LAST_CHOOSER.
     virtual std::unique_ptr<ChooserForm> make_chooser(int number) = 0;
 };
+
+// The main window's setup: the program's file, settings, end and own program, and what the
+// start-up work prepared (waited for here; it throws what prepare_package throws).
+MainWindowSetup main_window_setup(const Path& program_file, const SettingsStore& settings, std::function<void(int)> end_program,
+                                  Path own_program, const StartupWork& started);
 
 class ProgramWindows {
 public:
