@@ -41,11 +41,13 @@ add_executable(engine_weight WIN32 ${PROJECT_SOURCE_DIR}/bench/windows/engine_we
 add_executable(skin_weight WIN32 ${PROJECT_SOURCE_DIR}/bench/windows/engine_weight.cpp)
 target_compile_definitions(skin_weight PRIVATE VETROLET_WEIGH_SKIN)
 target_link_libraries(skin_weight PRIVATE vetrolet_skin)
+set(engine_weight_what "The Windows engine")
+set(skin_weight_what "The Windows engine with the skin")
 foreach(weighed engine_weight skin_weight)
   target_link_options(${weighed} PRIVATE -municode)
   target_link_libraries(${weighed} PRIVATE vetrolet_install vetrolet_game vetrolet_package vetrolet_platform)
   add_custom_command(TARGET ${weighed} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${weighed}> -DSTRIP=${CMAKE_STRIP}
-            -DLIMIT=${VETROLET_PACKAGE_OFFSET} -P ${PROJECT_SOURCE_DIR}/cmake/EngineWeight.cmake
+    COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:${weighed}> -DSTRIP=${CMAKE_STRIP} "-DWHAT=${${weighed}_what}"
+            -DLIMIT=${VETROLET_PACKAGE_OFFSET} -P ${PROJECT_SOURCE_DIR}/cmake/ProgramWeight.cmake
     VERBATIM)
 endforeach()
