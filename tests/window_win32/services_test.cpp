@@ -7,6 +7,7 @@
 #include "window_win32/win32_services.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 #include <objbase.h>
 #include <wincodec.h>
 
@@ -265,6 +266,33 @@ TEST_F(Win32ServicesTest, RunBusyShowsTheWaitCursorAndPutsTheFormerOneBack) {
     EXPECT_EQ(::GetCursor(), arrow);
 }
 
+// The name of the folder chosen in the folder tree of the folder dialog `dialog`; empty when it
+// has none yet.
+std::wstring selected_in_tree(HWND dialog) {
+    HWND tree = nullptr;
+    ::EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM found) -> BOOL {
+            wchar_t name[32] = {};
+            ::GetClassNameW(child, name, 32);
+            if (std::wstring(name) != L"SysTreeView32") return TRUE;
+            *reinterpret_cast<HWND*>(found) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&tree));
+    if (tree == nullptr) return {};
+    const auto item = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (item == nullptr) return {};
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW look{};
+    look.mask = TVIF_TEXT;
+    look.hItem = item;
+    look.pszText = text;
+    look.cchTextMax = MAX_PATH;
+    if (::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&look)) == 0) return {};
+    return text;
+}
+
 // The folder dialog, answered from another thread as a person would: confirmed, it gives the
 // folder it was opened on; cancelled, nothing.
 TEST_F(Win32ServicesTest, TheFolderDialogGivesTheConfirmedFolderOrNothing) {
@@ -275,11 +303,15 @@ TEST_F(Win32ServicesTest, TheFolderDialogGivesTheConfirmedFolderOrNothing) {
         std::thread person([button] {
             for (int tries = 0; tries < 400; ++tries) {
                 ::Sleep(50);
-                if (const HWND dialog = ::FindWindowW(L"#32770", nullptr)) {
-                    ::Sleep(200);  // the dialog has taken its folder
-                    ::PostMessageW(dialog, WM_COMMAND, button, 0);
-                    return;
+                const HWND dialog = ::FindWindowW(L"#32770", nullptr);
+                if (dialog == nullptr) continue;
+                // A person confirms once the dialog shows its start folder chosen; the dialog
+                // finds it in the folder tree after it opens, which takes its time.
+                for (int looks = 0; button == IDOK && looks < 200 && selected_in_tree(dialog) != L"\u043f\u0430\u043f\u043a\u0430"; ++looks) {
+                    ::Sleep(50);
                 }
+                ::PostMessageW(dialog, WM_COMMAND, button, 0);
+                return;
             }
         });
         const std::optional<std::string> chosen = services.choose_folder("Where to?", start.utf8());
